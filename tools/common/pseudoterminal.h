@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// The board's side of a pseudo-terminal. The program under test opens
+// slavePath() like any serial device; the board reads and writes masterFd().
+class PseudoTerminal {
+public:
+    PseudoTerminal();
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal &) = delete;
+    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
+
+    int masterFd() const { return m_master; }
+    const std::string &slavePath() const { return m_slavePath; }
+
+    // The line speed the program last set on its side, in Bd; 0 when unknown.
+    int slaveBaud() const;
+
+private:
+    int m_master = -1;
+    // Held open so the master never sees a hang-up while the program
+    // closes and reopens its port, as a board stays on the cable.
+    int m_slaveKeeper = -1;
+    std::string m_slavePath;
+};
