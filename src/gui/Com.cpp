@@ -1,0 +1,67 @@
+#include "Com.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPainter>
+
+TCom::TCom(QWidget *owner)
+    : QFrame(owner)
+{
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    QFont panelFont = font();
+    panelFont.setFamilies({"Aerial", "Arial", "Liberation Sans", "DejaVu Sans"});
+    panelFont.setBold(true);
+    setFont(panelFont);
+    stateChanged();
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+TCom::~TCom()
+{
+    if (auto *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+void TCom::stateChanged()
+{
+    static const QColor clWhite(255, 255, 255), clLime(0, 255, 0), clRed(255, 0, 0);
+    QColor colour = clWhite;
+    switch (state()) {
+    case State::New: colour = clWhite; break;
+    case State::Open: colour = clLime; break;
+    case State::OpenFailed:
+    case State::Closed: colour = clRed; break;
+    }
+    QPalette panelPalette = palette();
+    panelPalette.setColor(QPalette::Window, colour);
+    setPalette(panelPalette);
+    const QString text = QString::fromStdString(caption());
+    setAccessibleName(text);
+    setAccessibleDescription(state() == State::Open ? QStringLiteral("geöffnet") : QStringLiteral("nicht geöffnet"));
+    setToolTip(triedDevice().empty() ? text : QString::fromStdString(triedDevice()));
+    update();
+}
+
+void TCom::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.drawText(contentsRect(), Qt::AlignCenter, QString::fromStdString(caption()));
+    // The caption follows the panel's height from the next painting on.
+    QFont sized = font();
+    sized.setPointSize(std::max(1, height() / 2));
+    if (sized != font())
+        setFont(sized);
+}
+
+bool TCom::eventFilter(QObject *watched, QEvent *event)
+{
+    if (myMsg() >= 0 && static_cast<int>(event->type()) == myMsg()) {
+        if (onChangeE1)
+            onChangeE1(this);
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}

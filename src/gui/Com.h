@@ -1,0 +1,23 @@
+#pragma once
+
+#include "comline.h"
+
+#include <QFrame>
+#include <functional>
+
+// The serial line as a control: a small panel whose caption and colour
+// show the port's state. The application-wide hook on event type myMsg
+// swallows those events and reports them through onChangeE1.
+class TCom : public QFrame, public brennwerk::ComLine {
+    Q_OBJECT
+public:
+    explicit TCom(QWidget *owner = nullptr);
+    ~TCom() override;
+
+    std::function<void(TCom *sender)> onChangeE1;
+
+protected:
+    void stateChanged() override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};

@@ -1,0 +1,127 @@
+#include "mainform.h"
+
+#include "Com.h"
+#include "flashtablemodel.h"
+#include "programfiles.h"
+#include "ui_mainform.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+void useFont(QWidget *widget, QStringList families, int pixelSize, bool bold = false)
+{
+    QFont font = widget->font();
+    font.setFamilies(families);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    widget->setFont(font);
+}
+
+const QStringList sansSerif{"MS Sans Serif", "Liberation Sans", "DejaVu Sans"};
+const QStringList monospace{"Courier New", "Liberation Mono", "DejaVu Sans Mono"};
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TForm1>())
+{
+    ui->setupUi(this);
+    setFixedSize(740, 395);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    useFont(this, sansSerif, 11);
+    useFont(ui->ComboBox1, sansSerif, 16, true);
+    for (QWidget *view : {static_cast<QWidget *>(ui->Memo1), static_cast<QWidget *>(ui->Memo2),
+                          static_cast<QWidget *>(ui->SendeTextEdit), static_cast<QWidget *>(ui->SendeZahlEdit)})
+        useFont(view, monospace, 13);
+    ui->ComboBox1->setCurrentIndex(-1);
+    ui->ComboBox1->setEditText(QStringLiteral("COM1"));
+
+    m_flashTableModel = new FlashTableModel(m_flashTable, this);
+    ui->StringGrid1->setModel(m_flashTableModel);
+
+    connectUploadHandlers();
+    connectHandler(ui->ComboBox1, &QComboBox::currentTextChanged, &TForm1::ComboBox1Change);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    titel = QStringLiteral("Brennwerk");
+    setWindowTitle(titel);
+    empfangsListe.clear();
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window becomes the active one right after it is first shown;
+    // switching applications later does not start it again.
+    if (!m_activated) {
+        m_activated = true;
+        QTimer::singleShot(0, this, [this] { messages::guarded(this, [this] { FormActivate(); }); });
+    }
+}
+
+void TForm1::FormActivate()
+{
+    empfangAktiv = false;
+    init();
+    readIni();
+    ui->ComboBox1->blockSignals(true);
+    ui->ComboBox1->setCurrentIndex(portNr >= 1 && portNr <= 12 ? portNr - 1 : -1);
+    ui->ComboBox1->blockSignals(false);
+    ui->Com->oeffnen(portNr);
+    ui->Com->setBaud(9600);
+    ui->Com->setA2(0);
+    ui->Com->setA1(0);
+    ui->Com->setA0(0);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 2)
+        ladeHexDatei(arguments.at(1));
+    ClearBtnClick();
+}
+
+void TForm1::ComboBox1Change()
+{
+    ui->Com->schliessen();
+    // Typed text selects the item it names; anything else selects none.
+    const int n = ui->ComboBox1->findText(ui->ComboBox1->currentText(), Qt::MatchFixedString) + 1;
+    ui->Com->setComNr(n);
+    portNr = n;
+    ui->Com->oeffnen(n);
+    ui->Com->setA0(0);
+    ui->Com->setA1(0);
+    ui->Com->setA2(0);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TForm1::FormClose()
+{
+    empfangAktiv = false;
+    writeIni();
+    ui->Com->schliessen();
+}
+
+void TForm1::readIni()
+{
+    portNr = programfiles::readPortNr();
+}
+
+void TForm1::writeIni()
+{
+    programfiles::writePortNr(portNr);
+}
+

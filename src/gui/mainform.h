@@ -1,0 +1,77 @@
+#pragma once
+
+#include "flashtable.h"
+#include "messages.h"
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class TForm1;
+}
+class FlashTableModel;
+
+// The main window. Its handlers are spread over files by subject:
+// mainform.cpp (start-up, port, settings), mainform_upload.cpp (HEX file,
+// conversion, transfer), mainform_terminal.cpp, mainform_tools.cpp.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // State shared by the handlers.
+    QString titel;
+    QString hexDatei;
+    int portNr = 0;
+    bool empfangAktiv = false;
+    std::vector<std::string> empfangsListe;
+    int kalZaehler = 0;
+    int spaltenzahl = 0;
+
+    brennwerk::FlashTable &flashTable() { return m_flashTable; }
+
+    void ladeHexDatei(const QString &path);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Start-up, port selector, settings (mainform.cpp)
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void ComboBox1Change();
+    void readIni();
+    void writeIni();
+    void ClearBtnClick();
+    void clear_Tabelle();
+    // Every handler runs guarded: an error it raises ends it and is shown.
+    template <typename Sender, typename Signal>
+    void connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)())
+    {
+        connect(sender, signal, this, [this, handler] { messages::guarded(this, [this, handler] { (this->*handler)(); }); });
+    }
+    void connectUploadHandlers();
+
+    // HEX file and flash word table (mainform_upload.cpp)
+    void OpenhexBtnClick();
+    void UebernehmenBtnClick();
+    void init();
+    bool leer(int row) const;
+
+    // Bootloader transfer (mainform_upload.cpp)
+
+    // Terminal and export (mainform_terminal.cpp)
+
+    // Calibration and documents (mainform_tools.cpp)
+
+    std::unique_ptr<Ui::TForm1> ui;
+    brennwerk::FlashTable m_flashTable;
+    FlashTableModel *m_flashTableModel = nullptr;
+    bool m_activated = false;
+};

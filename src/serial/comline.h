@@ -1,0 +1,99 @@
+#pragma once
+
+#include "bytechannel.h"
+
+#include <functional>
+#include <string>
+
+namespace brennwerk {
+
+// The serial line as the program uses it: ports by number, the line
+// settings, single bytes, the modem lines and the millisecond clock.
+// Failures never raise: they show only in state() and are otherwise ignored.
+class ComLine : public ByteChannel {
+public:
+    enum class State { New, Open, OpenFailed, Closed };
+
+    ComLine();
+    ~ComLine() override;
+    ComLine(const ComLine &) = delete;
+    ComLine &operator=(const ComLine &) = delete;
+
+    // Where port n lives; by default /dev/ttyS(n-1). Shared by all lines.
+    static void setPortDevices(std::function<std::string(int port)> deviceOfPort);
+    static std::string deviceOfPort(int port);
+
+    int oeffnen(int port);
+    void schliessen();
+
+    int comNr() const { return m_comNr; }
+    // Only selects which port the other operations use.
+    void setComNr(int port) { m_comNr = port; }
+    State state() const { return m_state; }
+    // "COM n" or "COM ?", as the panel shows it.
+    const std::string &caption() const { return m_caption; }
+    // The device the last open tried.
+    const std::string &triedDevice() const { return m_triedDevice; }
+
+    int myMsg() const { return m_myMsg; }
+    void setMyMsg(int number) { m_myMsg = number; }
+    double stepZeit() const { return m_stepZeit; }
+    void setStepZeit(double value) { m_stepZeit = value; }
+    double winkelKalibrierung() const { return m_winkelKalibrierung; }
+    void setWinkelKalibrierung(double value) { m_winkelKalibrierung = value; }
+    double clockZeit() const { return m_clockZeit; }
+    void setClockZeit(double value) { m_clockZeit = value; }
+
+    void setA0(int value);
+    void setA1(int value);
+    void setA2(int value);
+    int E0() const;
+    int E1() const;
+    int E2() const;
+    int E3() const;
+    int SDA() const;
+    void setSDA(int value);
+    void setSCL(int value);
+    void pulsA0();
+
+    int baud() const;
+    void setBaud(int value);
+    int parity() const;
+    void setParity(int value);
+    int bits() const;
+    void setBits(int value);
+    int stopBits() const;
+    void setStopBits(int value);
+    void setReadtimeout(unsigned milliseconds);
+
+    bool pufferleer() override;
+    int leseByte() override;
+    void sendeByte(int value) override;
+    void sendeString(const std::string &text);
+
+    // The descriptor of the open port for an input notifier, -1 when none.
+    std::intptr_t inputHandle() const;
+
+    static void startUhr();
+    double zeit() const override;
+    void warte(double milliseconds) const override;
+
+protected:
+    // Called after every change of state() or caption().
+    virtual void stateChanged() {}
+
+private:
+    void show(State state, std::string caption);
+    int modemLine(unsigned bit) const;
+
+    int m_comNr = 0;
+    int m_myMsg = 5100;
+    double m_stepZeit = 30;
+    double m_winkelKalibrierung = 0.285;
+    double m_clockZeit = 1;
+    State m_state = State::New;
+    std::string m_caption = "COM ?";
+    std::string m_triedDevice;
+};
+
+} // namespace brennwerk

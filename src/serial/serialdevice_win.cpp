@@ -1,0 +1,121 @@
+#include "serialdevice.h"
+
+#include <windows.h>
+
+namespace brennwerk {
+
+struct SerialDevice::Native {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    ~Native()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    }
+};
+
+SerialDevice::SerialDevice(std::unique_ptr<Native> native)
+    : m_native(std::move(native))
+{
+}
+
+SerialDevice::~SerialDevice() = default;
+
+std::unique_ptr<SerialDevice> SerialDevice::open(const std::string &path)
+{
+    auto native = std::make_unique<Native>();
+    // Two-digit ports are only reachable through the device namespace.
+    const std::string name = path.rfind("\\\\.\\", 0) == 0 ? path : "\\\\.\\" + path;
+    native->handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (native->handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    return std::unique_ptr<SerialDevice>(new SerialDevice(std::move(native)));
+}
+
+bool SerialDevice::getState(LineSettings &line) const
+{
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(m_native->handle, &dcb))
+        return false;
+    line.baudRate = dcb.BaudRate;
+    line.byteSize = dcb.ByteSize;
+    line.parity = dcb.Parity;
+    line.stopBits = dcb.StopBits;
+    return true;
+}
+
+bool SerialDevice::setState(const LineSettings &line)
+{
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(m_native->handle, &dcb))
+        return false;
+    dcb.BaudRate = line.baudRate;
+    dcb.ByteSize = line.byteSize;
+    dcb.Parity = line.parity;
+    dcb.StopBits = line.stopBits;
+    return SetCommState(m_native->handle, &dcb) != 0;
+}
+
+void SerialDevice::setReadTimeouts(unsigned interval, unsigned multiplier, unsigned constant)
+{
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = interval;
+    timeouts.ReadTotalTimeoutMultiplier = multiplier;
+    timeouts.ReadTotalTimeoutConstant = constant;
+    SetCommTimeouts(m_native->handle, &timeouts);
+}
+
+std::optional<unsigned> SerialDevice::bytesWaiting() const
+{
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(m_native->handle, &errors, &status))
+        return std::nullopt;
+    return status.cbInQue;
+}
+
+std::optional<std::uint8_t> SerialDevice::readByte()
+{
+    std::uint8_t byte = 0;
+    DWORD count = 0;
+    if (!ReadFile(m_native->handle, &byte, 1, &count, nullptr) || count != 1)
+        return std::nullopt;
+    return byte;
+}
+
+bool SerialDevice::writeByte(std::uint8_t byte)
+{
+    DWORD count = 0;
+    return WriteFile(m_native->handle, &byte, 1, &count, nullptr) && count == 1;
+}
+
+bool SerialDevice::setRts(bool on)
+{
+    return EscapeCommFunction(m_native->handle, on ? SETRTS : CLRRTS) != 0;
+}
+
+bool SerialDevice::setDtr(bool on)
+{
+    return EscapeCommFunction(m_native->handle, on ? SETDTR : CLRDTR) != 0;
+}
+
+bool SerialDevice::setBreak(bool on)
+{
+    return (on ? SetCommBreak(m_native->handle) : ClearCommBreak(m_native->handle)) != 0;
+}
+
+std::optional<unsigned> SerialDevice::modemStatus() const
+{
+    DWORD status = 0;
+    if (!GetCommModemStatus(m_native->handle, &status))
+        return std::nullopt;
+    return static_cast<unsigned>(status);
+}
+
+std::intptr_t SerialDevice::nativeHandle() const
+{
+    return reinterpret_cast<std::intptr_t>(m_native->handle);
+}
+
+} // namespace brennwerk
