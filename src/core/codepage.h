@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brennwerk {
+
+// Files and the serial line carry single bytes in the Windows-1252 code page;
+// everything inside the program is UTF-8.
+std::string windows1252ToUtf8(unsigned char byte);
+std::string windows1252ToUtf8(std::string_view bytes);
+
+} // namespace brennwerk

@@ -1,0 +1,41 @@
+#include "hexrecord.h"
+
+#include "intconv.h"
+
+namespace brennwerk {
+
+namespace {
+
+// Byte offset of the character `count` characters after byte offset `from`;
+// lines are UTF-8, and fields are counted in characters, not bytes.
+std::size_t skipCharacters(const std::string &text, std::size_t from, std::size_t count)
+{
+    std::size_t offset = from;
+    for (; count > 0 && offset < text.size(); --count) {
+        ++offset;
+        while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80)
+            ++offset;
+    }
+    return offset;
+}
+
+} // namespace
+
+int hexField(const std::string &text, std::size_t position, std::size_t length)
+{
+    const std::size_t begin = skipCharacters(text, 0, position);
+    const std::size_t end = skipCharacters(text, begin, length);
+    return strToInt("$" + text.substr(begin, end - begin));
+}
+
+void konvertiere(const std::string &zeile, TDatensatz &satz)
+{
+    satz.anzahl = hexField(zeile, 1, 2);
+    const int high = hexField(zeile, 3, 2);
+    const int low = hexField(zeile, 5, 2);
+    satz.adresse = static_cast<std::uint16_t>(high * 256 + low);
+    satz.typ = hexField(zeile, 7, 2);
+    satz.daten = zeile.substr(skipCharacters(zeile, 0, 9));
+}
+
+} // namespace brennwerk

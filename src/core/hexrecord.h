@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace brennwerk {
+
+// One line of an Intel HEX file as the conversion reads it.
+struct TDatensatz {
+    int anzahl = 0;
+    std::uint16_t adresse = 0;
+    // Everything from the tenth character on: data pairs, checksum, trailing text.
+    std::string daten;
+    int typ = 0;
+};
+
+// Lines are UTF-8; positions and lengths count characters.
+// Parses one record line; character 1 (the colon) is not looked at.
+// A field cut short by the line's end holds fewer characters. A field that
+// is empty or holds a non-hex character raises ConversionError for
+// "$" followed by the field's characters. Count and checksum are not checked.
+void konvertiere(const std::string &zeile, TDatensatz &satz);
+
+// The value of the hex text of up to `length` characters of text from
+// `position` (counted from 0), read like a record field.
+int hexField(const std::string &text, std::size_t position, std::size_t length);
+
+} // namespace brennwerk

@@ -1,0 +1,364 @@
+#include "flashtable.h"
+#include "hexconversion.h"
+#include "hexfile.h"
+#include "intconv.h"
+#include "relocation.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <map>
+#include <utility>
+
+using namespace brennwerk;
+
+namespace {
+
+using Words = std::map<int, std::pair<QString, QString>>;
+
+// "row:lb,hb;row:lb,hb" -> the rows that must differ from a fresh table.
+Words parseWords(const QString &text)
+{
+    Words words;
+    for (const QString &entry : text.split(';', Qt::SkipEmptyParts)) {
+        const QStringList rowAndBytes = entry.split(':');
+        const QStringList bytes = rowAndBytes.at(1).split(',');
+        words[rowAndBytes.at(0).toInt()] = {bytes.at(0), bytes.at(1)};
+    }
+    return words;
+}
+
+std::vector<std::string> toLines(const QStringList &lines)
+{
+    std::vector<std::string> result;
+    for (const QString &line : lines)
+        result.push_back(line.toStdString());
+    return result;
+}
+
+// Runs the whole conversion; gives the message a user would see, empty on success.
+QString convert(std::vector<std::string> &lines, FlashTable &table)
+{
+    try {
+        return convertHex(lines, table, {}) == FillResult::TooLarge ? QString("HEX-Datei zu groß!") : QString();
+    } catch (const ConversionError &error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
+QString cellText(const FlashTable &table, int column, int row)
+{
+    return QString::fromStdString(table.cell(column, row));
+}
+
+// Every row not named in expected must still hold the word 0x0000.
+void compareWords(const FlashTable &table, const Words &expected)
+{
+    QCOMPARE(table.rowCount(), FlashTable::fullRowCount);
+    for (int row = 1; row < table.rowCount(); ++row) {
+        const auto found = expected.find(row);
+        const auto want = found == expected.end() ? std::pair<QString, QString>("0", "0") : found->second;
+        const QString context = QString("row %1").arg(row);
+        QVERIFY2(cellText(table, 1, row) == want.first, qPrintable(context + " LB " + cellText(table, 1, row)));
+        QVERIFY2(cellText(table, 2, row) == want.second, qPrintable(context + " HB " + cellText(table, 2, row)));
+        QCOMPARE(cellText(table, 0, row), QString::number(row - 1));
+        QCOMPARE(cellText(table, 3, row), QString());
+    }
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+const char *const emptyWordZero = "1:175,195;944:-175,13";
+
+} // namespace
+
+class TestFlashTable : public QObject {
+    Q_OBJECT
+private slots:
+    void freshTableAndInit()
+    {
+        FlashTable table;
+        QCOMPARE(table.rowCount(), 17);
+        QCOMPARE(table.cell(1, 0), std::string());
+        int rowChanges = 0;
+        int cellWrites = 0;
+        table.rowsChanged = [&] { ++rowChanges; };
+        table.cellChanged = [&](int, int) { ++cellWrites; };
+        table.setCell(0, 0, "20 16");
+        table.init();
+        QCOMPARE(rowChanges, 1);
+        QVERIFY(cellWrites >= 944 * 4 + 3);
+        QCOMPARE(table.cell(0, 0), std::string("20 16"));
+        QCOMPARE(table.cell(1, 0), std::string("LB"));
+        QCOMPARE(table.cell(2, 0), std::string("HB"));
+        QCOMPARE(table.cell(3, 0), std::string("OK?"));
+        compareWords(table, {});
+        QVERIFY(!table.leer(0));
+        QVERIFY(table.leer(944));
+        table.setCell(2, 5, "00");
+        QVERIFY(!table.leer(5));
+    }
+
+    void conversion_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("words");
+
+        const QString record9 = ":0400100001020304E4";
+        QTest::newRow("blank, comment and indented lines vanish")
+            << QStringList{"", "; Kommentar", " " + record9, "", "", record9, "x:0200", ""} << 1 << ""
+            << QString("9:1,2;10:3,4;") + emptyWordZero;
+        QTest::newRow("colon alone") << QStringList{":"} << 1 << "'$' ist kein gültiger Integerwert" << "";
+        QTest::newRow("one count digit") << QStringList{":1"} << 1 << "'$' ist kein gültiger Integerwert" << "";
+        QTest::newRow("ends before the type") << QStringList{":040010"} << 1 << "'$' ist kein gültiger Integerwert" << "";
+        QTest::newRow("ends before the first data byte")
+            << QStringList{":04001000"} << 1 << "'$' ist kein gültiger Integerwert" << "";
+        QTest::newRow("high byte of one digit") << QStringList{":02000000123"} << 1 << "" << "1:175,195;944:-157,16";
+        QTest::newRow("missing high byte keeps the low byte")
+            << QStringList{":0200000012"} << 1 << "'$' ist kein gültiger Integerwert" << "1:18,0";
+        QTest::newRow("count beyond the data reads the checksum, then fails")
+            << QStringList{":0600000001020304FA"} << 1 << "'$' ist kein gültiger Integerwert" << "1:1,2;2:3,4;3:250,0";
+        QTest::newRow("rows before a failing line stay")
+            << QStringList{record9, ":02000000zz00"} << 2 << "'$zz' ist kein gültiger Integerwert" << "9:1,2;10:3,4";
+        QTest::newRow("non-hex count") << QStringList{":0G00000001"} << 1 << "'$0G' ist kein gültiger Integerwert" << "";
+        QTest::newRow("blank inside a field") << QStringList{":02 0000001"} << 1 << "'$ 0' ist kein gültiger Integerwert" << "";
+        QTest::newRow("malformed end record") << QStringList{":000000"} << 1 << "'$' ist kein gültiger Integerwert" << "";
+        QTest::newRow("lower-case digits, checksum not read")
+            << QStringList{":04000000abcdef12xx"} << 1 << "" << "1:175,195;2:239,18;944:252,217";
+        QTest::newRow("wrong checksum") << QStringList{":0200100001020000"} << 1 << "" << QString("9:1,2;") + emptyWordZero;
+        QTest::newRow("other record types write nothing, addresses stay 16 bit")
+            << QStringList{":020000021000EC", ":02000004FFFFFC", record9, ":02FFFF05ABCD00", ":00000001FF"} << 5 << ""
+            << QString("9:1,2;10:3,4;") + emptyWordZero;
+        QTest::newRow("three bytes at 0x0010") << QStringList{":03001000010203E7"} << 1 << ""
+                                               << QString("9:1,2;") + emptyWordZero;
+        QTest::newRow("one byte writes nothing") << QStringList{":0100000042"} << 1 << "" << emptyWordZero;
+        QTest::newRow("odd address 0x0011") << QStringList{":02001100AABB00"} << 1 << ""
+                                            << QString("9:170,187;") + emptyWordZero;
+        QTest::newRow("odd address 1885 is the last start")
+            << QStringList{":02075D00424300"} << 1 << "" << QString("943:66,67;") + emptyWordZero;
+        QTest::newRow("1886 with count 0 is too large, no relocation")
+            << QStringList{record9, ":00075E0000"} << 2 << "HEX-Datei zu groß!" << "9:1,2;10:3,4";
+        QTest::newRow("0xFFFF is too large") << QStringList{":02FFFF000102"} << 1 << "HEX-Datei zu groß!" << "";
+        QTest::newRow("16 bytes at 1884: two words kept, six dropped")
+            << QStringList{":10075C000102030405060708090A0B0C0D0E0F1000"} << 1 << ""
+            << QString("943:1,2;") + emptyWordZero;
+        QTest::newRow("later record overwrites, RJMP relocated")
+            << QStringList{":0400000012C0FFFF", ":020002000102"} << 2 << "" << "1:175,195;2:1,2;944:99,204";
+    }
+
+    void conversion()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, records);
+        QFETCH(QString, message);
+        QFETCH(QString, words);
+
+        FlashTable table;
+        table.init();
+        table.setCell(3, 7, "ok");
+        table.setCell(1, 20, "99");
+        std::vector<std::string> view = toLines(lines);
+        QCOMPARE(convert(view, table), message);
+        QCOMPARE(int(view.size()), records);
+        compareWords(table, parseWords(words));
+    }
+
+    void convertingTwiceGivesTheSameTable()
+    {
+        std::vector<std::string> view = toLines({"", ":0400000012C0FFFF", "junk", ":020002000102"});
+        FlashTable table;
+        QCOMPARE(convert(view, table), QString());
+        const std::vector<std::string> cleaned = view;
+        QCOMPARE(convert(view, table), QString());
+        QCOMPARE(view, cleaned);
+        compareWords(table, parseWords("1:175,195;2:1,2;944:99,204"));
+    }
+
+    void lastWordsBeforeRelocation()
+    {
+        FlashTable table;
+        table.init();
+        const std::vector<std::string> lines{":10075C000102030405060708090A0B0C0D0E0F1000"};
+        QCOMPARE(fillTable(lines, table), FillResult::Complete);
+        compareWords(table, parseWords("943:1,2;944:3,4"));
+    }
+
+    void relocation_data()
+    {
+        QTest::addColumn<int>("word0");
+        QTest::addColumn<QString>("lowByte");
+        QTest::addColumn<QString>("highByte");
+        QTest::newRow("RJMP to word 0x13") << 0xC012 << "99" << "204";
+        QTest::newRow("RJMP to word 1") << 0xC000 << "81" << "204";
+        QTest::newRow("RJMP to word 0x101") << 0xC100 << "81" << "205";
+        QTest::newRow("no record at word 0") << 0x0000 << "-175" << "13";
+    }
+
+    void relocation()
+    {
+        QFETCH(int, word0);
+        QFETCH(QString, lowByte);
+        QFETCH(QString, highByte);
+        FlashTable table;
+        table.init();
+        table.setCell(1, 1, std::to_string(word0 & 0xFF));
+        table.setCell(2, 1, std::to_string(word0 >> 8));
+        int calls = 0;
+        ErsetzeSpruenge(table, [&] {
+            ++calls;
+            // Row 944 is already written, row 1 not yet.
+            QCOMPARE(cellText(table, 1, 944), lowByte);
+            QCOMPARE(cellText(table, 1, 1), QString::number(word0 & 0xFF));
+        });
+        QCOMPARE(calls, 1);
+        compareWords(table, {{1, {"175", "195"}}, {944, {lowByte, highByte}}});
+    }
+
+    // A program from avr-gcc: the table must hold exactly the image avr-objcopy
+    // writes of it, with the reset vector moved to word 943.
+    void toolchainImage_data()
+    {
+        QTest::addColumn<QString>("hexPath");
+        QTest::addColumn<QString>("binPath");
+        QTest::newRow("committed") << BRENNWERK_TEST_DATA "/blink.hex" << BRENNWERK_TEST_DATA "/blink.bin";
+#ifdef BRENNWERK_BLINK_BUILT
+        QTest::newRow("built now") << BRENNWERK_BLINK_BUILT "/blink.hex" << BRENNWERK_BLINK_BUILT "/blink.bin";
+#endif
+    }
+
+    void toolchainImage()
+    {
+        QFETCH(QString, hexPath);
+        QFETCH(QString, binPath);
+        const QByteArray image = readFile(binPath);
+        QVERIFY(image.size() > 64);
+        QVERIFY(image.size() <= 1886);
+        const auto byteAt = [&image](int index) { return index < image.size() ? quint8(image.at(index)) : 0; };
+
+        std::vector<std::string> lines = readHexFile(hexPath.toStdString());
+        FlashTable table;
+        QCOMPARE(convert(lines, table), QString());
+
+        Words expected;
+        for (int word = 1; word <= 942; ++word) {
+            if (byteAt(2 * word) || byteAt(2 * word + 1))
+                expected[word + 1] = {QString::number(byteAt(2 * word)), QString::number(byteAt(2 * word + 1))};
+        }
+        // Word 0 is an RJMP over the vector table; word 943 must reach the same target.
+        const int word0 = byteAt(0) | byteAt(1) << 8;
+        QCOMPARE(word0 & 0xF000, 0xC000);
+        const int target = 1 + (word0 & 0x0FFF);
+        const int word943 = 0xC000 | ((target - 944) & 0x0FFF);
+        expected[1] = {"175", "195"};
+        expected[944] = {QString::number(word943 & 0xFF), QString::number(word943 >> 8)};
+        compareWords(table, expected);
+    }
+
+    void splitsLines_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CR, LF and CR LF") << QByteArray("a\rb\nc\r\nd") << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("break at the end adds no line") << QByteArray("a\r\n") << QStringList{"a"};
+        QTest::newRow("empty lines stay") << QByteArray("\n\r\n\ra") << QStringList{"", "", "", "a"};
+        QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+        QTest::newRow("empty text") << QByteArray() << QStringList{};
+    }
+
+    void splitsLines()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, lines);
+        QCOMPARE(splitLines(text.toStdString()), toLines(lines));
+    }
+
+    void unreadableFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "/nonexistent/x.hex"
+                                 << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory";
+        QTest::newRow("folder") << "/tmp" << "Datei /tmp kann nicht geöffnet werden. Is a directory";
+    }
+
+    void unreadableFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        try {
+            readHexFile(path.toStdString());
+            QFAIL("no error raised");
+        } catch (const std::runtime_error &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), message);
+        }
+    }
+
+    // Files that are no HEX images at all: each ends the way the rules above say,
+    // quickly, without touching memory it should not.
+    void badInput_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("words");
+
+        QTest::newRow("binary image without record lines")
+            << readFile(BRENNWERK_TEST_DATA "/blink.bin") << "" << emptyWordZero;
+
+        QByteArray noise;
+        quint32 state = 12345;
+        for (int i = 0; i < 1 << 20; ++i) {
+            state = state * 1103515245u + 12345u;
+            noise.append(char(state >> 24));
+        }
+        noise.prepend(":1\xff\x80\n");
+        QTest::newRow("binary noise with record marks") << noise << "'$1ÿ' ist kein gültiger Integerwert" << "";
+
+        QTest::newRow("megabyte line after a good record")
+            << ":0400000012C03456" + QByteArray(1 << 20, 'F') << "" << "1:175,195;2:52,86;944:99,204";
+        QTest::newRow("megabyte line of garbage")
+            << ":" + QByteArray(1 << 20, 'Z') << "'$ZZ' ist kein gültiger Integerwert" << "";
+
+        QByteArray ascending;
+        for (int address = 0; address < 0x10000 * 4; address += 16)
+            ascending += QString(":10%1000000000000000000000000000000000000\n")
+                             .arg(address & 0xFFFF, 4, 16, QChar('0'))
+                             .toLatin1();
+        QTest::newRow("far larger than the chip") << ascending << "HEX-Datei zu groß!" << "";
+
+        QByteArray repeated;
+        for (int i = 0; i < 200000; ++i)
+            repeated += ":10000000000102030405060708090A0B0C0D0E0F00\n";
+        QTest::newRow("many records over the same words")
+            << repeated << ""
+            << "1:175,195;2:2,3;3:4,5;4:6,7;5:8,9;6:10,11;7:12,13;8:14,15;944:-175,14";
+    }
+
+    void badInput()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QFETCH(QString, words);
+        // The file's bytes reach the table through a real file, as a user's would.
+        const QString path = QDir::tempPath() + "/brennwerk_bad_input.hex";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        std::vector<std::string> lines = readHexFile(path.toStdString());
+        QFile::remove(path);
+        FlashTable table;
+        QCOMPARE(convert(lines, table), message);
+        compareWords(table, parseWords(words));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestFlashTable)
+#include "test_flashtable.moc"
