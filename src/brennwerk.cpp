@@ -1,6 +1,4 @@
 #include "mainform.h"
-#include "programfiles.h"
-#include "comline.h"
 
 #include <QApplication>
 
@@ -9,9 +7,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brennwerk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brennwerk"));
-    brennwerk::ComLine::setPortDevices([](int port) { return programfiles::portDevice(port).toStdString(); });
 
-    TForm1 form;
+    TForm1 form(QApplication::arguments().mid(1));
     form.show();
     return application.exec();
 }

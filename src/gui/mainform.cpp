@@ -25,9 +25,10 @@ const QStringList monospace{"Courier New", "Liberation Mono", "DejaVu Sans Mono"
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
+TForm1::TForm1(QStringList parameters, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TForm1>())
+    , m_parameters(std::move(parameters))
 {
     ui->setupUi(this);
     setFixedSize(740, 395);
@@ -40,6 +41,8 @@ TForm1::TForm1(QWidget *parent)
         useFont(view, monospace, 13);
     ui->ComboBox1->setCurrentIndex(-1);
     ui->ComboBox1->setEditText(QStringLiteral("COM1"));
+
+    brennwerk::ComLine::setPortDevices([](int port) { return programfiles::portDevice(port).toStdString(); });
 
     m_flashTableModel = new FlashTableModel(m_flashTable, this);
     ui->StringGrid1->setModel(m_flashTableModel);
@@ -83,9 +86,8 @@ void TForm1::FormActivate()
     ui->Com->setA2(0);
     ui->Com->setA1(0);
     ui->Com->setA0(0);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 2)
-        ladeHexDatei(arguments.at(1));
+    if (m_parameters.size() == 1)
+        ladeHexDatei(m_parameters.constFirst());
     ClearBtnClick();
 }
 

@@ -4,6 +4,7 @@
 #include "messages.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -20,7 +21,8 @@ class FlashTableModel;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    // parameters: the command line without the program's name.
+    explicit TForm1(QStringList parameters, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // State shared by the handlers.
@@ -73,5 +75,6 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     brennwerk::FlashTable m_flashTable;
     FlashTableModel *m_flashTableModel = nullptr;
+    const QStringList m_parameters;
     bool m_activated = false;
 };

@@ -55,7 +55,7 @@ std::string ComLine::deviceOfPort(int port)
     return "/dev/ttyS" + std::to_string(port - 1);
 }
 
-void ComLine::show(State state, std::string caption)
+void ComLine::enterState(State state, std::string caption)
 {
     m_state = state;
     m_caption = std::move(caption);
@@ -82,11 +82,11 @@ int ComLine::oeffnen(int port)
     }
     if (!device || !device->setState(comDcb)) {
         m_comNr = 0;
-        show(State::OpenFailed, "COM ?");
+        enterState(State::OpenFailed, "COM ?");
         return 0;
     }
     m_comNr = port;
-    show(State::Open, "COM " + std::to_string(port));
+    enterState(State::Open, "COM " + std::to_string(port));
     if (E3() == 1)
         pulsA0();
     return port;
@@ -99,7 +99,7 @@ void ComLine::schliessen()
     if (m_comNr > 0 && m_comNr < portSlots)
         comHandles[m_comNr].reset();
     m_comNr = 0;
-    show(State::Closed, m_caption);
+    enterState(State::Closed, m_caption);
 }
 
 void ComLine::setA0(int value)

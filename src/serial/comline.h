@@ -83,7 +83,7 @@ protected:
     virtual void stateChanged() {}
 
 private:
-    void show(State state, std::string caption);
+    void enterState(State state, std::string caption);
     int modemLine(unsigned bit) const;
 
     int m_comNr = 0;

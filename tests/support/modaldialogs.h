@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+// What a message box showed before the test closed it.
+struct ShownBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// Runs action; every message box it opens is recorded and closed with its
+// first button, as a user who reads it and clicks OK.
+inline QList<ShownBox> closingMessageBoxes(const std::function<void()> &action)
+{
+    QList<ShownBox> shown;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&shown] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        ShownBox record{box->windowTitle(), box->text(), box->icon(), {}};
+        for (QAbstractButton *button : box->buttons())
+            record.buttons << button->text();
+        shown << record;
+        box->buttons().constFirst()->click();
+    });
+    watcher.start();
+    action();
+    watcher.stop();
+    return shown;
+}
+
+// Processes events until condition holds or the deadline passes.
+inline bool waitUntil(const std::function<bool()> &condition, int milliseconds = 10000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
