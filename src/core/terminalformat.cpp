@@ -1,0 +1,50 @@
+#include "terminalformat.h"
+
+#include "codepage.h"
+
+#include <cstdio>
+
+namespace brennwerk {
+
+std::string displayPiece(DisplayForm form, int byte)
+{
+    const int value = byte & 0xFF;
+    if (form == DisplayForm::Text)
+        return value < 32 ? std::string(" ") : windows1252ToUtf8(static_cast<unsigned char>(value));
+    char text[8];
+    if (form == DisplayForm::Decimal)
+        std::snprintf(text, sizeof text, "%03d ", value);
+    else
+        std::snprintf(text, sizeof text, "%02X  ", value);
+    return text;
+}
+
+ReceiveLine::ReceiveLine(DisplayForm formAtStart)
+    : m_textRun(formAtStart == DisplayForm::Text)
+{
+}
+
+bool ReceiveLine::textRun() const
+{
+    return m_textRun;
+}
+
+std::string ReceiveLine::take(int byte, DisplayForm selectedForm)
+{
+    ++m_count;
+    if (m_textRun)
+        return displayPiece(DisplayForm::Text, byte);
+    return displayPiece(selectedForm == DisplayForm::Decimal ? DisplayForm::Decimal : DisplayForm::Hex, byte);
+}
+
+bool ReceiveLine::full() const
+{
+    return m_count >= (m_textRun ? textLineLength : numberLineLength);
+}
+
+void ReceiveLine::endLine()
+{
+    m_count = 0;
+}
+
+} // namespace brennwerk
