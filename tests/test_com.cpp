@@ -171,20 +171,24 @@ private slots:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<int>("written");
         QTest::addColumn<int>("readBack");
-        QTest::newRow("stop bits 1") << "stopBits" << 1 << 0;
-        QTest::newRow("stop bits 3") << "stopBits" << 3 << 2;
-        QTest::newRow("parity 7") << "parity" << 7 << 2;
-        QTest::newRow("parity 1") << "parity" << 1 << 1;
-        QTest::newRow("bits 264") << "bits" << 264 << 8;
-        QTest::newRow("bits 7") << "bits" << 7 << 7;
-        QTest::newRow("baud 19200") << "baud" << 19200 << 19200;
+        // A pseudo-terminal always keeps 8 data bits without parity, so
+        // those two go through the shared record alone.
+        QTest::addColumn<bool>("throughPort");
+        QTest::newRow("stop bits 1") << "stopBits" << 1 << 0 << true;
+        QTest::newRow("stop bits 3") << "stopBits" << 3 << 2 << true;
+        QTest::newRow("parity 7") << "parity" << 7 << 2 << false;
+        QTest::newRow("parity 1") << "parity" << 1 << 1 << false;
+        QTest::newRow("bits 264") << "bits" << 264 << 8 << true;
+        QTest::newRow("bits 7") << "bits" << 7 << 7 << false;
+        QTest::newRow("baud 19200") << "baud" << 19200 << 19200 << true;
     }
     void settingsReadBack()
     {
         QFETCH(QString, setting);
         QFETCH(int, written);
         QFETCH(int, readBack);
-        for (const bool open : {true, false}) {
+        QFETCH(bool, throughPort);
+        for (const bool open : {throughPort, false}) {
             TCom com;
             if (open)
                 QCOMPARE(com.oeffnen(3), 3);

@@ -48,6 +48,7 @@ TForm1::TForm1(QStringList parameters, QWidget *parent)
     ui->StringGrid1->setModel(m_flashTableModel);
 
     connectUploadHandlers();
+    connectHandler(ui->ClearBtn, &QPushButton::clicked, &TForm1::ClearBtnClick);
     connectHandler(ui->ComboBox1, &QComboBox::currentTextChanged, &TForm1::ComboBox1Change);
 
     FormCreate();
@@ -127,3 +128,16 @@ void TForm1::writeIni()
     programfiles::writePortNr(portNr);
 }
 
+
+void TForm1::ClearBtnClick()
+{
+    ui->Memo2->clear();
+    clear_Tabelle();
+    empfangsListe.clear();
+    ui->SpeichernBtn->setEnabled(false);
+}
+
+void TForm1::clear_Tabelle()
+{
+    brennwerk::clear_Tabelle(StringGrid2, [] { QCoreApplication::processEvents(); });
+}

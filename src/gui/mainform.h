@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exporttable.h"
 #include "flashtable.h"
 #include "messages.h"
 
@@ -74,6 +75,8 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     brennwerk::FlashTable m_flashTable;
+    // The never-shown table the received values are laid out in for export.
+    brennwerk::ExportTable StringGrid2;
     FlashTableModel *m_flashTableModel = nullptr;
     const QStringList m_parameters;
     bool m_activated = false;
