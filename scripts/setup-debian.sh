@@ -5,7 +5,7 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
     fonts-liberation fonts-dejavu-core
-    xvfb xauth imagemagick xdg-utils
+    xvfb xauth imagemagick xdotool xdg-utils
     gcc-avr avr-libc binutils-avr libsimavr-dev srecord
     gnumeric
 )
