@@ -62,11 +62,12 @@ int Board::lineBaud() const
     return m_options.baud;
 }
 
+// The path on standard output comes last: whoever reads it finds the rest ready.
 void Board::announce() const
 {
-    std::cout << m_terminal->slavePath() << std::endl;
     if (!m_options.pathFile.empty())
         writeFileAtomically(m_options.pathFile, m_terminal->slavePath() + "\n");
+    std::cout << m_terminal->slavePath() << std::endl;
 }
 
 int Board::run()
@@ -172,7 +173,7 @@ void Board::execute(const std::string &line)
         executeOrThrow(name, argument);
         std::cout << "ok " << name << std::endl;
     } catch (const std::exception &error) {
-        std::cout << "error " << error.what() << std::endl;
+        std::cout << "error " << name << ": " << error.what() << std::endl;
     }
 }
 

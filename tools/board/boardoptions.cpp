@@ -202,7 +202,7 @@ Role calibration (answers the probe byte 85; other bytes are ignored):
   --never              never answer
 
 Control commands, one per line on standard input or the --control FIFO.
-Each ends with a line 'ok NAME' or 'error TEXT' on standard output:
+Each ends with a line 'ok NAME' or 'error NAME: TEXT' on standard output:
   send LIST            send these bytes (e.g. send 1,2,3)
   report               print 'received B1 B2 ...' and rewrite the --report file
   hangup               hang up the line now
