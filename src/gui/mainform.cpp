@@ -2,6 +2,7 @@
 
 #include "Com.h"
 #include "flashtablemodel.h"
+#include "instancemanager.h"
 #include "programfiles.h"
 #include "ui_mainform.h"
 
@@ -54,12 +55,16 @@ TForm1::TForm1(QStringList parameters, QWidget *parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    InstanceManager::OnSecondInstance = nullptr;
+}
 
 void TForm1::FormCreate()
 {
     titel = QStringLiteral("Brennwerk");
     setWindowTitle(titel);
+    InstanceManager::OnSecondInstance = [this] { messages::guarded(this, [this] { ToFront(); }); };
     empfangsListe.clear();
 }
 
@@ -90,6 +95,16 @@ void TForm1::FormActivate()
     if (m_parameters.size() == 1)
         ladeHexDatei(m_parameters.constFirst());
     ClearBtnClick();
+}
+
+void TForm1::ToFront()
+{
+    showMinimized();
+    showNormal();
+    raise();
+    activateWindow();
+    if (!InstanceManager::ReceivedParam.empty())
+        ladeHexDatei(QString::fromStdString(InstanceManager::ReceivedParam));
 }
 
 void TForm1::ComboBox1Change()
