@@ -40,6 +40,9 @@ TForm1::TForm1(QStringList parameters, QWidget *parent)
     for (QWidget *view : {static_cast<QWidget *>(ui->Memo1), static_cast<QWidget *>(ui->Memo2),
                           static_cast<QWidget *>(ui->SendeTextEdit), static_cast<QWidget *>(ui->SendeZahlEdit)})
         useFont(view, monospace, 13);
+    QPalette silver = ui->Toolpanel->palette();
+    silver.setColor(QPalette::Window, QColor(192, 192, 192));
+    ui->Toolpanel->setPalette(silver);
     ui->ComboBox1->setCurrentIndex(-1);
     ui->ComboBox1->setEditText(QStringLiteral("COM1"));
 
