@@ -128,6 +128,7 @@ void UartBridge::deliverToChip(const ReceivedCharacter &character)
         avr_regbit_set(avr, m_uart->dor);
         return;
     }
+    useRealFrameTime();
     if (character.framingError)
         ++statistics.framingErrors;
     ++statistics.toChip;
@@ -140,9 +141,18 @@ void UartBridge::deliverToChip(const ReceivedCharacter &character)
     avr_raise_interrupt(avr, &m_uart->rxc);
 }
 
+void UartBridge::useRealFrameTime()
+{
+    // simavr counts a parity bit into every frame; 8N1 has ten bits.
+    const int stopBits = 1 + avr_regbit_get(m_chip.avr(), m_uart->usbs);
+    m_uart->cycles_per_byte = static_cast<avr_cycle_count_t>(chipBitTime() * (1 + 8 + stopBits));
+}
+
 void UartBridge::chipSent(avr_irq_t *, std::uint32_t value, void *parameter)
 {
     auto &bridge = *static_cast<UartBridge *>(parameter);
+    // Runs before simavr times the transmitter with this value.
+    bridge.useRealFrameTime();
     const int stopBits = 1 + avr_regbit_get(bridge.m_chip.avr(), bridge.m_uart->usbs);
     bridge.m_toTerminal.send(bridge.now(), bridge.chipBitTime(), static_cast<std::uint8_t>(value), stopBits);
     bridge.scheduleTerminalReceiver();

@@ -35,6 +35,7 @@ private:
     void scheduleChipReceiver();
     void scheduleTerminalReceiver();
     void deliverToChip(const ReceivedCharacter &character);
+    void useRealFrameTime();
     double now() const;
     double chipBitTime() const;
     double chipSampleOffset() const;
