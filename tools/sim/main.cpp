@@ -3,11 +3,12 @@
 
 #include "bootloaderimage.h"
 #include "controlchannel.h"
-#include "hexfiles.h"
+#include "intelheximage.h"
 #include "pseudoterminal.h"
 #include "simulatedchip.h"
 #include "uartbridge.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -108,20 +109,19 @@ std::optional<Options> parseOptions(int argc, char **argv)
 
 void loadFirmware(SimulatedChip &chip, const Options &options)
 {
-    std::size_t ignored = 0;
+    const auto top = std::ptrdiff_t{bootloaderByteAddress};
     if (!options.program.empty()) {
-        const auto image = readHexImage(options.program, bootloaderByteAddress, ignored);
-        chip.loadFlash(0, image);
-        if (ignored)
-            std::cerr << "brennwerk-sim: " << ignored << " bytes of " << options.program
-                      << " lie in the bootloader's pages and were not loaded\n";
+        const auto image = readIntelHex(options.program, SimulatedChip::flashBytes);
+        chip.loadFlash(0, std::vector<std::uint8_t>(image.begin(), image.begin() + top));
+        if (std::any_of(image.begin() + top, image.end(), [](std::uint8_t byte) { return byte != 0xFF; }))
+            std::cerr << "brennwerk-sim: " << options.program
+                      << " reaches into the bootloader's pages; that part was not loaded\n";
     }
     if (options.bootloader.empty()) {
         chip.loadFlash(bootloaderByteAddress, bootloaderImage());
     } else {
-        const auto image = readHexImage(options.bootloader, SimulatedChip::flashBytes, ignored);
-        chip.loadFlash(bootloaderByteAddress,
-                       std::vector<std::uint8_t>(image.begin() + bootloaderByteAddress, image.end()));
+        const auto image = readIntelHex(options.bootloader, SimulatedChip::flashBytes);
+        chip.loadFlash(bootloaderByteAddress, std::vector<std::uint8_t>(image.begin() + top, image.end()));
     }
 }
 
