@@ -20,7 +20,7 @@ trap cleanup EXIT
 sample="$root/tests/data/blink.hex"
 if [ -x "$build/tools/sim/brennwerk-sim" ]; then
     "$build/tools/sim/brennwerk-sim" --t1 held --link "$home/board" &
-    [ -f "$build/firmware/examples/blink.hex" ] && sample="$build/firmware/examples/blink.hex"
+    [ -f "$build/firmware/blink.hex" ] && sample="$build/firmware/blink.hex"
 else
     "$build/tools/board/brennwerk-board" --role bootloader --link "$home/board" --dump "$home/flash.hex" &
 fi
