@@ -29,7 +29,6 @@ private slots:
         QFETCH(QString, commandLine);
         QCOMPARE(QString::fromStdString(brennwerk::paintCommandLine(picture, folder.toStdString())), commandLine);
     }
-
 };
 
 QTEST_APPLESS_MAIN(TestBoardDocuments)
