@@ -42,6 +42,8 @@ public:
     brennwerk::FlashTable &flashTable() { return m_flashTable; }
 
     void ladeHexDatei(const QString &path);
+    // Brings the window to the front and shows a handed-over file.
+    void ToFront();
 
 protected:
     void showEvent(QShowEvent *event) override;
