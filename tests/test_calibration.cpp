@@ -3,6 +3,7 @@
 #include "lineexchange.h"
 #include "mainform.h"
 #include "pseudoterminal.h"
+#include "support/boardprocess.h"
 #include "support/modaldialogs.h"
 
 #include <QPointer>
@@ -245,12 +246,40 @@ private slots:
         QVERIFY(upload.taken());
     }
 
+    // The simulated board's calibration firmware in a process of its own.
+    // It counts afresh after each answer, so the second run shows that the
+    // first run's answer was drained and not taken for a new one.
+    void againstTheBoard()
+    {
+        BoardProcess board;
+        QVERIFY2(board.start({"--role=calibration", "--answer-after=5"}), qPrintable(board.errorString()));
+        start(3, board.devicePath());
+        qsizetype probesBefore = 0;
+        for (int run = 1; run <= 2; ++run) {
+            const auto boxes = closingMessageBoxes([this] {
+                click("CalBtn");
+                QVERIFY(waitUntil([this] { return !timer()->isActive(); }));
+            });
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].text, QString("Kalibrierung beendet"));
+            QTest::qWait(50);
+            const QByteArray probes = board.received();
+            QCOMPARE(probes.size() - probesBefore, osccal());
+            QCOMPARE(probes.count(char(85)), probes.size());
+            // 5, or 6 when the answer came late; never the old answer at 1.
+            QVERIFY2(osccal() >= 4 && osccal() <= 6, qPrintable(QString::number(osccal())));
+            probesBefore = probes.size();
+        }
+        m_window.reset();
+        QVERIFY(board.stop());
+    }
+
 private:
-    void start(int port)
+    void start(int port, const QString &device = {})
     {
         QSettings settings(m_home->filePath("brennwerk.ini"), QSettings::IniFormat);
         settings.setValue("Einstellungen/com", QString::number(port));
-        settings.setValue("Schnittstellen/COM3", QString::fromStdString(m_pty->slavePath()));
+        settings.setValue("Schnittstellen/COM3", device.isEmpty() ? QString::fromStdString(m_pty->slavePath()) : device);
         settings.sync();
         m_window = std::make_unique<TForm1>(QStringList{});
         m_window->show();
