@@ -18,8 +18,12 @@ trap cleanup EXIT
 # The simulated chip runs our own firmware when it was built; otherwise the
 # board plays the bootloader at protocol level.
 sample="$root/tests/data/blink.hex"
+chip=
 if [ -x "$build/tools/sim/brennwerk-sim" ]; then
-    "$build/tools/sim/brennwerk-sim" --t1 held --link "$home/board" &
+    chip=yes
+    # The chip reads its commands from this terminal: a background job would
+    # otherwise get an empty standard input.
+    "$build/tools/sim/brennwerk-sim" --t1 held --show-portb --link "$home/board" <&0 &
     [ -f "$build/firmware/blink.hex" ] && sample="$build/firmware/blink.hex"
 else
     "$build/tools/board/brennwerk-board" --role bootloader --link "$home/board" --dump "$home/flash.hex" &
@@ -39,4 +43,10 @@ fi
 
 echo "Board on $home/board (port COM1). Sample: $sample"
 echo "Click 'Übernehmen ->', then 'Alles übertragen -> '."
+if [ -n "$chip" ]; then
+    echo "The simulated chip prints its pins here ('PB0 an', 'PB0 aus'): after the upload"
+    echo "the blinker runs. To switch the board on again without T1, type here:"
+    echo "  t1 released    (then)    reset"
+    echo "'t1 held' and 'reset' bring the bootloader back; 'portb' and 'stats' report."
+fi
 BRENNWERK_HOME="$home" BRENNWERK_RUNTIME_DIR="$home/run" "$build/brennwerk" "$sample"

@@ -50,6 +50,8 @@ const char usage[] =
     "                         (0 to 127, default 66; 64 is nearest to 8 MHz)\n"
     "  --link PATH            also make PATH a symbolic link to the terminal\n"
     "  --path-file FILE       also write the terminal's path into FILE\n"
+    "  --show-portb           print each change of a port B pin on standard\n"
+    "                         error, as 'PB0 an' or 'PB0 aus' with the chip's time\n"
     "  --help                 this text\n"
     "\n"
     "Commands on standard input, one answer line each:\n"
@@ -63,6 +65,7 @@ struct Options {
     int factoryCalibration = defaultFactoryCalibration;
     std::string link;
     std::string pathFile;
+    bool showPortB = false;
 };
 
 std::optional<Options> parseOptions(int argc, char **argv)
@@ -73,6 +76,10 @@ std::optional<Options> parseOptions(int argc, char **argv)
         if (option == "--help") {
             std::cout << usage;
             std::exit(0);
+        }
+        if (option == "--show-portb") {
+            options.showPortB = true;
+            continue;
         }
         if (index + 1 >= argc) {
             std::cerr << "brennwerk-sim: " << option << " needs a value, or is unknown\n" << usage;
@@ -138,6 +145,16 @@ void announce(const PseudoTerminal &terminal, const Options &options)
         file << terminal.slavePath() << "\n";
         if (!file.flush())
             throw std::runtime_error("cannot write " + options.pathFile);
+    }
+}
+
+// One line per pin that changed, so a person can watch a blinker.
+void showPortBChange(std::uint8_t before, std::uint8_t after, double seconds)
+{
+    for (int pin = 0; pin < 8; ++pin) {
+        const int mask = 1 << pin;
+        if ((before ^ after) & mask)
+            std::fprintf(stderr, "%10.3f s  PB%d %s\n", seconds, pin, (after & mask) ? "an" : "aus");
     }
 }
 
@@ -215,6 +232,8 @@ int main(int argc, char **argv)
         PseudoTerminal terminal;
         UartBridge bridge(chip, terminal);
         chip.onReset([&bridge] { bridge.restart(); });
+        if (options->showPortB)
+            chip.onPortBChange(showPortBChange);
         ControlChannel channel(chip);
         announce(terminal, *options);
         run(chip, bridge, terminal, channel);

@@ -98,6 +98,8 @@ void SimulatedChip::afterReset()
     m_resetPending = false;
     m_avr->data[calibrationRegister] = m_factoryCalibration;
     m_clock.setCalibration(m_factoryCalibration, static_cast<double>(m_avr->cycle));
+    if (m_lastPortB != 0 && m_portBHandler)
+        m_portBHandler(m_lastPortB, 0, m_clock.secondsAt(static_cast<double>(m_avr->cycle)));
     m_lastPortB = 0;
     // simavr's filtered pin interrupt keeps the level from before the reset.
     avr_raise_irq(avr_io_getirq(m_avr, AVR_IOCTL_IOPORT_GETIRQ('D'), buttonPin), 0);
@@ -166,6 +168,7 @@ void SimulatedChip::portBWritten(avr_irq_t *, std::uint32_t value, void *paramet
     const auto output = static_cast<std::uint8_t>(value);
     if (output == chip.m_lastPortB)
         return;
+    const std::uint8_t before = chip.m_lastPortB;
     chip.m_lastPortB = output;
     ChipStatistics &statistics = chip.m_statistics;
     const double now = chip.m_clock.secondsAt(static_cast<double>(chip.m_avr->cycle));
@@ -173,6 +176,8 @@ void SimulatedChip::portBWritten(avr_irq_t *, std::uint32_t value, void *paramet
         statistics.portBInterval = now - statistics.lastPortBChange;
     statistics.lastPortBChange = now;
     ++statistics.portBChanges;
+    if (chip.m_portBHandler)
+        chip.m_portBHandler(before, output, now);
 }
 
 void SimulatedChip::setButtonHeld(bool held)

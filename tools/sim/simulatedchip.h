@@ -42,6 +42,10 @@ public:
     void reset();
     // Called after every reset of the chip, also one the firmware caused.
     void onReset(std::function<void()> handler) { m_resetHandler = std::move(handler); }
+    // Called whenever port B's output changes, also when a reset clears it;
+    // seconds is the chip's time.
+    using PortBHandler = std::function<void(std::uint8_t before, std::uint8_t after, double seconds)>;
+    void onPortBChange(PortBHandler handler) { m_portBHandler = std::move(handler); }
 
     // Runs the chip up to the given cycle.
     void runUntil(double cycle);
@@ -69,4 +73,5 @@ private:
     bool m_resetPending = false;
     std::uint8_t m_lastPortB = 0;
     std::function<void()> m_resetHandler;
+    PortBHandler m_portBHandler;
 };
