@@ -17,31 +17,7 @@ BoardProcess::~BoardProcess()
 
 bool BoardProcess::start(const QStringList &arguments, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    m_process.start(executable(), arguments);
-    if (!m_process.waitForStarted(int(deadline.remainingTime()))) {
-        m_error = QStringLiteral("brennwerk-board did not start: %1").arg(m_process.errorString());
-        return false;
-    }
-    QString line;
-    if (!readLine(line, deadline) || !line.startsWith(QLatin1Char('/'))) {
-        m_error = QStringLiteral("brennwerk-board gave no device path: %1 %2")
-                      .arg(line, QString::fromLocal8Bit(m_process.readAllStandardError()));
-        return false;
-    }
-    m_devicePath = line;
-    return true;
-}
-
-bool BoardProcess::readLine(QString &line, const QDeadlineTimer &deadline)
-{
-    while (!m_process.canReadLine()) {
-        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
-            return false;
-        m_process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 100)));
-    }
-    line = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    return true;
+    return startProgram(executable(), arguments, QDeadlineTimer(timeoutMs));
 }
 
 bool BoardProcess::command(const QString &line, int timeoutMs)

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "ptyprocess.h"
+
 #include <QByteArray>
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
 
 // brennwerk-board run for a test: started with an argument list, talked to
 // through its control commands on standard input, ended gracefully.
-class BoardProcess {
+class BoardProcess : public PtyProcess {
 public:
     static QString executable();
 
@@ -21,8 +19,6 @@ public:
     // Starts the board and waits for its device path. False (see
     // errorString()) when it does not come up before the deadline.
     bool start(const QStringList &arguments, int timeoutMs = 10000);
-    QString devicePath() const { return m_devicePath; }
-    qint64 processId() const { return m_process.processId(); }
 
     // Sends one control command and waits for its 'ok NAME' or 'error NAME:'
     // line. True on 'ok'; the lines printed before it are in lastReply().
@@ -43,17 +39,12 @@ public:
     bool terminate(int timeoutMs = 10000);
 
     QString standardError() const { return m_standardError; }
-    QString errorString() const { return m_error; }
 
 private:
-    bool readLine(QString &line, const QDeadlineTimer &deadline);
     bool waitForExit(int timeoutMs);
 
-    QProcess m_process;
-    QString m_devicePath;
     QStringList m_lastReply;
     QByteArray m_received;
     QStringList m_exitPageLines;
     QString m_standardError;
-    QString m_error;
 };

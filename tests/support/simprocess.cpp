@@ -41,18 +41,8 @@ SimProcess::~SimProcess()
 bool SimProcess::start(const QStringList &arguments, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    m_process.start(QString::fromLocal8Bit(simExecutable), arguments);
-    if (!m_process.waitForStarted(int(deadline.remainingTime()))) {
-        m_error = QStringLiteral("brennwerk-sim did not start: %1").arg(m_process.errorString());
+    if (!startProgram(QString::fromLocal8Bit(simExecutable), arguments, deadline))
         return false;
-    }
-    QString line;
-    if (!readLine(line, deadline) || !line.startsWith(QLatin1Char('/'))) {
-        m_error = QStringLiteral("brennwerk-sim gave no device path: %1 %2")
-                      .arg(line, QString::fromLocal8Bit(m_process.readAllStandardError()));
-        return false;
-    }
-    m_devicePath = line;
     while (value(QStringLiteral("stats"), QStringLiteral("seconds")) < startUpSeconds) {
         if (deadline.hasExpired()) {
             m_error = QStringLiteral("the simulated chip did not start running");
@@ -60,17 +50,6 @@ bool SimProcess::start(const QStringList &arguments, int timeoutMs)
         }
         QThread::msleep(10);
     }
-    return true;
-}
-
-bool SimProcess::readLine(QString &line, const QDeadlineTimer &deadline)
-{
-    while (!m_process.canReadLine()) {
-        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
-            return false;
-        m_process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 100)));
-    }
-    line = QString::fromLocal8Bit(m_process.readLine()).trimmed();
     return true;
 }
 

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
+#include "ptyprocess.h"
 
 // brennwerk-sim run for a test: the ATtiny2313 with our firmware, its line on
 // a pseudo-terminal, driven by its control commands on standard input.
-class SimProcess {
+class SimProcess : public PtyProcess {
 public:
     // False when the AVR toolchain or libsimavr was missing at build time.
     static bool built();
@@ -24,20 +21,10 @@ public:
     // first 50 ms: a PC talking earlier is not heard, as on the board.
     // False (see errorString()) when it does not come up before the deadline.
     bool start(const QStringList &arguments, int timeoutMs = 10000);
-    QString devicePath() const { return m_devicePath; }
 
     // Sends one command and returns its answer line; empty when none came.
     QString command(const QString &line, int timeoutMs = 10000);
     // The number after `key` in the answer to `line` ("0x.." read as hex);
     // -1 when the answer has no such number.
     double value(const QString &line, const QString &key);
-
-    QString errorString() const { return m_error; }
-
-private:
-    bool readLine(QString &line, const QDeadlineTimer &deadline);
-
-    QProcess m_process;
-    QString m_devicePath;
-    QString m_error;
 };
