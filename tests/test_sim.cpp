@@ -16,6 +16,7 @@ namespace {
 constexpr int flashBytes = 2048;
 constexpr int bootloaderByte = 0x760;
 constexpr int relocatedStartWord = 943;
+const QByteArray echoGreeting = "Brennwerk echo, 9600 Bd\r\n";
 
 QByteArray runSrecCat(const QStringList &arguments)
 {
@@ -166,6 +167,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(sim.value("portb", "changes") >= 2, 10000);
     }
 
+    // The bootloader hands over with the UART switched off, as after a reset;
+    // a program that switches it on and polls UDRE can send at once.
+    void endCommandStartsASendingProgram()
+    {
+        const QString echo = relocatedProgram(SimProcess::firmware("echo.hex"), m_workDir);
+        SimProcess sim;
+        QVERIFY2(sim.start({"--program", echo, "--t1", "held"}), qPrintable(sim.errorString()));
+        RawLine line;
+        QVERIFY(line.open(sim.devicePath()));
+        QVERIFY(line.write(QByteArray(1, char(203))));
+        QCOMPARE(line.read(1 + echoGreeting.size(), 5000), char(11) + echoGreeting);
+    }
+
     void echoProgramGreetsAndEchoes()
     {
         const QString echo = relocatedProgram(SimProcess::firmware("echo.hex"), m_workDir);
@@ -173,8 +187,7 @@ private slots:
         QVERIFY2(sim.start({"--program", echo}), qPrintable(sim.errorString()));
         RawLine line;
         QVERIFY(line.open(sim.devicePath()));
-        const QByteArray greeting = "Brennwerk echo, 9600 Bd\r\n";
-        QCOMPARE(line.read(greeting.size(), 5000), greeting);
+        QCOMPARE(line.read(echoGreeting.size(), 5000), echoGreeting);
 
         // A continuous stream at full line speed comes back whole.
         QByteArray block;

@@ -14,8 +14,6 @@ public:
     SimProcess() = default;
     // Asks a running chip to quit; kills it when it does not.
     ~SimProcess();
-    SimProcess(const SimProcess &) = delete;
-    SimProcess &operator=(const SimProcess &) = delete;
 
     // Starts the simulator and waits for its device path and for the chip's
     // first 50 ms: a PC talking earlier is not heard, as on the board.

@@ -46,6 +46,7 @@ UartBridge::UartBridge(SimulatedChip &chip, PseudoTerminal &terminal)
     const int flags = fcntl(m_terminal.masterFd(), F_GETFL);
     fcntl(m_terminal.masterFd(), F_SETFL, flags | O_NONBLOCK);
     avr_irq_register_notify(m_uart->io.irq + UART_IRQ_OUTPUT, chipSent, this);
+    avr_register_io_write(chip.avr(), m_uart->txen.reg, controlWritten, this);
     restart();
 }
 
@@ -139,6 +140,16 @@ void UartBridge::deliverToChip(const ReceivedCharacter &character)
         m_uart->rx_cnt = 0;
     }
     avr_raise_interrupt(avr, &m_uart->rxc);
+}
+
+void UartBridge::controlWritten(avr_t *avr, avr_io_addr_t, std::uint8_t, void *parameter)
+{
+    // simavr clears UDRE when the transmitter is switched off and leaves it
+    // clear when it is switched on again; the chip's empty transmit buffer
+    // reads UDRE = 1, which a program that polls UDRE waits for.
+    avr_uart_t &uart = *static_cast<UartBridge *>(parameter)->m_uart;
+    if (avr_regbit_get(avr, uart.txen) && uart.tx_cnt == 0 && !avr_regbit_get(avr, uart.udrc.raised))
+        avr_raise_interrupt(avr, &uart.udrc);
 }
 
 void UartBridge::useRealFrameTime()

@@ -29,6 +29,7 @@ public:
 
 private:
     static void chipSent(avr_irq_t *irq, std::uint32_t value, void *parameter);
+    static void controlWritten(avr_t *avr, avr_io_addr_t address, std::uint8_t value, void *parameter);
     static avr_cycle_count_t chipReceiverDue(avr_t *avr, avr_cycle_count_t when, void *parameter);
     static avr_cycle_count_t terminalReceiverDue(avr_t *avr, avr_cycle_count_t when, void *parameter);
 
