@@ -3,6 +3,7 @@
 #include "exporttable.h"
 #include "flashtable.h"
 #include "messages.h"
+#include "terminalformat.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@ namespace Ui {
 class TForm1;
 }
 class FlashTableModel;
+class PortInputWait;
 
 // The main window. Its handlers are spread over files by subject:
 // mainform.cpp (start-up, port, settings), mainform_upload.cpp (HEX file,
@@ -70,6 +72,26 @@ private:
     // Bootloader transfer (mainform_upload.cpp)
 
     // Terminal and export (mainform_terminal.cpp)
+    void connectTerminalHandlers();
+    void SendeTextEditChange();
+    void SendeZahlEditChange();
+    void SendeTextBtnClick();
+    void SendeZahlBtnClick();
+    void SendeCRBtnClick();
+    void EmpfangBtnClick();
+    void empfange();
+    void PageControl1Change();
+    void Button1Click();
+    void SpeichernBtnClick();
+    void mache_Tabelle(const std::vector<std::string> &liste);
+    void schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName);
+    brennwerk::DisplayForm displayForm() const;
+    // Takes the bytes waiting now, up to the end of the line; false when none was.
+    bool receiveWaitingBytes(brennwerk::ReceiveLine &line);
+    void appendToMemo2(const QString &text);
+    QString askColumnCount();
+    QString askExportFile();
+    PortInputWait *m_portInput = nullptr;
 
     // Calibration and documents (mainform_tools.cpp)
 
