@@ -5,8 +5,8 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
     fonts-liberation fonts-dejavu-core
-    xvfb xauth imagemagick xdg-utils
-    gcc-avr avr-libc binutils-avr libsimavr-dev srecord
+    xvfb xauth imagemagick xdotool xdg-utils
+    gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev srecord
     gnumeric
 )
 missing=()

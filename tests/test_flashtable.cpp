@@ -4,6 +4,7 @@
 #include "intconv.h"
 #include "relocation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 

@@ -30,7 +30,7 @@ QString viewText(const std::vector<std::string> &lines)
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(lines.size()));
     for (const auto &line : lines)
-        shown << QString::fromLatin1(line);
+        shown << QString::fromStdString(line);
     return shown.join(QLatin1Char('\n'));
 }
 
@@ -102,7 +102,7 @@ void TForm1::UebernehmenBtnClick()
 
     std::vector<std::string> lines;
     for (const QString &line : ui->Memo1->toPlainText().split(QLatin1Char('\n')))
-        lines.push_back(line.toLatin1().toStdString());
+        lines.push_back(line.toStdString());
     brennwerk::removeNonRecordLines(lines);
     ui->Memo1->setPlainText(viewText(lines));
 

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Takes a picture of each of the window's three pages under Xvfb into docs/.
+# Needs a build (scripts/build.sh) and the packages of scripts/setup-debian.sh.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BRENNWERK_BUILD_DIR:-$root/build}
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 100))
+cleanup() {
+    kill "${app:-}" "${board:-}" "${xvfb:-}" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 800x450x24 >/dev/null 2>&1 &
+xvfb=$!
+"$build/tools/board/brennwerk-board" --role echo --link "$work/board" >/dev/null &
+board=$!
+for _ in $(seq 50); do [ -e "$work/board" ] && break; sleep 0.1; done
+printf '[Einstellungen]\ncom=1\n[Schnittstellen]\nCOM1=%s\n' "$work/board" > "$work/brennwerk.ini"
+
+DISPLAY=$display BRENNWERK_HOME=$work "$build/brennwerk" "$root/tests/data/blink.hex" &
+app=$!
+window=""
+for _ in $(seq 100); do
+    window=$(DISPLAY=$display xdotool search --name '^Brennwerk' 2>/dev/null | head -1) && [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
+DISPLAY=$display xdotool windowmove "$window" 0 0
+sleep 1
+
+mkdir -p "$root/docs"
+# The tabs' centres, from the window's design.
+tabs=(45 117 206)
+names=(brennwerk terminal kalibrierung)
+for i in 0 1 2; do
+    DISPLAY=$display xdotool mousemove --window "$window" "${tabs[$i]}" 36 click 1
+    sleep 0.5
+    DISPLAY=$display import -window "$window" "$root/docs/screenshot-${names[$i]}.png"
+done
+echo "pictures in $root/docs"

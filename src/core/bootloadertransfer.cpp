@@ -1,0 +1,187 @@
+#include "bootloadertransfer.h"
+
+#include "intconv.h"
+
+namespace brennwerk {
+
+namespace {
+
+constexpr int greeting = 0;
+constexpr int greetingReady = 105;
+constexpr int pageCommand = 201;
+constexpr int endCommand = 203;
+constexpr int endConfirmed = 11;
+constexpr int wordsPerPage = 16;
+constexpr int bytesPerPage = 2 * wordsPerPage;
+constexpr int lastPage = 58;
+constexpr int lastSearchedRow = 942;
+constexpr double answerLimitMs = 20;
+constexpr double byteGapMs = 2;
+constexpr double pageGapMs = 10;
+
+void process(const TransferHooks &hooks)
+{
+    if (hooks.processMessages)
+        hooks.processMessages();
+}
+
+void status(FlashTable &table, int step, int index)
+{
+    table.setCell(0, 0, std::to_string(step) + " " + std::to_string(index));
+}
+
+// The echo of one sent byte, -1 when none came in time.
+int awaitEcho(ByteChannel &line, const TransferHooks &hooks)
+{
+    return byte_empfangen(line, answerLimitMs, hooks.processMessages) ? line.leseByte() : -1;
+}
+
+// The tick needs the echo of the byte that actually went out: its low 8 bits.
+void checkEcho(TransferResult &result, int echo, int value, int p, int w, bool highByte)
+{
+    if (echo == (value & 0xFF) || result.firstFailure)
+        return;
+    const auto kind = echo < 0 ? EchoFailure::Kind::MissingEcho : EchoFailure::Kind::WrongEcho;
+    result.firstFailure = EchoFailure{kind, p, w, highByte};
+}
+
+std::string byteName(const EchoFailure &failure)
+{
+    return failure.highByte ? "beim oberen Byte" : "beim unteren Byte";
+}
+
+std::string wordName(const EchoFailure &failure)
+{
+    return "von Wort " + std::to_string(failure.word) + " auf Seite " + std::to_string(failure.page)
+        + " (Flash-Wort " + std::to_string(failure.page * wordsPerPage + failure.word) + ")";
+}
+
+} // namespace
+
+bool TransferResult::success() const
+{
+    return endAnswer == endConfirmed && greetingAnswered && echoesComplete;
+}
+
+int letzteSeite(const FlashTable &table)
+{
+    int row = lastSearchedRow;
+    while (row > 0 && table.leer(row))
+        --row;
+    return (row - 1) / wordsPerPage;
+}
+
+bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void()> &processMessages)
+{
+    const double deadline = line.zeit() + limitMs;
+    do {
+        if (processMessages)
+            processMessages();
+    } while (line.zeit() <= deadline && line.pufferleer());
+    return !line.pufferleer();
+}
+
+void page(ByteChannel &line, FlashTable &table, int p, TransferHooks &hooks, TransferResult &result)
+{
+    const int address = p * bytesPerPage;
+    for (const int value : {pageCommand, address / 256, address % 256}) {
+        line.sendeByte(value);
+        process(hooks);
+        line.warte(byteGapMs);
+    }
+    for (int w = 0; w < wordsPerPage; ++w) {
+        const int row = p * wordsPerPage + w + 1;
+        status(table, 12, w);
+        line.warte(byteGapMs);
+        const int lowByte = strToInt(table.cell(1, row));
+        line.sendeByte(lowByte);
+        status(table, 13, w);
+        line.warte(byteGapMs);
+        process(hooks);
+        const int highByte = strToInt(table.cell(2, row));
+        line.sendeByte(highByte);
+
+        status(table, 14, w);
+        line.warte(byteGapMs);
+        const int lowEcho = awaitEcho(line, hooks);
+        status(table, 15, w);
+        const int highEcho = awaitEcho(line, hooks);
+        checkEcho(result, lowEcho, lowByte, p, w, false);
+        checkEcho(result, highEcho, highByte, p, w, true);
+        status(table, 16, w);
+        process(hooks);
+        // The mark compares with the whole cell value, so a value outside 0..255 is never marked.
+        if (lowEcho >= 0 && lowEcho == lowByte && highEcho >= 0 && highEcho == highByte)
+            table.setCell(3, row, "ok");
+        status(table, 17, w);
+        process(hooks);
+    }
+    ++result.pagesSent;
+    if (hooks.progressStep && result.pagesSent <= result.progressMaximum)
+        hooks.progressStep();
+    // The bootloader closes a page with one more byte once it has written it.
+    if (byte_empfangen(line, answerLimitMs, hooks.processMessages))
+        line.leseByte();
+    else if (!result.firstFailure)
+        result.firstFailure = EchoFailure{EchoFailure::Kind::MissingPageEnd, p, wordsPerPage - 1, false};
+    status(table, 20, wordsPerPage);
+    process(hooks);
+    line.warte(pageGapMs);
+}
+
+TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hooks)
+{
+    TransferResult result;
+    const int last = letzteSeite(table);
+    result.progressMaximum = last + 1;
+    if (hooks.progressReset)
+        hooks.progressReset(result.progressMaximum);
+    process(hooks);
+
+    line.warte(byteGapMs);
+    process(hooks);
+    line.sendeByte(greeting);
+    process(hooks);
+    if (byte_empfangen(line, answerLimitMs, hooks.processMessages))
+        result.greetingAnswer = line.leseByte();
+    process(hooks);
+    line.warte(pageGapMs);
+
+    result.greetingAnswered = result.greetingAnswer == greetingReady;
+    if (result.greetingAnswered) {
+        for (int p = 0; p <= last; ++p)
+            page(line, table, p, hooks, result);
+        page(line, table, lastPage, hooks, result);
+        result.echoesComplete = !result.firstFailure;
+    } else if (hooks.greetingFailed) {
+        hooks.greetingFailed();
+    }
+
+    line.warte(pageGapMs);
+    line.sendeByte(endCommand);
+    if (byte_empfangen(line, answerLimitMs, hooks.processMessages))
+        result.endAnswer = line.leseByte();
+    return result;
+}
+
+std::string failureReason(const TransferResult &result)
+{
+    if (result.success())
+        return {};
+    if (!result.greetingAnswered)
+        return result.greetingAnswer < 0 ? "Bootloader antwortet nicht auf die Begrüßung"
+                                         : "Falsche Antwort des Bootloaders auf die Begrüßung";
+    if (const auto &failure = result.firstFailure) {
+        switch (failure->kind) {
+        case EchoFailure::Kind::MissingEcho:
+            return "Kein Echo " + byteName(*failure) + " " + wordName(*failure);
+        case EchoFailure::Kind::WrongEcho:
+            return "Echo falsch " + byteName(*failure) + " " + wordName(*failure);
+        case EchoFailure::Kind::MissingPageEnd:
+            return "Seite " + std::to_string(failure->page) + " nicht bestätigt: kein Byte nach dem letzten Wort";
+        }
+    }
+    return result.endAnswer < 0 ? "Keine Antwort auf das Endekommando" : "Falsche Antwort auf das Endekommando";
+}
+
+} // namespace brennwerk

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "bytechannel.h"
+#include "flashtable.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace brennwerk {
+
+// How the transfer reaches the window (or a terminal); empty hooks are skipped.
+struct TransferHooks {
+    std::function<void()> processMessages;          // process pending window messages
+    std::function<void(int maximum)> progressReset; // position 0, maximum letzteSeite + 1
+    std::function<void()> progressStep;             // position + 1; never called beyond the maximum
+    std::function<void()> greetingFailed;           // shows "Keine/Falsche Antwort vom Bootloader!", returns after OK
+};
+
+// The first byte of a page exchange the bootloader did not confirm.
+struct EchoFailure {
+    enum class Kind { MissingEcho, WrongEcho, MissingPageEnd };
+    Kind kind = Kind::MissingEcho;
+    int page = 0;
+    int word = 0;          // 0..15 within the page
+    bool highByte = false; // for the echo kinds
+};
+
+struct TransferResult {
+    bool greetingAnswered = false; // 105 came back
+    int greetingAnswer = -1;       // byte answered to the greeting, -1 for none
+    int endAnswer = -1;            // byte answered to 203, -1 for none
+    // Every byte sent inside the page commands came back as its echo (low 8 bits
+    // compared), and every page was closed by its extra byte.
+    bool echoesComplete = false;
+    std::optional<EchoFailure> firstFailure;
+    int pagesSent = 0;
+    int progressMaximum = 0;
+
+    // The board confirmed everything: the tick.
+    bool success() const;
+};
+
+// The page of the last used word among words 0..941; 0 for an empty table.
+int letzteSeite(const FlashTable &table);
+
+// Waits up to limitMs on the line's clock for a received byte, processing
+// messages at least once; true when a byte is waiting.
+bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void()> &processMessages);
+
+// Sends page p (0..58) with its 16 words, checks the echoes, marks confirmed rows "ok".
+void page(ByteChannel &line, FlashTable &table, int p, TransferHooks &hooks, TransferResult &result);
+
+// Greeting, pages 0..letzteSeite and 58, end command. Reopening the line
+// before and showing the result after are the caller's.
+TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hooks);
+
+// One German line on why the transfer failed; empty after a success.
+std::string failureReason(const TransferResult &result);
+
+} // namespace brennwerk

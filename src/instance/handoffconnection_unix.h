@@ -1,0 +1,34 @@
+#pragma once
+
+#include "filedescriptor_unix.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdint>
+#include <vector>
+
+namespace InstanceManager::detail {
+
+// One accepted connection of the first copy: reads one message, answers it and
+// deletes itself; a peer that breaks off or stalls is dropped unanswered.
+class HandOffConnection : public QObject {
+public:
+    HandOffConnection(FileDescriptor socket, QObject *parent);
+
+private:
+    void readAvailable();
+    bool readUpTo(std::size_t size);
+    void answer();
+    void drop();
+
+    FileDescriptor socket_;
+    QSocketNotifier notifier_;
+    QTimer deadline_;
+    std::vector<char> received_;
+    std::size_t wanted_;
+    bool headerComplete_ = false;
+};
+
+} // namespace InstanceManager::detail

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// The hand-off on the socket: a 32-bit little-endian cbData, then cbData bytes (the
+// argument and its terminating NUL). The reply is a signed 32-bit little-endian number.
+namespace InstanceManager::detail {
+
+constexpr std::size_t kNumberSize = 4;
+// Far above any path; a larger message is dropped unanswered.
+constexpr std::uint32_t kMaximumCbData = 64 * 1024;
+// A peer must deliver its whole message within this time after it is accepted.
+constexpr int kReadDeadlineMilliseconds = 1000;
+
+inline std::array<unsigned char, kNumberSize> encodeNumber(std::uint32_t value)
+{
+    return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+}
+
+inline std::uint32_t decodeNumber(const unsigned char *bytes)
+{
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
+        | std::uint32_t(bytes[3]) << 24;
+}
+
+} // namespace InstanceManager::detail

@@ -1,0 +1,40 @@
+#include "handoffserver_unix.h"
+
+#include "filedescriptor_unix.h"
+#include "handoffconnection_unix.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace InstanceManager::detail {
+
+HandOffServer::HandOffServer(int listeningSocket, QObject *parent)
+    : QObject(parent)
+    , listeningSocket_(listeningSocket)
+{
+    auto *notifier = new QSocketNotifier(listeningSocket_, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &HandOffServer::acceptWaiting);
+}
+
+void HandOffServer::acceptWaiting()
+{
+    for (;;) {
+        FileDescriptor connection(::accept4(listeningSocket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!connection.valid()) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        ucred peer {};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(connection.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid())
+            continue;
+        new HandOffConnection(std::move(connection), this);
+    }
+}
+
+} // namespace InstanceManager::detail

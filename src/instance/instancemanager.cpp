@@ -1,0 +1,35 @@
+#include "instancemanager.h"
+
+#include "handoff.h"
+
+#include <cstring>
+
+namespace InstanceManager {
+
+std::string ReceivedParam;
+std::function<void()> OnSecondInstance;
+
+namespace detail {
+
+int takeHandOff(const char *data, std::size_t cbData)
+{
+    ReceivedParam.clear();
+    if (cbData > 0) {
+        const void *nul = std::memchr(data, 0, cbData);
+        ReceivedParam.assign(data, nul ? static_cast<const char *>(nul) : data + cbData);
+    }
+    if (OnSecondInstance)
+        OnSecondInstance();
+    return 1;
+}
+
+std::string systemErrorText(unsigned long code, const std::string &systemText, const std::string &subject)
+{
+    std::string text = "Systemfehler " + std::to_string(code) + ": " + systemText;
+    if (!subject.empty())
+        text += " (" + subject + ")";
+    return text;
+}
+
+} // namespace detail
+} // namespace InstanceManager

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Only one copy of the program runs per user. A later copy hands its first
+// command-line argument to the running copy and ends.
+//
+// On Linux the copies meet in a private per-user folder: BRENNWERK_RUNTIME_DIR when
+// set (tests use it to run copies apart from the user's session), else
+// XDG_RUNTIME_DIR, else /tmp/brennwerk-<uid>. The folder is created with mode 0700
+// when missing and refused when it is not a folder of this user closed to others.
+namespace InstanceManager {
+
+// Runs before the application object exists. True when this copy has handed off
+// its argument and must end now with exit code 0. Throws std::runtime_error with
+// the system's error text when the copies cannot meet.
+bool startupCheck(int argc, char **argv);
+
+// Call once the application object exists: the first copy then takes hand-offs on
+// the GUI thread whenever its event loop runs. Does nothing in other copies.
+void serve();
+
+// Text of the last hand-off received; empty at start.
+extern std::string ReceivedParam;
+
+// Called on the GUI thread after every hand-off received; the main window sets it.
+extern std::function<void()> OnSecondInstance;
+
+// Program end, after the event loop has returned: stops taking hand-offs and
+// empties ReceivedParam.
+void finalise();
+
+} // namespace InstanceManager

@@ -1,0 +1,98 @@
+#include "instancemanager.h"
+
+#include "filedescriptor_unix.h"
+#include "filelock_unix.h"
+#include "handoffsender_unix.h"
+#include "handoffserver_unix.h"
+#include "runtimefolder_unix.h"
+#include "unixsocketaddress_unix.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Two locks play the named mutex: "brennwerk.instance" is held by the first copy for
+// its whole life, so it tells a later copy that a first copy runs; "brennwerk.mutex"
+// is held only while a first copy sets up its socket and while a later copy hands
+// off, so later copies wait until the socket exists and take turns.
+namespace InstanceManager {
+
+namespace {
+
+using namespace detail;
+
+constexpr std::chrono::milliseconds kMutexWait {5000};
+
+struct FirstCopy {
+    FileLock instanceLock;
+    FileDescriptor listeningSocket;
+    std::string socketPath;
+};
+
+std::unique_ptr<FirstCopy> firstCopy;
+QPointer<HandOffServer> server;
+
+FileDescriptor listenAt(const std::string &path)
+{
+    const sockaddr_un address = unixSocketAddress(path);
+    FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.valid())
+        throwSystemError(errno, path);
+    // Only a copy that crashed leaves a socket here, since the caller holds the instance lock.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throwSystemError(errno, path);
+    const mode_t previousMask = ::umask(0177);
+    const int bound = ::bind(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    const int bindError = errno;
+    ::umask(previousMask);
+    if (bound != 0)
+        throwSystemError(bindError, path);
+    if (::listen(socket.get(), SOMAXCONN) != 0)
+        throwSystemError(errno, path);
+    return socket;
+}
+
+} // namespace
+
+bool startupCheck(int argc, char **argv)
+{
+    const std::string folder = runtimeFolder();
+    FileLock mutex(folder + "/brennwerk.mutex");
+    if (!mutex.lockWithin(kMutexWait))
+        return true;
+
+    const std::string socketPath = folder + "/brennwerk.socket";
+    FileLock instanceLock(folder + "/brennwerk.instance");
+    if (instanceLock.tryLock()) {
+        FileDescriptor listeningSocket = listenAt(socketPath);
+        firstCopy = std::make_unique<FirstCopy>(
+            FirstCopy {std::move(instanceLock), std::move(listeningSocket), socketPath});
+        return false;
+    }
+    return sendHandOff(socketPath, argc > 1 ? argv[1] : "") > 0;
+}
+
+void serve()
+{
+    if (firstCopy && !server)
+        server = new HandOffServer(firstCopy->listeningSocket.get(), QCoreApplication::instance());
+}
+
+void finalise()
+{
+    delete server;
+    if (firstCopy) {
+        ::unlink(firstCopy->socketPath.c_str());
+        firstCopy->listeningSocket.reset();
+    }
+    ReceivedParam.clear();
+}
+
+} // namespace InstanceManager

@@ -1,0 +1,14 @@
+#include "filedescriptor_unix.h"
+#include "handoff.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace InstanceManager::detail {
+
+void throwSystemError(int code, const std::string &subject)
+{
+    throw std::runtime_error(systemErrorText(static_cast<unsigned long>(code), std::strerror(code), subject));
+}
+
+} // namespace InstanceManager::detail

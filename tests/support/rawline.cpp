@@ -1,0 +1,114 @@
+#include "rawline.h"
+
+#include <QDeadlineTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+speed_t speedOf(int baud)
+{
+    switch (baud) {
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return B9600;
+    }
+}
+
+} // namespace
+
+RawLine::~RawLine()
+{
+    close();
+}
+
+bool RawLine::open(const QString &path, int baud)
+{
+    close();
+    m_hungUp = false;
+    m_fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0)
+        return false;
+    termios settings{};
+    if (tcgetattr(m_fd, &settings) != 0)
+        return false;
+    cfmakeraw(&settings);
+    cfsetspeed(&settings, speedOf(baud));
+    return tcsetattr(m_fd, TCSANOW, &settings) == 0;
+}
+
+void RawLine::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool RawLine::write(const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const auto written = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        if (written < 0) {
+            pollfd fd{m_fd, POLLOUT, 0};
+            ::poll(&fd, 1, 100);
+            continue;
+        }
+        done += written;
+    }
+    return true;
+}
+
+bool RawLine::readSome(QByteArray &into, int timeoutMs)
+{
+    pollfd fd{m_fd, POLLIN, 0};
+    if (m_fd < 0 || m_hungUp || ::poll(&fd, 1, timeoutMs) <= 0)
+        return false;
+    char buffer[256];
+    const auto count = ::read(m_fd, buffer, sizeof buffer);
+    if (count > 0) {
+        into.append(buffer, count);
+        return true;
+    }
+    if (count == 0 || (errno != EAGAIN && errno != EINTR))
+        m_hungUp = true;
+    return false;
+}
+
+QByteArray RawLine::read(int count, int timeoutMs)
+{
+    QByteArray bytes;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (bytes.size() < count && !deadline.hasExpired() && !m_hungUp)
+        readSome(bytes, int(deadline.remainingTime()));
+    return bytes;
+}
+
+QByteArray RawLine::readUntilQuiet(int quietMs, int timeoutMs)
+{
+    QByteArray bytes;
+    const QDeadlineTimer deadline(timeoutMs);
+    bool more = true;
+    while (more && !deadline.hasExpired())
+        more = readSome(bytes, int(qMin<qint64>(quietMs, deadline.remainingTime())));
+    return bytes;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The program's end of a pseudo-terminal as a test drives it: the device
+// opened with plain termios, raw, 8N1.
+class RawLine {
+public:
+    RawLine() = default;
+    ~RawLine();
+    RawLine(const RawLine &) = delete;
+    RawLine &operator=(const RawLine &) = delete;
+
+    bool open(const QString &path, int baud = 9600);
+    void close();
+    bool write(const QByteArray &bytes);
+    // Reads until `count` bytes have come or the time is up.
+    QByteArray read(int count, int timeoutMs);
+    // Reads until nothing has come for quietMs, or the time is up.
+    QByteArray readUntilQuiet(int quietMs, int timeoutMs);
+    // True once the other end has hung up (seen by a read).
+    bool hungUp() const { return m_hungUp; }
+
+private:
+    // Waits up to timeoutMs for input and appends it; false when none came.
+    bool readSome(QByteArray &into, int timeoutMs);
+
+    int m_fd = -1;
+    bool m_hungUp = false;
+};

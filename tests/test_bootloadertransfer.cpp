@@ -1,0 +1,389 @@
+#include "bootloadertransfer.h"
+#include "hexconversion.h"
+
+#include <QTest>
+
+#include <deque>
+#include <vector>
+
+using namespace brennwerk;
+
+namespace {
+
+// A bootloader behind a line with a virtual clock: bytes it answers arrive one
+// byte time later; every poll of the receive queue costs a little time, so
+// waits run out the way they would on a real line, only without waiting.
+class ScriptedBootloader : public ByteChannel {
+public:
+    struct Sent {
+        double time;
+        int value;
+    };
+
+    int greetingAnswer = 105; // -1: silent
+    int endAnswer = 11;       // -1: silent
+    bool echoHighBytes = true;
+    int wrongEchoAt = -1;     // index of the data byte (0..31) of every page echoed wrong
+    bool closePages = true;
+
+    std::vector<Sent> sent;
+
+    void sendeByte(int value) override
+    {
+        value &= 0xFF;
+        sent.push_back({m_now, value});
+        if (m_addressBytesLeft > 0) {
+            --m_addressBytesLeft;
+            return;
+        }
+        if (m_dataBytesLeft > 0) {
+            const int index = 32 - m_dataBytesLeft--;
+            if (index % 2 == 0 || echoHighBytes)
+                answer(index == wrongEchoAt ? value ^ 0x01 : value);
+            if (m_dataBytesLeft == 0 && closePages)
+                answer(0x21);
+            return;
+        }
+        if (value == 0)
+            answer(greetingAnswer);
+        else if (value == 201) {
+            m_addressBytesLeft = 2;
+            m_dataBytesLeft = 32;
+        } else if (value == 203)
+            answer(endAnswer);
+    }
+    bool pufferleer() override
+    {
+        m_now += 0.05;
+        return m_incoming.empty() || m_incoming.front().time > m_now;
+    }
+    int leseByte() override
+    {
+        const int value = m_incoming.front().value;
+        m_incoming.pop_front();
+        return value;
+    }
+    double zeit() const override { return m_now; }
+    void warte(double milliseconds) const override { m_now += milliseconds; }
+
+    // The pages in the order their commands went out.
+    QList<int> pages() const
+    {
+        QList<int> result;
+        for (std::size_t i = 0; i + 2 < sent.size(); ++i) {
+            if (sent[i].value == 201) {
+                result << (sent[i + 1].value * 256 + sent[i + 2].value) / 32;
+                i += 34;
+            }
+        }
+        return result;
+    }
+
+private:
+    void answer(int value)
+    {
+        if (value < 0)
+            return;
+        // One byte time at 9600 Bd 8N1, after whatever is still queued.
+        const double start = m_incoming.empty() ? m_now : std::max(m_now, m_incoming.back().time);
+        m_incoming.push_back({start + 10.0 / 9.6, value});
+    }
+
+    mutable double m_now = 0;
+    std::deque<Sent> m_incoming;
+    int m_addressBytesLeft = 0;
+    int m_dataBytesLeft = 0;
+};
+
+// A converted table of n words: an RJMP at word 0, then non-zero words.
+FlashTable programTable(int words)
+{
+    std::vector<std::string> lines;
+    for (int word = 0; word < words; ++word) {
+        const int value = word == 0 ? 0xC012 : 0x0101 * ((word + 1) % 255);
+        const int low = value & 0xFF;
+        const int high = value >> 8;
+        lines.push_back(QString::asprintf(":02%04X00%02X%02X", word * 2, low, high).toStdString());
+    }
+    FlashTable table;
+    convertHex(lines, table, {});
+    return table;
+}
+
+struct Recorded {
+    int processed = 0;
+    int progressMaximum = -1;
+    int progressSteps = 0;
+    int greetingFailures = 0;
+};
+
+TransferHooks recordingHooks(Recorded &recorded)
+{
+    TransferHooks hooks;
+    hooks.processMessages = [&recorded] { ++recorded.processed; };
+    hooks.progressReset = [&recorded](int maximum) {
+        recorded.progressMaximum = maximum;
+        recorded.progressSteps = 0;
+    };
+    hooks.progressStep = [&recorded] { ++recorded.progressSteps; };
+    hooks.greetingFailed = [&recorded] { ++recorded.greetingFailures; };
+    return hooks;
+}
+
+QList<int> okRows(const FlashTable &table)
+{
+    QList<int> rows;
+    for (int row = 1; row < table.rowCount(); ++row) {
+        if (table.cell(3, row) == "ok")
+            rows << row;
+    }
+    return rows;
+}
+
+QList<int> rowRange(int first, int last)
+{
+    QList<int> rows;
+    for (int row = first; row <= last; ++row)
+        rows << row;
+    return rows;
+}
+
+} // namespace
+
+class TestBootloaderTransfer : public QObject {
+    Q_OBJECT
+private slots:
+    void lastPage_data()
+    {
+        QTest::addColumn<QList<int>>("usedRows");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("empty table") << QList<int>{} << 0;
+        QTest::newRow("word 0 only") << QList<int>{1} << 0;
+        QTest::newRow("word 15") << QList<int>{16} << 0;
+        QTest::newRow("word 16") << QList<int>{17} << 1;
+        QTest::newRow("word 40") << QList<int>{41} << 2;
+        QTest::newRow("word 928") << QList<int>{929} << 58;
+        QTest::newRow("word 941") << QList<int>{3, 942} << 58;
+        QTest::newRow("words 942 and 943 are not searched") << QList<int>{17, 943, 944} << 1;
+    }
+
+    void lastPage()
+    {
+        QFETCH(QList<int>, usedRows);
+        QFETCH(int, expected);
+        FlashTable table;
+        table.init();
+        for (const int row : usedRows)
+            table.setCell(2, row, "1");
+        QCOMPARE(letzteSeite(table), expected);
+    }
+
+    void waitsForAByte()
+    {
+        ScriptedBootloader line;
+        int processed = 0;
+        const auto count = [&processed] { ++processed; };
+        QVERIFY(!byte_empfangen(line, 20, count));
+        QVERIFY(line.zeit() > 20);
+        QVERIFY(processed > 1);
+
+        line.sendeByte(0);
+        line.warte(5);
+        processed = 0;
+        QVERIFY(byte_empfangen(line, 20, count));
+        QCOMPARE(processed, 1);
+        QCOMPARE(line.leseByte(), 105);
+    }
+
+    // The bytes in their exact order and with at least the gaps the bootloader relies on.
+    void bytesInOrderAndPaced()
+    {
+        FlashTable table = programTable(41);
+        ScriptedBootloader line;
+        Recorded recorded;
+        TransferHooks hooks = recordingHooks(recorded);
+        const TransferResult result = transfer(line, table, hooks);
+
+        QVERIFY2(result.success(), failureReason(result).c_str());
+        QCOMPARE(failureReason(result), std::string());
+        std::vector<int> expected{0};
+        for (const int p : {0, 1, 2, 58}) {
+            expected.insert(expected.end(), {201, p * 32 / 256, p * 32 % 256});
+            for (int row = p * 16 + 1; row <= p * 16 + 16; ++row) {
+                expected.push_back(std::stoi(table.cell(1, row)));
+                expected.push_back(std::stoi(table.cell(2, row)));
+            }
+        }
+        expected.push_back(203);
+        std::vector<int> values;
+        for (const auto &sent : line.sent)
+            values.push_back(sent.value);
+        QCOMPARE(values, expected);
+        QCOMPARE(expected[expected.size() - 3], 99);
+        QCOMPARE(expected[expected.size() - 2], 204);
+
+        // The virtual clock adds up fractions; allow for rounding.
+        const auto gap = [&line](std::size_t index) {
+            return line.sent[index].time - line.sent[index - 1].time + 1e-9;
+        };
+        QVERIFY(gap(1) >= 10);                  // greeting answer, then 10 ms
+        for (std::size_t page = 0; page < 4; ++page) {
+            const std::size_t command = 1 + page * 35;
+            QVERIFY(gap(command + 1) >= 2);     // address high
+            QVERIFY(gap(command + 2) >= 2);     // address low
+            QVERIFY(gap(command + 3) >= 4);     // first low byte
+            for (std::size_t word = 0; word < 16; ++word) {
+                QVERIFY(gap(command + 4 + 2 * word) >= 2);      // high byte after low byte
+                if (word > 0)
+                    QVERIFY(gap(command + 3 + 2 * word) >= 4);  // low byte after the last echo
+            }
+            if (page > 0)
+                QVERIFY(line.sent[command].time - line.sent[command - 35].time + 1e-9 >= 112);
+        }
+        QVERIFY(gap(line.sent.size() - 1) >= 20);  // after a page 10 ms, before 203 another 10
+
+        QCOMPARE(recorded.greetingFailures, 0);
+        QVERIFY(recorded.processed > 4 * 16 * 4);
+        QCOMPARE(table.cell(0, 0), std::string("20 16"));
+        QCOMPARE(okRows(table), rowRange(1, 48) + rowRange(929, 944));
+    }
+
+    void statusTextsDuringAPage()
+    {
+        FlashTable table = programTable(2);
+        ScriptedBootloader line;
+        QStringList seen;
+        table.cellChanged = [&](int column, int row) {
+            if (column == 0 && row == 0)
+                seen << QString::fromStdString(table.cell(0, 0));
+        };
+        TransferHooks hooks;
+        TransferResult result;
+        page(line, table, 0, hooks, result);
+        QCOMPARE(seen.size(), 16 * 6 + 1);
+        QCOMPARE(seen.mid(0, 7), (QStringList{"12 0", "13 0", "14 0", "15 0", "16 0", "17 0", "12 1"}));
+        QCOMPARE(seen.mid(seen.size() - 3), (QStringList{"16 15", "17 15", "20 16"}));
+    }
+
+    // Faults of the board: never the tick, a reason for each, and the exchange goes on.
+    void faults_data()
+    {
+        QTest::addColumn<int>("greetingAnswer");
+        QTest::addColumn<int>("endAnswer");
+        QTest::addColumn<bool>("echoHighBytes");
+        QTest::addColumn<int>("wrongEchoAt");
+        QTest::addColumn<bool>("closePages");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::addColumn<int>("greetingFailures");
+        QTest::addColumn<int>("okRowCount");
+        QTest::addColumn<QString>("reason");
+
+        const QList<int> both{0, 58};
+        QTest::newRow("no bootloader") << -1 << -1 << true << -1 << true << QList<int>{} << 1 << 0
+                                       << "Bootloader antwortet nicht auf die Begrüßung";
+        QTest::newRow("wrong greeting, end still answered")
+            << 104 << 11 << true << -1 << true << QList<int>{} << 1 << 0
+            << "Falsche Antwort des Bootloaders auf die Begrüßung";
+        QTest::newRow("low bytes echoed only")
+            << 105 << 11 << false << -1 << true << both << 0 << 0
+            << "Kein Echo beim oberen Byte von Wort 0 auf Seite 0 (Flash-Wort 0)";
+        QTest::newRow("one wrong echo per page")
+            << 105 << 11 << true << 7 << true << both << 0 << 30
+            << "Echo falsch beim oberen Byte von Wort 3 auf Seite 0 (Flash-Wort 3)";
+        QTest::newRow("page not closed") << 105 << 11 << true << -1 << false << both << 0 << 32
+                                         << "Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort";
+        QTest::newRow("end not answered") << 105 << -1 << true << -1 << true << both << 0 << 32
+                                          << "Keine Antwort auf das Endekommando";
+        QTest::newRow("end answered wrong") << 105 << 12 << true << -1 << true << both << 0 << 32
+                                            << "Falsche Antwort auf das Endekommando";
+    }
+
+    void faults()
+    {
+        QFETCH(int, greetingAnswer);
+        QFETCH(int, endAnswer);
+        QFETCH(bool, echoHighBytes);
+        QFETCH(int, wrongEchoAt);
+        QFETCH(bool, closePages);
+        QFETCH(QList<int>, pages);
+        QFETCH(int, greetingFailures);
+        QFETCH(int, okRowCount);
+        QFETCH(QString, reason);
+
+        FlashTable table = programTable(3);
+        ScriptedBootloader line;
+        line.greetingAnswer = greetingAnswer;
+        line.endAnswer = endAnswer;
+        line.echoHighBytes = echoHighBytes;
+        line.wrongEchoAt = wrongEchoAt;
+        line.closePages = closePages;
+        Recorded recorded;
+        TransferHooks hooks = recordingHooks(recorded);
+        const TransferResult result = transfer(line, table, hooks);
+
+        QVERIFY(!result.success());
+        QCOMPARE(QString::fromStdString(failureReason(result)), reason);
+        QCOMPARE(line.pages(), pages);
+        QCOMPARE(line.sent.back().value, 203);
+        QCOMPARE(int(line.sent.size()), 2 + 35 * int(pages.size()));
+        QCOMPARE(recorded.greetingFailures, greetingFailures);
+        QCOMPARE(okRows(table).size(), okRowCount);
+    }
+
+    // Row 944 of an empty word 0 holds -175 and 13: 81 and 13 go out, the row is
+    // never marked, and the echo of what was sent still counts as confirmed.
+    void outOfRangeRelocation()
+    {
+        std::vector<std::string> lines{":0200020001020000"};
+        FlashTable table;
+        convertHex(lines, table, {});
+        QCOMPARE(table.cell(1, 944), std::string("-175"));
+        ScriptedBootloader line;
+        TransferHooks hooks;
+        const TransferResult result = transfer(line, table, hooks);
+        QVERIFY2(result.success(), failureReason(result).c_str());
+        QCOMPARE(line.sent[line.sent.size() - 3].value, 81);
+        QCOMPARE(line.sent[line.sent.size() - 2].value, 13);
+        QCOMPARE(okRows(table), rowRange(1, 16) + rowRange(929, 943));
+    }
+
+    void pagesSent_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("empty table") << 0 << QList<int>{0, 58};
+        QTest::newRow("last word 40") << 41 << QList<int>{0, 1, 2, 58};
+        QTest::newRow("page 58 twice") << 930 << rowRange(0, 58) + QList<int>{58};
+    }
+
+    void pagesSent()
+    {
+        QFETCH(int, words);
+        QFETCH(QList<int>, pages);
+        FlashTable table = programTable(words);
+        if (words == 0)
+            table.init();
+        ScriptedBootloader line;
+        Recorded recorded;
+        TransferHooks hooks = recordingHooks(recorded);
+        const TransferResult result = transfer(line, table, hooks);
+        QVERIFY(result.success());
+        QCOMPARE(line.pages(), pages);
+        QCOMPARE(result.pagesSent, int(pages.size()));
+        // Every page carries its 16 words from the table, low byte first.
+        for (int i = 0; i < pages.size(); ++i) {
+            for (int w = 0; w < 16; ++w) {
+                const int row = pages[i] * 16 + w + 1;
+                const std::size_t at = 1 + 35 * i + 3 + 2 * w;
+                QCOMPARE(line.sent[at].value, std::stoi(table.cell(1, row)) & 0xFF);
+                QCOMPARE(line.sent[at + 1].value, std::stoi(table.cell(2, row)) & 0xFF);
+            }
+        }
+        // The bar counts to its maximum and never beyond.
+        QCOMPARE(recorded.progressMaximum, int(pages.size()) - 1);
+        QCOMPARE(recorded.progressSteps, recorded.progressMaximum);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestBootloaderTransfer)
+#include "test_bootloadertransfer.moc"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "bootloaderrole.h"
+#include "calibrationrole.h"
+#include "sendrole.h"
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+enum class RoleKind { Echo, Send, Bootloader, Calibration };
+
+struct BoardOptions {
+    RoleKind role = RoleKind::Echo;
+    int baud = 9600;
+    bool followSlaveBaud = false;
+    std::string pathFile;
+    std::string link;
+    std::string controlFifo;
+    std::string reportFile;
+    // After this many received bytes the board pulls its cable.
+    std::optional<std::size_t> hangupAfter;
+
+    SendOptions send;
+    BootloaderOptions bootloader;
+    CalibrationOptions calibration;
+
+    bool helpWanted = false;
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError for an unknown option, a bad value or options that do
+// not fit the chosen role.
+BoardOptions parseBoardOptions(int argc, char **argv);
+
+const char *boardHelpText();

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "role.h"
+
+// The terminal's peer: every byte comes straight back.
+class EchoRole final : public Role {
+public:
+    void received(std::uint8_t byte, Clock::time_point now, Transmitter &line) override { line.send(byte, now); }
+};

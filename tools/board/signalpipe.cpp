@@ -1,0 +1,60 @@
+#include "signalpipe.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGUSR1};
+
+// A signal handler can reach only static data.
+volatile sig_atomic_t signalWriteFd = -1;
+
+void onSignal(int number)
+{
+    const int savedErrno = errno;
+    const auto byte = static_cast<unsigned char>(number);
+    [[maybe_unused]] const auto written = ::write(signalWriteFd, &byte, 1);
+    errno = savedErrno;
+}
+
+} // namespace
+
+SignalPipe::SignalPipe()
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe");
+    m_read = fds[0];
+    m_write = fds[1];
+    signalWriteFd = m_write;
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int number : handledSignals)
+        ::sigaction(number, &action, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+SignalPipe::~SignalPipe()
+{
+    for (const int number : handledSignals)
+        ::signal(number, SIG_DFL);
+    signalWriteFd = -1;
+    ::close(m_read);
+    ::close(m_write);
+}
+
+std::vector<int> SignalPipe::take()
+{
+    std::vector<int> signals;
+    unsigned char buffer[64];
+    ssize_t count;
+    while ((count = ::read(m_read, buffer, sizeof buffer)) > 0)
+        signals.insert(signals.end(), buffer, buffer + count);
+    return signals;
+}

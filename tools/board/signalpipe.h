@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+// Turns SIGINT, SIGTERM, SIGHUP and SIGUSR1 into bytes on a pipe, so the
+// board's poll loop sees them. One instance per process; SIGPIPE is ignored.
+class SignalPipe {
+public:
+    SignalPipe();
+    ~SignalPipe();
+    SignalPipe(const SignalPipe &) = delete;
+    SignalPipe &operator=(const SignalPipe &) = delete;
+
+    int readFd() const { return m_read; }
+    // The signals that arrived since the last call, in order.
+    std::vector<int> take();
+
+private:
+    int m_read = -1;
+    int m_write = -1;
+};

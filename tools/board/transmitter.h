@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+
+using Clock = std::chrono::steady_clock;
+
+// The board's transmit line: bytes leave one after another, each taking the
+// wire time of 10 bits (8N1) at the line speed of the moment it goes out.
+// A byte is handed to the pseudo-terminal when its last bit would arrive.
+class Transmitter {
+public:
+    // Gives the line speed in Bd; asked again for every byte.
+    explicit Transmitter(std::function<int()> baud);
+
+    // Queues a byte that may start no earlier than readyAt.
+    void send(std::uint8_t byte, Clock::time_point readyAt);
+
+    // When the next byte is due, if one is queued.
+    std::optional<Clock::time_point> nextDue() const;
+    // Takes the bytes due by `now`, in order, and marks them as sent.
+    std::deque<std::uint8_t> takeDue(Clock::time_point now);
+private:
+    struct Pending {
+        std::uint8_t byte;
+        Clock::time_point readyAt;
+    };
+
+    Clock::time_point dueOf(const Pending &pending) const;
+
+    std::function<int()> m_baud;
+    std::deque<Pending> m_queue;
+    Clock::time_point m_lineFreeAt{};
+};
