@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <poll.h>
 #include <unistd.h>
 
@@ -265,6 +266,33 @@ private slots:
             Step{[this] { return m_window->empfangsListe.size() == 3; }, {}},
         }));
         QCOMPARE(memo()->toPlainText(), QString("ABC\n"));
+    }
+
+    // A full view ends the run with the error; the next click stops it.
+    void fullView()
+    {
+        constexpr qsizetype capacity = 1 << 24;
+        QString text(capacity - 3, 'x');
+        for (qsizetype i = 63; i < text.size(); i += 64)
+            text[i] = '\n';
+        memo()->setPlainText(text);
+        QCOMPARE(memo()->document()->characterCount(), capacity - 2);
+
+        const auto boxes = closingMessageBoxes([this] {
+            receiveRun({Step{{}, [this] { sendFromBoard("ABCD"); }},
+                        Step{[this] { return m_window->empfangsListe.size() == 4; }, {}}});
+        });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString("Text überschreitet Memo-Kapazität."));
+        QCOMPARE(boxes[0].caption, QString("Brennwerk"));
+        QCOMPARE(m_window->empfangsListe, (std::vector<std::string>{"65", "66", "67"}));
+        QVERIFY(memo()->toPlainText().endsWith("xAB"));
+        QVERIFY(m_window->empfangAktiv);
+        auto *button = m_window->findChild<QPushButton *>("EmpfangBtn");
+        QCOMPARE(button->text(), QString("Empfang stoppen"));
+        click("EmpfangBtn");
+        QVERIFY(!m_window->empfangAktiv);
+        QCOMPARE(button->text(), QString("Empfang starten"));
     }
 
     void flushInputBuffer()
