@@ -98,9 +98,9 @@ void SimulatedChip::afterReset()
     m_resetPending = false;
     m_avr->data[calibrationRegister] = m_factoryCalibration;
     m_clock.setCalibration(m_factoryCalibration, static_cast<double>(m_avr->cycle));
-    if (m_lastPortB != 0 && m_portBHandler)
-        m_portBHandler(m_lastPortB, 0, m_clock.secondsAt(static_cast<double>(m_avr->cycle)));
-    m_lastPortB = 0;
+    // The pins fall to 0 with the reset. simavr keeps the port's last value
+    // in its filtered IRQ and would not report the program's first write.
+    avr_raise_irq(avr_io_getirq(m_avr, AVR_IOCTL_IOPORT_GETIRQ('B'), IOPORT_IRQ_REG_PORT), 0);
     // simavr's filtered pin interrupt keeps the level from before the reset.
     avr_raise_irq(avr_io_getirq(m_avr, AVR_IOCTL_IOPORT_GETIRQ('D'), buttonPin), 0);
     driveButton();

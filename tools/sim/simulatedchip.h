@@ -42,8 +42,8 @@ public:
     void reset();
     // Called after every reset of the chip, also one the firmware caused.
     void onReset(std::function<void()> handler) { m_resetHandler = std::move(handler); }
-    // Called whenever port B's output changes, also when a reset clears it;
-    // seconds is the chip's time.
+    // Called whenever port B's output changes, also when a reset clears it
+    // (seconds: the chip's time).
     using PortBHandler = std::function<void(std::uint8_t before, std::uint8_t after, double seconds)>;
     void onPortBChange(PortBHandler handler) { m_portBHandler = std::move(handler); }
 
