@@ -113,6 +113,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::FormClose()
 {
+    m_closed = true;
     empfangAktiv = false;
     writeIni();
     ui->Com->schliessen();

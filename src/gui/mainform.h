@@ -18,7 +18,7 @@ class FlashTableModel;
 
 // The main window. Its handlers are spread over files by subject:
 // mainform.cpp (start-up, port, settings), mainform_upload.cpp (HEX file,
-// conversion, transfer), mainform_terminal.cpp, mainform_tools.cpp.
+// conversion), mainform_transfer.cpp, mainform_terminal.cpp, mainform_tools.cpp.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -67,7 +67,8 @@ private:
     void init();
     bool leer(int row) const;
 
-    // Bootloader transfer (mainform_upload.cpp)
+    // Bootloader transfer (mainform_transfer.cpp)
+    void UebertragenBtnClick();
 
     // Terminal and export (mainform_terminal.cpp)
 
@@ -80,4 +81,6 @@ private:
     FlashTableModel *m_flashTableModel = nullptr;
     const QStringList m_parameters;
     bool m_activated = false;
+    // Set by FormClose; a transfer running inside the close ends at once.
+    bool m_closed = false;
 };

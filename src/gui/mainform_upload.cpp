@@ -58,6 +58,7 @@ void TForm1::connectUploadHandlers()
 
     connectHandler(ui->OpenhexBtn, &QPushButton::clicked, &TForm1::OpenhexBtnClick);
     connectHandler(ui->UebernehmenBtn, &QPushButton::clicked, &TForm1::UebernehmenBtnClick);
+    connectHandler(ui->UebertragenBtn, &QPushButton::clicked, &TForm1::UebertragenBtnClick);
 }
 
 void TForm1::ladeHexDatei(const QString &path)
