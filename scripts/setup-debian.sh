@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
     fonts-liberation fonts-dejavu-core
     xvfb xauth imagemagick xdotool xdg-utils
-    gcc-avr avr-libc binutils-avr libsimavr-dev srecord
+    gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev srecord
     gnumeric
 )
 missing=()

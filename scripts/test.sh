@@ -5,4 +5,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-debian.sh"
 "$root/scripts/build.sh"
 build=${BRENNWERK_BUILD_DIR:-$root/build}
-ctest --test-dir "$build" --output-on-failure -j2
+# One test at a time: the simulated boards keep real time and need a core.
+ctest --test-dir "$build" --output-on-failure

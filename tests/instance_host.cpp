@@ -24,7 +24,11 @@ namespace {
 
 void report(const char *kind)
 {
-    std::printf("%s:%s\n", kind, InstanceManager::ReceivedParam.c_str());
+    // Written whole, so that a NUL taken into the text would show.
+    const std::string &text = InstanceManager::ReceivedParam;
+    std::printf("%s:", kind);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::printf("\n");
     std::fflush(stdout);
 }
 

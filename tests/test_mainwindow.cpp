@@ -3,7 +3,11 @@
 #include "pseudoterminal.h"
 #include "support/modaldialogs.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTableView>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -234,6 +238,36 @@ private slots:
         QVERIFY(m_window->empfangsListe.empty());
         QVERIFY(m_window->findChild<QPlainTextEdit *>("Memo2")->toPlainText().isEmpty());
         QVERIFY(!m_window->findChild<QPushButton *>("SpeichernBtn")->isEnabled());
+    }
+
+    void controlsAreNamedForAssistiveTechnology()
+    {
+        writeSettings("3");
+        start({BRENNWERK_TEST_DATA "/blink.hex"});
+        closingMessageBoxes([this] { click("UebernehmenBtn"); });
+        QStringList unnamed;
+        for (QWidget *control : m_window->findChildren<QWidget *>()) {
+            const bool named = qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
+                || qobject_cast<QPlainTextEdit *>(control) || qobject_cast<QComboBox *>(control)
+                || qobject_cast<QAbstractItemView *>(control) || qobject_cast<QProgressBar *>(control)
+                || qobject_cast<TCom *>(control)
+                || (qobject_cast<QLabel *>(control) && !qobject_cast<QLabel *>(control)->pixmap().isNull());
+            // Unnamed objects are the parts inside a control, read through it.
+            if (!named || control->objectName().isEmpty() || control->objectName().startsWith("qt_"))
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+            if (!accessible || accessible->text(QAccessible::Name).isEmpty())
+                unnamed << control->objectName();
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+
+        // The table reads out its cells and heads.
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(m_window->findChild<QTableView *>("StringGrid1"));
+        QAccessibleTableInterface *table = grid->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QString("175"));
+        QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), QString("195"));
+        QCOMPARE(table->columnDescription(0), QString("LB"));
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Com.h"
 #include "flashtablemodel.h"
+#include "instancemanager.h"
 #include "programfiles.h"
 #include "ui_mainform.h"
 
@@ -39,6 +40,9 @@ TForm1::TForm1(QStringList parameters, QWidget *parent)
     for (QWidget *view : {static_cast<QWidget *>(ui->Memo1), static_cast<QWidget *>(ui->Memo2),
                           static_cast<QWidget *>(ui->SendeTextEdit), static_cast<QWidget *>(ui->SendeZahlEdit)})
         useFont(view, monospace, 13);
+    QPalette silver = ui->Toolpanel->palette();
+    silver.setColor(QPalette::Window, QColor(192, 192, 192));
+    ui->Toolpanel->setPalette(silver);
     ui->ComboBox1->setCurrentIndex(-1);
     ui->ComboBox1->setEditText(QStringLiteral("COM1"));
 
@@ -48,18 +52,23 @@ TForm1::TForm1(QStringList parameters, QWidget *parent)
     ui->StringGrid1->setModel(m_flashTableModel);
 
     connectUploadHandlers();
+    connectToolsHandlers();
     connectHandler(ui->ClearBtn, &QPushButton::clicked, &TForm1::ClearBtnClick);
     connectHandler(ui->ComboBox1, &QComboBox::currentTextChanged, &TForm1::ComboBox1Change);
 
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    InstanceManager::OnSecondInstance = nullptr;
+}
 
 void TForm1::FormCreate()
 {
     titel = QStringLiteral("Brennwerk");
     setWindowTitle(titel);
+    InstanceManager::OnSecondInstance = [this] { messages::guarded(this, [this] { ToFront(); }); };
     empfangsListe.clear();
 }
 
@@ -90,6 +99,16 @@ void TForm1::FormActivate()
     if (m_parameters.size() == 1)
         ladeHexDatei(m_parameters.constFirst());
     ClearBtnClick();
+}
+
+void TForm1::ToFront()
+{
+    showMinimized();
+    showNormal();
+    raise();
+    activateWindow();
+    if (!InstanceManager::ReceivedParam.empty())
+        ladeHexDatei(QString::fromStdString(InstanceManager::ReceivedParam));
 }
 
 void TForm1::ComboBox1Change()

@@ -2,6 +2,7 @@
 
 #include "exporttable.h"
 #include "flashtable.h"
+#include "lineexchange.h"
 #include "messages.h"
 
 #include <QString>
@@ -15,6 +16,7 @@ namespace Ui {
 class TForm1;
 }
 class FlashTableModel;
+class QTimer;
 
 // The main window. Its handlers are spread over files by subject:
 // mainform.cpp (start-up, port, settings), mainform_upload.cpp (HEX file,
@@ -34,10 +36,14 @@ public:
     std::vector<std::string> empfangsListe;
     int kalZaehler = 0;
     int spaltenzahl = 0;
+    // Which long exchange has the serial line (see LineExchange).
+    LineExchange::Holder lineHolder;
 
     brennwerk::FlashTable &flashTable() { return m_flashTable; }
 
     void ladeHexDatei(const QString &path);
+    // Brings the window to the front and shows a handed-over file.
+    void ToFront();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -73,6 +79,17 @@ private:
     // Terminal and export (mainform_terminal.cpp)
 
     // Calibration and documents (mainform_tools.cpp)
+    void connectToolsHandlers();
+    void CalBtnClick();
+    void Timer1Timer();
+    void endCalibration();
+    void LageplanbtnClick();
+    void SchaltskizzeBtnClick();
+    void DatenblattBtnClick();
+    // Enabled while a calibration run is under way.
+    QTimer *Timer1 = nullptr;
+    // Held from the start of a calibration run until the tick that ends it.
+    std::unique_ptr<LineExchange> m_calibrationLine;
 
     std::unique_ptr<Ui::TForm1> ui;
     brennwerk::FlashTable m_flashTable;

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The built bootloader, placed from byte address 0x760 (word 944).
+const std::vector<std::uint8_t> &bootloaderImage();
+
+constexpr std::uint16_t bootloaderByteAddress = 0x760;

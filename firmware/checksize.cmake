@@ -1,0 +1,6 @@
+# Fails the build when FILE is larger than LIMIT bytes.
+file(SIZE ${FILE} size)
+if(size GREATER LIMIT)
+    message(FATAL_ERROR "${FILE} has ${size} bytes, more than ${LIMIT}")
+endif()
+message(STATUS "${FILE}: ${size} of ${LIMIT} bytes")

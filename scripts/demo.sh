@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and starts the program connected to a
+# simulated board with a sample HEX file loaded. Close the window to end.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup-debian.sh"
+"$root/scripts/build.sh"
+build=${BRENNWERK_BUILD_DIR:-$root/build}
+
+home="$build/demo"
+mkdir -p "$home"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+# The simulated chip runs our own firmware when it was built; otherwise the
+# board plays the bootloader at protocol level.
+sample="$root/tests/data/blink.hex"
+if [ -x "$build/tools/sim/brennwerk-sim" ]; then
+    "$build/tools/sim/brennwerk-sim" --t1 held --link "$home/board" &
+    [ -f "$build/firmware/blink.hex" ] && sample="$build/firmware/blink.hex"
+else
+    "$build/tools/board/brennwerk-board" --role bootloader --link "$home/board" --dump "$home/flash.hex" &
+fi
+pids+=($!)
+for _ in $(seq 100); do [ -e "$home/board" ] && break; sleep 0.1; done
+[ -e "$home/board" ] || { echo "the simulated board did not start" >&2; exit 1; }
+printf '[Einstellungen]\ncom=1\n\n[Schnittstellen]\nCOM1=%s\n' "$home/board" > "$home/brennwerk.ini"
+
+if [ -z "${DISPLAY:-}" ]; then
+    display=:$((90 + RANDOM % 100))
+    Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+    pids+=($!)
+    export DISPLAY=$display
+    echo "No display: the window runs on the virtual display $display."
+fi
+
+echo "Board on $home/board (port COM1). Sample: $sample"
+echo "Click 'Übernehmen ->', then 'Alles übertragen -> '."
+BRENNWERK_HOME="$home" BRENNWERK_RUNTIME_DIR="$home/run" "$build/brennwerk" "$sample"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace brennwerk {
+
+// The documents about the board that ship beside the program.
+enum class BoardPicture { Layout, Circuit };
+
+std::string pictureFileName(BoardPicture picture);
+inline const std::string dataSheetFileName = "chipblatt.pdf";
+
+// The command line that opens a picture in the Windows paint program.
+// folder ends in a path separator. The two pictures differ in the number of
+// blanks after the program name as well as in the file.
+std::string paintCommandLine(BoardPicture picture, const std::string &folder);
+
+} // namespace brennwerk

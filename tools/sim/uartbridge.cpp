@@ -1,0 +1,183 @@
+#include "uartbridge.h"
+
+#include "pseudoterminal.h"
+#include "simulatedchip.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+#include <avr_uart.h>
+#include <sim_cycle_timers.h>
+#include <sim_interrupts.h>
+#include <sim_regbit.h>
+
+namespace {
+
+constexpr double defaultTerminalBaud = 9600;
+constexpr double terminalSampleOffset = 0.5;
+// How far ahead of the simulation the PC's bytes are taken off the terminal,
+// in frames; the rest waits in the terminal as in a PC's transmit buffer.
+constexpr double lookaheadFrames = 2;
+
+avr_uart_t *findUart(avr_t *avr)
+{
+    for (avr_io_t *port = avr->io_port; port; port = port->next)
+        if (std::strcmp(port->kind, "uart") == 0)
+            return reinterpret_cast<avr_uart_t *>(port);
+    throw std::runtime_error("simavr core without a UART");
+}
+
+int unreadCharacters(const avr_uart_t &uart)
+{
+    return ((uart.input.write + uart_fifo_fifo_size) - uart.input.read) & (uart_fifo_fifo_size - 1);
+}
+
+} // namespace
+
+UartBridge::UartBridge(SimulatedChip &chip, PseudoTerminal &terminal)
+    : m_chip(chip)
+    , m_terminal(terminal)
+    , m_uart(findUart(chip.avr()))
+{
+    const int flags = fcntl(m_terminal.masterFd(), F_GETFL);
+    fcntl(m_terminal.masterFd(), F_SETFL, flags | O_NONBLOCK);
+    avr_irq_register_notify(m_uart->io.irq + UART_IRQ_OUTPUT, chipSent, this);
+    restart();
+}
+
+double UartBridge::now() const
+{
+    return static_cast<double>(m_chip.avr()->cycle);
+}
+
+double UartBridge::chipBitTime() const
+{
+    avr_t *avr = m_chip.avr();
+    const unsigned divider = avr_regbit_get(avr, m_uart->ubrrl) | (avr_regbit_get(avr, m_uart->ubrrh) << 8);
+    return (divider + 1) * (avr_regbit_get(avr, m_uart->u2x) ? 8.0 : 16.0);
+}
+
+double UartBridge::chipSampleOffset() const
+{
+    // The majority vote over the middle samples: 8 to 10 of 16, or 4 to 6 of 8.
+    return avr_regbit_get(m_chip.avr(), m_uart->u2x) ? 5.0 / 8 : 9.0 / 16;
+}
+
+double UartBridge::terminalBitTime() const
+{
+    const int baud = m_terminal.slaveBaud();
+    return m_chip.clock().cyclesPerSecond() / (baud > 0 ? baud : defaultTerminalBaud);
+}
+
+void UartBridge::restart()
+{
+    m_toChip.clear(now());
+    m_toTerminal.clear(now());
+}
+
+bool UartBridge::wantsTerminalInput() const
+{
+    return m_toChip.busyUntil() < now() + lookaheadFrames * 10 * terminalBitTime();
+}
+
+void UartBridge::takeFromTerminal()
+{
+    while (wantsTerminalInput()) {
+        std::uint8_t byte = 0;
+        if (::read(m_terminal.masterFd(), &byte, 1) != 1)
+            return;
+        m_toChip.send(now(), terminalBitTime(), byte, 1);
+        scheduleChipReceiver();
+    }
+}
+
+void UartBridge::scheduleChipReceiver()
+{
+    const auto due = m_toChip.nextCompletion(chipBitTime(), chipSampleOffset());
+    if (!due)
+        return;
+    const double delay = std::max(1.0, std::ceil(*due - now()));
+    avr_cycle_timer_register(m_chip.avr(), static_cast<avr_cycle_count_t>(delay), chipReceiverDue, this);
+}
+
+avr_cycle_count_t UartBridge::chipReceiverDue(avr_t *, avr_cycle_count_t, void *parameter)
+{
+    auto &bridge = *static_cast<UartBridge *>(parameter);
+    if (const auto character = bridge.m_toChip.receive(bridge.chipBitTime(), bridge.chipSampleOffset()))
+        bridge.deliverToChip(*character);
+    bridge.scheduleChipReceiver();
+    return 0;
+}
+
+void UartBridge::deliverToChip(const ReceivedCharacter &character)
+{
+    avr_t *avr = m_chip.avr();
+    ChipStatistics &statistics = m_chip.statistics();
+    if (!avr_regbit_get(avr, m_uart->rxen)) {
+        ++statistics.receiverOff;
+        return;
+    }
+    // The chip holds two received characters; the third one in the shift
+    // register is lost when it completes before either is read.
+    if (unreadCharacters(*m_uart) >= 2) {
+        ++statistics.overruns;
+        avr_regbit_set(avr, m_uart->dor);
+        return;
+    }
+    useRealFrameTime();
+    if (character.framingError)
+        ++statistics.framingErrors;
+    ++statistics.toChip;
+    avr_raise_irq(m_uart->io.irq + UART_IRQ_INPUT, character.value | (character.framingError ? UART_INPUT_FE : 0));
+    // simavr would raise RXC a whole frame later; the character is complete now.
+    if (!avr_regbit_get(avr, m_uart->rxc.raised)) {
+        m_uart->rxc_raise_time = avr->cycle;
+        m_uart->rx_cnt = 0;
+    }
+    avr_raise_interrupt(avr, &m_uart->rxc);
+}
+
+void UartBridge::useRealFrameTime()
+{
+    // simavr counts a parity bit into every frame; 8N1 has ten bits.
+    const int stopBits = 1 + avr_regbit_get(m_chip.avr(), m_uart->usbs);
+    m_uart->cycles_per_byte = static_cast<avr_cycle_count_t>(chipBitTime() * (1 + 8 + stopBits));
+}
+
+void UartBridge::chipSent(avr_irq_t *, std::uint32_t value, void *parameter)
+{
+    auto &bridge = *static_cast<UartBridge *>(parameter);
+    // Runs before simavr times the transmitter with this value.
+    bridge.useRealFrameTime();
+    const int stopBits = 1 + avr_regbit_get(bridge.m_chip.avr(), bridge.m_uart->usbs);
+    bridge.m_toTerminal.send(bridge.now(), bridge.chipBitTime(), static_cast<std::uint8_t>(value), stopBits);
+    bridge.scheduleTerminalReceiver();
+}
+
+void UartBridge::scheduleTerminalReceiver()
+{
+    const auto due = m_toTerminal.nextCompletion(terminalBitTime(), terminalSampleOffset);
+    if (!due)
+        return;
+    const double delay = std::max(1.0, std::ceil(*due - now()));
+    avr_cycle_timer_register(m_chip.avr(), static_cast<avr_cycle_count_t>(delay), terminalReceiverDue, this);
+}
+
+avr_cycle_count_t UartBridge::terminalReceiverDue(avr_t *, avr_cycle_count_t, void *parameter)
+{
+    auto &bridge = *static_cast<UartBridge *>(parameter);
+    if (const auto character = bridge.m_toTerminal.receive(bridge.terminalBitTime(), terminalSampleOffset)) {
+        // A PC's serial driver hands a character with a framing error on as 0.
+        const std::uint8_t byte = character->framingError ? 0 : character->value;
+        if (::write(bridge.m_terminal.masterFd(), &byte, 1) == 1)
+            ++bridge.m_chip.statistics().fromChip;
+        else
+            ++bridge.m_chip.statistics().lostToTerminal;
+    }
+    bridge.scheduleTerminalReceiver();
+    return 0;
+}
