@@ -4,6 +4,7 @@
 #include "support/boardprocess.h"
 #include "support/modaldialogs.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -235,6 +236,38 @@ private slots:
         QVERIFY(dumpedFlash(board) == flashAfter(relocated(program, 0x0D51), {0, 58}));
         QCOMPARE(m_window->flashTable().cell(3, 944), std::string());
         QCOMPARE(m_window->flashTable().cell(3, 943), std::string("ok"));
+    }
+
+    // Whatever would start another exchange, pull the line away or rewrite the
+    // table is refused while the transfer runs; the transfer goes on unharmed.
+    void oneExchangeOnTheLine()
+    {
+        const Words program{{0, 0xC012}, {100, 0x1234}};
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        startWindow(board, writeHex(hexOfWords(program)));
+        auto *selector = m_window->findChild<QComboBox *>("ComboBox1");
+
+        bool attempted = false;
+        QTimer::singleShot(300, m_window.get(), [this, selector, &attempted] {
+            for (const char *name : {"UebertragenBtn", "UebernehmenBtn", "CalBtn"})
+                m_window->findChild<QPushButton *>(name)->click();
+            selector->setCurrentIndex(4);
+            attempted = true;
+        });
+        const auto boxes = transferInWindow();
+
+        QVERIFY(attempted);
+        QCOMPARE(boxes.size(), 4);
+        for (const auto &box : boxes)
+            QCOMPARE(box.text, QString("Die Schnittstelle ist belegt: Es läuft gerade eine Übertragung."));
+        QVERIFY(image1()->isVisible());
+        QCOMPARE(board.pageLines(), pageLinesFor(pagesUpTo(6)));
+        QCOMPARE(m_window->flashTable().cell(3, 101), std::string("ok"));
+        QCOMPARE(m_window->portNr, 3);
+        QCOMPARE(selector->currentIndex(), 2);
+        QCOMPARE(QString::fromStdString(com()->caption()), QString("COM 3"));
+        QVERIFY(!m_window->lineHolder);
     }
 
     void closingTheWindowEndsTheTransfer()

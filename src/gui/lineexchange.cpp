@@ -17,15 +17,33 @@ LineExchange::~LineExchange()
         m_line.reset();
 }
 
-void LineExchange::showRefusal(QWidget *parent) const
+namespace {
+
+void showRefusalFor(LineExchange::Kind running, QWidget *parent)
 {
-    const QString running = m_line == Kind::Upload ? QStringLiteral("eine Übertragung")
-                                                   : QStringLiteral("eine Kalibrierung");
+    const QString name = running == LineExchange::Kind::Upload ? QStringLiteral("eine Übertragung")
+                                                               : QStringLiteral("eine Kalibrierung");
     auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Fehler"),
-                                QStringLiteral("Die Schnittstelle ist belegt: Es läuft gerade %1.").arg(running),
+                                QStringLiteral("Die Schnittstelle ist belegt: Es läuft gerade %1.").arg(name),
                                 QMessageBox::Ok, parent);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->show();
+}
+
+} // namespace
+
+void LineExchange::showRefusal(QWidget *parent) const
+{
+    if (m_line)
+        showRefusalFor(*m_line, parent);
+}
+
+bool LineExchange::refuseWhileHeld(const Holder &line, QWidget *parent)
+{
+    if (!line)
+        return false;
+    showRefusalFor(*line, parent);
+    return true;
 }

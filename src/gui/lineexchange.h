@@ -34,6 +34,11 @@ public:
     // for its OK, so the exchange that holds the line runs on meanwhile.
     void showRefusal(QWidget *parent) const;
 
+    // For a step that takes no line itself but would pull it away from an
+    // exchange (a port change): while one holds the line, shows the same
+    // refusal and returns true.
+    static bool refuseWhileHeld(const Holder &line, QWidget *parent);
+
 private:
     Holder &m_line;
     bool m_taken;

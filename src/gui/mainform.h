@@ -55,6 +55,7 @@ private:
     void FormActivate();
     void FormClose();
     void ComboBox1Change();
+    void showPortNr();
     void readIni();
     void writeIni();
     void ClearBtnClick();

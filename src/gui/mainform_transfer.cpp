@@ -8,6 +8,11 @@
 
 void TForm1::UebertragenBtnClick()
 {
+    const LineExchange exchange(lineHolder, LineExchange::Kind::Upload);
+    if (!exchange.taken()) {
+        exchange.showRefusal(this);
+        return;
+    }
     TCom &com = *ui->Com;
     com.schliessen();
     QCoreApplication::processEvents();
