@@ -3,6 +3,7 @@
 #include "mainform.h"
 #include "support/boardprocess.h"
 #include "support/modaldialogs.h"
+#include "support/programhome.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
@@ -133,8 +133,7 @@ private slots:
 
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        qputenv("BRENNWERK_HOME", m_home->path().toUtf8());
+        m_home = std::make_unique<ProgramHome>();
     }
 
     void cleanup()
@@ -484,7 +483,7 @@ private:
     QLabel *image2() const { return m_window->findChild<QLabel *>("Image2"); }
     TCom *com() const { return m_window->findChild<TCom *>("Com"); }
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<ProgramHome> m_home;
     std::unique_ptr<TForm1> m_window;
     int m_files = 0;
 };

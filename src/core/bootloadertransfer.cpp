@@ -78,8 +78,10 @@ bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void(
     do {
         if (processMessages)
             processMessages();
-        if (awaitInput && line.pufferleer())
-            awaitInput(deadline - line.zeit());
+        if (awaitInput && line.pufferleer()) {
+            if (const double left = deadline - line.zeit(); left > 0)
+                awaitInput(left);
+        }
     } while (line.zeit() <= deadline && line.pufferleer());
     return !line.pufferleer();
 }

@@ -16,8 +16,8 @@ struct TransferStopped {};
 // How the transfer reaches the window (or a terminal); empty hooks are skipped.
 struct TransferHooks {
     std::function<void()> processMessages;          // process pending window messages
-    // Blocks up to maxMs or until a byte arrives, so a wait for an answer need
-    // not spin; without it the wait polls the line between processMessages calls.
+    // Blocks up to maxMs (> 0) or until a byte arrives, so a wait for an answer
+    // need not spin; without it the wait polls the line between processMessages calls.
     std::function<void(double maxMs)> awaitInput;
     std::function<void(int maximum)> progressReset; // position 0, maximum letzteSeite + 1
     std::function<void()> progressStep;             // position + 1; never called beyond the maximum
