@@ -1,5 +1,7 @@
 #include "terminalformat.h"
 
+#include "codepage.h"
+
 #include <QTest>
 
 using namespace brennwerk;
@@ -68,6 +70,16 @@ private slots:
         QFETCH(QString, script);
         QFETCH(QString, view);
         QCOMPARE(run(DisplayForm(start), script), view);
+    }
+
+    // What the terminal sends is what it would show, byte for byte.
+    void sentTextCodePage()
+    {
+        for (int byte = 0; byte < 256; ++byte) {
+            const auto shown = QString::fromStdString(windows1252ToUtf8(static_cast<unsigned char>(byte)));
+            QCOMPARE(toWindows1252(shown.toStdU32String()), std::string(1, char(byte)));
+        }
+        QCOMPARE(toWindows1252(U"\u2192\U0001F600"), std::string("??"));
     }
 };
 

@@ -50,4 +50,23 @@ std::string windows1252ToUtf8(std::string_view bytes)
     return out;
 }
 
+std::string toWindows1252(std::u32string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char32_t code : text) {
+        char byte = '?';
+        if (code < 0x80 || (code >= 0xA0 && code < 0x100)) {
+            byte = static_cast<char>(code);
+        } else {
+            for (std::size_t i = 0; i < upperControlBlock.size(); ++i) {
+                if (upperControlBlock[i] == code)
+                    byte = static_cast<char>(0x80 + i);
+            }
+        }
+        out += byte;
+    }
+    return out;
+}
+
 } // namespace brennwerk

@@ -9,5 +9,7 @@ namespace brennwerk {
 // everything inside the program is UTF-8.
 std::string windows1252ToUtf8(unsigned char byte);
 std::string windows1252ToUtf8(std::string_view bytes);
+// The other way; a character the code page lacks becomes '?'.
+std::string toWindows1252(std::u32string_view text);
 
 } // namespace brennwerk

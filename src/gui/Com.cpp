@@ -42,6 +42,7 @@ void TCom::stateChanged()
     setAccessibleDescription(state() == State::Open ? QStringLiteral("geöffnet") : QStringLiteral("nicht geöffnet"));
     setToolTip(triedDevice().empty() ? text : QString::fromStdString(triedDevice()));
     update();
+    emit portChanged();
 }
 
 void TCom::paintEvent(QPaintEvent *event)

@@ -16,6 +16,10 @@ public:
 
     std::function<void(TCom *sender)> onChangeE1;
 
+signals:
+    // After every open and close: the port's input handle may have changed.
+    void portChanged();
+
 protected:
     void stateChanged() override;
     void paintEvent(QPaintEvent *event) override;

@@ -52,6 +52,7 @@ TForm1::TForm1(QStringList parameters, QWidget *parent)
     ui->StringGrid1->setModel(m_flashTableModel);
 
     connectUploadHandlers();
+    connectTerminalHandlers();
     connectToolsHandlers();
     connectHandler(ui->ClearBtn, &QPushButton::clicked, &TForm1::ClearBtnClick);
     connectHandler(ui->ComboBox1, &QComboBox::currentTextChanged, &TForm1::ComboBox1Change);

@@ -4,6 +4,7 @@
 #include "flashtable.h"
 #include "lineexchange.h"
 #include "messages.h"
+#include "terminalformat.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@ namespace Ui {
 class TForm1;
 }
 class FlashTableModel;
+class PortInputWait;
 class QTimer;
 
 // The main window. Its handlers are spread over files by subject:
@@ -78,6 +80,26 @@ private:
     void UebertragenBtnClick();
 
     // Terminal and export (mainform_terminal.cpp)
+    void connectTerminalHandlers();
+    void SendeTextEditChange();
+    void SendeZahlEditChange();
+    void SendeTextBtnClick();
+    void SendeZahlBtnClick();
+    void SendeCRBtnClick();
+    void EmpfangBtnClick();
+    void empfange();
+    void PageControl1Change();
+    void Button1Click();
+    void SpeichernBtnClick();
+    void mache_Tabelle(const std::vector<std::string> &liste);
+    void schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName);
+    brennwerk::DisplayForm displayForm() const;
+    // Takes the bytes waiting now, up to the end of the line; false when none was.
+    bool receiveWaitingBytes(brennwerk::ReceiveLine &line);
+    void appendToMemo2(const QString &text);
+    QString askColumnCount();
+    QString askExportFile();
+    PortInputWait *m_portInput = nullptr;
 
     // Calibration and documents (mainform_tools.cpp)
     void connectToolsHandlers();

@@ -15,7 +15,7 @@ const QString settingsFile = QStringLiteral("brennwerk.ini");
 // A list-valued or missing entry reads as empty text.
 QString textOf(const QVariant &value)
 {
-    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+    return value.typeId() == QMetaType::QStringList ? QString() : value.toString();
 }
 
 } // namespace

@@ -1,0 +1,677 @@
+#include "Com.h"
+#include "mainform.h"
+#include "pseudoterminal.h"
+#include "support/modaldialogs.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// One step of a user acting while a receive run goes on: once ready() holds,
+// act() runs.
+struct Step {
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+// What the export dialogue showed and how the test answered it.
+struct ExportDialogue {
+    ExportDialogue(std::optional<QString> columnAnswer, QString typedName)
+        : columns(std::move(columnAnswer))
+        , fileName(std::move(typedName))
+    {
+    }
+    // The answer to the column box; none cancels it.
+    std::optional<QString> columns;
+    // The name typed into the save dialog; empty cancels it.
+    QString fileName;
+
+    QStringList columnBox;  // caption, label, preset, buttons
+    QStringList saveDialog; // title, filters, default suffix
+    QList<ShownBox> boxes;
+};
+
+QString radioOf(const QString &form)
+{
+    return form == "t" ? "RadioText" : form == "d" ? "RadioDezimal" : "RadioHex";
+}
+
+QByteArray record(int row, int column, int value)
+{
+    QByteArray bytes = QByteArray::fromHex("7e020a00");
+    for (const int field : {row, column, 0})
+        bytes += char(field & 0xFF), bytes += char(field >> 8);
+    const quint32 rk = quint32(value) * 4 + 2;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes += char((rk >> shift) & 0xFF);
+    return bytes;
+}
+
+const QByteArray bof = QByteArray::fromHex("090808000000100000000000");
+const QByteArray eof = QByteArray::fromHex("0a000000");
+
+} // namespace
+
+// The page "Terminal" as a user meets it, against a pseudo-terminal whose
+// other side the test plays as the board.
+class TestTerminal : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QApplication::setApplicationDisplayName("Brennwerk");
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        qputenv("BRENNWERK_HOME", m_home->path().toUtf8());
+        m_board = std::make_unique<PseudoTerminal>();
+        m_otherBoard = std::make_unique<PseudoTerminal>();
+        QSettings settings(m_home->filePath("brennwerk.ini"), QSettings::IniFormat);
+        settings.setValue("Einstellungen/com", "3");
+        settings.setValue("Schnittstellen/COM3", QString::fromStdString(m_board->slavePath()));
+        settings.setValue("Schnittstellen/COM5", QString::fromStdString(m_otherBoard->slavePath()));
+        settings.sync();
+
+        // A notifier left on a closed port would say so.
+        QTest::failOnWarning(QRegularExpression("QSocketNotifier"));
+        m_window = std::make_unique<TForm1>(QStringList{});
+        m_window->show();
+        QVERIFY(waitUntil([this] { return com()->comNr() == 3; }));
+        page()->setCurrentIndex(1);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+    }
+
+    // A script of byte values and of form switches ("t", "d", "h") played
+    // by the board and the user during one run started in the first form.
+    void displayForms_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("view");
+        const QString a71(71, 'a');
+        const QString values17 = "001 002 003 004 005 006 007 008 009 010 011 012 013 014 015 016 017 ";
+        QStringList numbers;
+        for (int i = 1; i <= 18; ++i)
+            numbers << QString::number(i);
+        QTest::newRow("text with control bytes") << "t 65 66 13 10" << "AB  \n";
+        QTest::newRow("text, Windows-1252") << "t 128 228 255" << "€äÿ\n";
+        QTest::newRow("decimal") << "d 7 255" << "007 255 \n";
+        QTest::newRow("hex") << "h 7 255" << "07  FF  \n";
+        QTest::newRow("text line of 71") << "t " + QStringList(72, "97").join(' ').replace(71 * 3, 2, "98")
+                                         << a71 + "\nb\n";
+        QTest::newRow("number line of 17") << "d " + numbers.join(' ') << values17 + "\n018 \n";
+        QTest::newRow("decimal to hex") << "d 1 2 h 255" << "001 002 FF  \n";
+        QTest::newRow("number run to text") << "d 1 t 255" << "001 FF  \n";
+        QTest::newRow("text run to decimal") << "t 65 d 66" << "AB\n";
+        QTest::newRow("nothing received") << "h" << "\n";
+    }
+    void displayForms()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, view);
+        QStringList tokens = script.split(' ', Qt::SkipEmptyParts);
+        click(radioOf(tokens.takeFirst()));
+
+        QList<Step> steps;
+        QByteArray pending;
+        std::vector<std::string> expectedList;
+        const auto flush = [&] {
+            if (pending.isEmpty())
+                return;
+            const QByteArray bytes = pending;
+            const std::size_t total = expectedList.size();
+            steps << Step{{}, [this, bytes] { sendFromBoard(bytes); }}
+                  << Step{[this, total] { return m_window->empfangsListe.size() == total; }, {}};
+            pending.clear();
+        };
+        for (const QString &token : tokens) {
+            if (token == "t" || token == "d" || token == "h") {
+                flush();
+                steps << Step{{}, [this, token] { click(radioOf(token)); }};
+                continue;
+            }
+            pending += char(token.toInt());
+            expectedList.push_back(std::to_string(token.toInt()));
+        }
+        flush();
+        QVERIFY(receiveRun(steps));
+
+        QCOMPARE(memo()->toPlainText(), view);
+        QCOMPARE(m_window->empfangsListe, expectedList);
+    }
+
+    // The bytes that wait when the run starts, and a stream written in many
+    // small pieces, come out as one.
+    void bytesInPieces()
+    {
+        click("RadioHex");
+        QByteArray stream;
+        for (int i = 0; i < 1000; ++i)
+            stream += char(i % 256);
+        sendFromBoard(stream.left(100));
+        QList<Step> steps;
+        for (int from = 100; from < stream.size(); from += 37)
+            steps << Step{{}, [this, piece = stream.mid(from, 37)] { sendFromBoard(piece); }};
+        steps << Step{[this] { return m_window->empfangsListe.size() == 1000; }, {}};
+        QVERIFY(receiveRun(steps));
+
+        QStringList lines = memo()->toPlainText().split('\n');
+        QCOMPARE(lines.size(), 1000 / 17 + 2);
+        QCOMPARE(lines.takeLast(), QString());
+        QCOMPARE(lines.takeLast(), QString("DA  DB  DC  DD  DE  DF  E0  E1  E2  E3  E4  E5  E6  E7  "));
+        for (const QString &line : lines)
+            QCOMPARE(line.size(), 68);
+        QCOMPARE(m_window->empfangsListe[999], std::string("231"));
+    }
+
+    void startAndStop_data()
+    {
+        QTest::addColumn<bool>("byPageChange");
+        QTest::newRow("button") << false;
+        QTest::newRow("page change") << true;
+    }
+    void startAndStop()
+    {
+        QFETCH(bool, byPageChange);
+        auto *button = m_window->findChild<QPushButton *>("EmpfangBtn");
+        auto *save = m_window->findChild<QPushButton *>("SpeichernBtn");
+        m_window->empfangsListe = {"1"};
+        QString captionDuringRun;
+        bool saveDuringRun = true;
+        QVERIFY(receiveRun({Step{{}, [&] {
+                                captionDuringRun = button->text();
+                                saveDuringRun = save->isEnabled();
+                                if (byPageChange)
+                                    page()->setCurrentIndex(2);
+                            }}}));
+        QCOMPARE(captionDuringRun, QString("Empfang stoppen"));
+        QVERIFY(!saveDuringRun);
+        QVERIFY(!m_window->empfangAktiv);
+        QCOMPARE(button->text(), QString("Empfang starten"));
+        QVERIFY(save->isEnabled());
+        QCOMPARE(memo()->toPlainText(), QString("\n"));
+        QCOMPARE(m_window->empfangsListe, std::vector<std::string>{"1"});
+
+        // Changing the page while idle changes nothing.
+        click("ClearBtn");
+        page()->setCurrentIndex(1);
+        QVERIFY(!save->isEnabled());
+        QCOMPARE(button->text(), QString("Empfang starten"));
+    }
+
+    // "Löschen" leaves the run going; it keeps its line count.
+    void clearDuringRun()
+    {
+        click("RadioDezimal");
+        QByteArray first;
+        for (int i = 1; i <= 16; ++i)
+            first += char(i);
+        QVERIFY(receiveRun({
+            Step{{}, [&] { sendFromBoard(first); }},
+            Step{[this] { return m_window->empfangsListe.size() == 16; }, [this] { click("ClearBtn"); }},
+            Step{{}, [this] { sendFromBoard(QByteArray("\x11\x12")); }},
+            Step{[this] { return m_window->empfangsListe.size() == 2; }, {}},
+        }));
+        QCOMPARE(memo()->toPlainText(), QString("017 \n018 \n"));
+        QCOMPARE(m_window->empfangsListe, (std::vector<std::string>{"17", "18"}));
+    }
+
+    // What the user typed into the view stays; Enter adds no line.
+    void typingIntoTheView()
+    {
+        memo()->setFocus();
+        QTest::keyClicks(memo(), "xy");
+        QTest::keyClick(memo(), Qt::Key_Return);
+        QTest::keyClick(memo(), Qt::Key_Enter);
+        QCOMPARE(memo()->toPlainText(), QString("xy"));
+        QVERIFY(receiveRun({Step{{}, [this] { sendFromBoard("A"); }},
+                            Step{[this] { return m_window->empfangsListe.size() == 1; }, {}}}));
+        QCOMPARE(memo()->toPlainText(), QString("xyA\n"));
+    }
+
+    // The run reads whichever port is open, also after a change under it.
+    void portChangeDuringRun()
+    {
+        auto *selector = m_window->findChild<QComboBox *>("ComboBox1");
+        QVERIFY(receiveRun({
+            Step{{}, [this] { sendFromBoard("A"); }},
+            Step{[this] { return m_window->empfangsListe.size() == 1; }, [selector] { selector->setCurrentIndex(4); }},
+            Step{{}, [this] { sendFrom(*m_otherBoard, "B"); }},
+            Step{[this] { return m_window->empfangsListe.size() == 2; }, [selector] { selector->setCurrentIndex(2); }},
+            Step{{}, [this] { sendFromBoard("C"); }},
+            Step{[this] { return m_window->empfangsListe.size() == 3; }, {}},
+        }));
+        QCOMPARE(memo()->toPlainText(), QString("ABC\n"));
+    }
+
+    // A full view ends the run with the error; the next click stops it.
+    void fullView()
+    {
+        constexpr qsizetype capacity = 1 << 24;
+        QString text(capacity - 3, 'x');
+        for (qsizetype i = 63; i < text.size(); i += 64)
+            text[i] = '\n';
+        memo()->setPlainText(text);
+        QCOMPARE(memo()->document()->characterCount(), capacity - 2);
+
+        const auto boxes = closingMessageBoxes([this] {
+            receiveRun({Step{{}, [this] { sendFromBoard("ABCD"); }},
+                        Step{[this] { return m_window->empfangsListe.size() == 4; }, {}}});
+        });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString("Text überschreitet Memo-Kapazität."));
+        QCOMPARE(boxes[0].caption, QString("Brennwerk"));
+        QCOMPARE(m_window->empfangsListe, (std::vector<std::string>{"65", "66", "67"}));
+        QVERIFY(memo()->toPlainText().endsWith("xAB"));
+        QVERIFY(m_window->empfangAktiv);
+        auto *button = m_window->findChild<QPushButton *>("EmpfangBtn");
+        QCOMPARE(button->text(), QString("Empfang stoppen"));
+        click("EmpfangBtn");
+        QVERIFY(!m_window->empfangAktiv);
+        QCOMPARE(button->text(), QString("Empfang starten"));
+    }
+
+    void flushInputBuffer()
+    {
+        // Back on COM3 through the selector: open at the speed every open gives.
+        auto *selector = m_window->findChild<QComboBox *>("ComboBox1");
+        selector->setCurrentIndex(4);
+        selector->setCurrentIndex(2);
+        QCOMPARE(m_board->slaveBaud(), 1200);
+
+        click("Button1");
+        QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
+        QCOMPARE(m_board->slaveBaud(), 1200);
+
+        sendFromBoard("waiting");
+        QVERIFY(waitUntil([this] { return !com()->pufferleer(); }));
+        click("Button1");
+        QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
+        QCOMPARE(m_board->slaveBaud(), 9600);
+        QVERIFY(com()->pufferleer());
+        QVERIFY(memo()->toPlainText().isEmpty());
+    }
+
+    void sendButtonsFollowTheirFields()
+    {
+        for (const char *name : {"SendeTextEdit", "SendeZahlEdit"}) {
+            auto *field = m_window->findChild<QLineEdit *>(name);
+            auto *button = m_window->findChild<QPushButton *>(name == QString("SendeTextEdit") ? "SendeTextBtn"
+                                                                                              : "SendeZahlBtn");
+            QVERIFY(!button->isEnabled());
+            QTest::keyClicks(field, "1");
+            QVERIFY(button->isEnabled());
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QVERIFY(!button->isEnabled());
+        }
+    }
+
+    void sendeZahl_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("message");
+        const QString range = "Zahl außerhalb des zulässigen Bereichs!";
+        QTest::newRow("255") << "255" << QByteArray("\xFF") << "";
+        QTest::newRow("0") << "0" << QByteArray(1, '\0') << "";
+        QTest::newRow("dollar hex") << "$1F" << QByteArray("\x1F") << "";
+        QTest::newRow("0x with blanks and sign") << "  +0x41" << QByteArray("A") << "";
+        QTest::newRow("256") << "256" << QByteArray() << range;
+        QTest::newRow("-1") << "-1" << QByteArray() << range;
+        QTest::newRow("letters") << "abc" << QByteArray() << "'abc' ist kein gültiger Integerwert";
+        QTest::newRow("blanks only") << "   " << QByteArray() << "'   ' ist kein gültiger Integerwert";
+        QTest::newRow("trailing blank") << "12 " << QByteArray() << "'12 ' ist kein gültiger Integerwert";
+    }
+    void sendeZahl()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, message);
+        auto *field = m_window->findChild<QLineEdit *>("SendeZahlEdit");
+        QTest::keyClicks(field, text);
+        const auto boxes = closingMessageBoxes([this] { click("SendeZahlBtn"); });
+        click("SendeCRBtn");
+
+        QCOMPARE(receivedByBoard(sent.size() + 1), sent + '\r');
+        QCOMPARE(field->text(), text);
+        if (message.isEmpty()) {
+            QVERIFY(boxes.isEmpty());
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].text, message);
+            QCOMPARE(boxes[0].caption, QString("Fehler"));
+            QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+            QCOMPARE(boxes[0].buttons, QStringList{"OK"});
+        }
+    }
+
+    void sendeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("plain") << "Hallo" << QByteArray("Hallo");
+        QTest::newRow("Windows-1252") << "Grüße €" << QByteArray("Gr\xFC\xDF" "e \x80");
+        QTest::newRow("outside the code page") << "→x" << QByteArray("?x");
+    }
+    void sendeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, sent);
+        auto *field = m_window->findChild<QLineEdit *>("SendeTextEdit");
+        // Typed through an input method: key clicks carry Latin-1 only.
+        field->insert(text);
+        click("SendeTextBtn");
+        click("SendeCRBtn");
+        click("SendeCRBtn");
+        QCOMPARE(receivedByBoard(sent.size() + 2), sent + "\r\r");
+        QCOMPARE(field->text(), text);
+    }
+
+    void exportBytes_data()
+    {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<std::optional<QString>>("columns");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("7 and 255 in one column")
+            << QByteArray("\x07\xFF") << std::optional<QString>("1")
+            << QByteArray::fromHex("090808000000100000000000"
+                                   "7e020a000000000000001e000000"
+                                   "7e020a00010000000000fe030000"
+                                   "0a000000");
+        QTest::newRow("five values in three columns")
+            << QByteArray("\x0A\x14\x1E\x28\x32") << std::optional<QString>("3")
+            << bof + record(0, 0, 10) + record(1, 0, 40) + record(0, 1, 20) + record(1, 1, 50) + record(0, 2, 30) + eof;
+        QTest::newRow("empty list") << QByteArray() << std::optional<QString>("7")
+                                    << QByteArray::fromHex("090808000000100000000000"
+                                                           "7e020a0000000000000002000000"
+                                                           "0a000000");
+        QTest::newRow("box cancelled: three columns")
+            << QByteArray("\x01\x02\x03\x04") << std::optional<QString>()
+            << bof + record(0, 0, 1) + record(1, 0, 4) + record(0, 1, 2) + record(0, 2, 3) + eof;
+        QTest::newRow("hexadecimal column count")
+            << QByteArray("\x01\x02\x03\x04\x05") << std::optional<QString>("$4")
+            << bof + record(0, 0, 1) + record(1, 0, 5) + record(0, 1, 2) + record(0, 2, 3) + record(0, 3, 4) + eof;
+    }
+    void exportBytes()
+    {
+        QFETCH(QByteArray, received);
+        QFETCH(std::optional<QString>, columns);
+        QFETCH(QByteArray, file);
+        receive(received);
+
+        ExportDialogue dialogue{columns, "werte"};
+        exportWith(dialogue);
+        QCOMPARE(dialogue.columnBox, (QStringList{"Spaltenzahl der Tabelle", "Ganze Zahl", "3", "OK", "Abbrechen"}));
+        QCOMPARE(dialogue.saveDialog, (QStringList{"Empfangene Daten speichern", "Excel (*.xls)", "xls"}));
+        QCOMPARE(dialogue.boxes.size(), 1);
+        QCOMPARE(dialogue.boxes[0].text, QString("Empfangene Daten gesichert"));
+        QCOMPARE(dialogue.boxes[0].caption, QString("Brennwerk"));
+        QCOMPARE(dialogue.boxes[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(readFile(m_home->filePath("werte.xls")), file);
+        QCOMPARE(m_window->empfangsListe.size(), std::size_t(received.size()));
+    }
+
+    // The file opens in a spreadsheet program with every value in its cell.
+    void exportOpensInASpreadsheet()
+    {
+        const QString ssconvert = QStandardPaths::findExecutable("ssconvert");
+        if (ssconvert.isEmpty())
+            QSKIP("gnumeric's ssconvert is not installed");
+        receive(QByteArray("\x00\x07\x80\xFF\x41", 5));
+        ExportDialogue dialogue{"2", m_home->filePath("tabelle.xls")};
+        exportWith(dialogue);
+        QProcess process;
+        process.start(ssconvert, {m_home->filePath("tabelle.xls"), m_home->filePath("tabelle.csv")});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(readFile(m_home->filePath("tabelle.csv")).trimmed(), QByteArray("0,7\n128,255\n65,"));
+    }
+
+    void exportRefusals_data()
+    {
+        QTest::addColumn<std::optional<QString>>("columns");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("saveDialogShown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("zero columns") << std::optional<QString>("0") << "x" << false << "Spaltenzahl muss positiv sein!";
+        QTest::newRow("negative") << std::optional<QString>("-2") << "x" << false << "Spaltenzahl muss positiv sein!";
+        QTest::newRow("no integer") << std::optional<QString>("drei") << "x" << false << "Fehler beim Export";
+        QTest::newRow("save cancelled") << std::optional<QString>("2") << "" << true << "";
+        QTest::newRow("missing folder") << std::optional<QString>("2") << "nirgends/x.xls" << true
+                                        << "Fehler beim Export";
+    }
+    void exportRefusals()
+    {
+        QFETCH(std::optional<QString>, columns);
+        QFETCH(QString, fileName);
+        QFETCH(bool, saveDialogShown);
+        QFETCH(QString, message);
+        receive("AB");
+        ExportDialogue dialogue{columns, fileName};
+        exportWith(dialogue);
+        QCOMPARE(!dialogue.saveDialog.isEmpty(), saveDialogShown);
+        if (message.isEmpty()) {
+            QVERIFY(dialogue.boxes.isEmpty());
+        } else {
+            QCOMPARE(dialogue.boxes.size(), 1);
+            QCOMPARE(dialogue.boxes[0].text, message);
+            QCOMPARE(dialogue.boxes[0].caption, QString("Brennwerk"));
+            QCOMPARE(dialogue.boxes[0].icon, QMessageBox::NoIcon);
+        }
+        if (columns->toInt() <= 0)
+            QCOMPARE(m_window->spaltenzahl, columns->toInt());
+        QCOMPARE(QDir(m_home->path()).entryList({"*.xls"}), QStringList());
+        QCOMPARE(m_window->empfangsListe, (std::vector<std::string>{"65", "66"}));
+    }
+
+    void exportToAFullDisk()
+    {
+        receive("A");
+        QVERIFY(QFile::link("/dev/full", m_home->filePath("voll.xls")));
+        ExportDialogue dialogue{"1", "voll.xls"};
+        exportWith(dialogue);
+        QCOMPARE(dialogue.boxes.size(), 2);
+        QCOMPARE(dialogue.boxes[1].text, QString("Fehler beim Export"));
+        QCOMPARE(m_window->empfangsListe, std::vector<std::string>{"65"});
+    }
+
+    // Past row 65535 the cell records cannot address a value: nothing is written.
+    void oversizedExportIsRefused()
+    {
+        receive({});
+        m_window->empfangsListe.assign(65537, "1");
+        ExportDialogue dialogue{"1", "gross"};
+        exportWith(dialogue);
+        QCOMPARE(dialogue.boxes.size(), 1);
+        QCOMPARE(dialogue.boxes[0].text,
+                 QString("Zu viele Werte für eine Tabelle: höchstens 65536 Zeilen und 65536 Spalten"));
+        QVERIFY(!QFile::exists(m_home->filePath("gross.xls")));
+
+        // 65536 rows still fit.
+        m_window->empfangsListe.resize(65536);
+        exportWith(dialogue);
+        QCOMPARE(dialogue.boxes.size(), 1);
+        QCOMPARE(dialogue.boxes[0].text, QString("Empfangene Daten gesichert"));
+        QCOMPARE(QFileInfo(m_home->filePath("gross.xls")).size(), 16 + 14 * 65536);
+    }
+
+    void existingFileIsReplacedAfterConfirmation()
+    {
+        const QString path = m_home->filePath("alt.xls");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(1000, 'x'));
+        old.close();
+        receive("\x07");
+        ExportDialogue dialogue{"1", "alt.xls"};
+        exportWith(dialogue);
+        QCOMPARE(dialogue.boxes.size(), 2);
+        QVERIFY(dialogue.boxes[0].text.contains("alt.xls"));
+        QCOMPARE(dialogue.boxes[1].text, QString("Empfangene Daten gesichert"));
+        QCOMPARE(readFile(path), bof + record(0, 0, 7) + eof);
+    }
+
+private:
+    TCom *com() const { return m_window->findChild<TCom *>("Com"); }
+    QPlainTextEdit *memo() const { return m_window->findChild<QPlainTextEdit *>("Memo2"); }
+    QTabWidget *page() const { return m_window->findChild<QTabWidget *>("PageControl1"); }
+
+    void click(const QString &name)
+    {
+        auto *button = m_window->findChild<QAbstractButton *>(name);
+        QVERIFY2(button, qPrintable(name));
+        // A radio item takes clicks on its circle and caption only.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+
+    static void sendFrom(const PseudoTerminal &board, const QByteArray &bytes)
+    {
+        QCOMPARE(::write(board.masterFd(), bytes.constData(), bytes.size()), ssize_t(bytes.size()));
+    }
+    void sendFromBoard(const QByteArray &bytes) { sendFrom(*m_board, bytes); }
+
+    QByteArray receivedByBoard(int count)
+    {
+        QByteArray bytes;
+        QDeadlineTimer deadline(10000);
+        while (bytes.size() < count && !deadline.hasExpired()) {
+            pollfd wait{m_board->masterFd(), POLLIN, 0};
+            if (::poll(&wait, 1, 50) == 1) {
+                char buffer[256];
+                const ssize_t got = ::read(m_board->masterFd(), buffer, sizeof buffer);
+                if (got > 0)
+                    bytes.append(buffer, got);
+            }
+        }
+        return bytes;
+    }
+
+    // Starts a run with a click on "Empfang starten" and plays the steps from
+    // inside it, each once its condition holds; then stops the run with a
+    // click, unless a step stopped it. False when a step waited in vain.
+    bool receiveRun(const QList<Step> &steps)
+    {
+        bool timedOut = false;
+        qsizetype next = 0;
+        QDeadlineTimer deadline(10000);
+        QTimer player;
+        player.setInterval(2);
+        connect(&player, &QTimer::timeout, [&] {
+            if (next < steps.size()) {
+                const Step &step = steps[next];
+                if (!step.ready || step.ready()) {
+                    ++next;
+                    deadline.setRemainingTime(10000);
+                    if (step.act)
+                        step.act();
+                } else if (deadline.hasExpired()) {
+                    timedOut = true;
+                    next = steps.size();
+                }
+                return;
+            }
+            player.stop();
+            if (m_window->empfangAktiv)
+                click("EmpfangBtn");
+        });
+        player.start();
+        click("EmpfangBtn");
+        player.stop();
+        return !timedOut && !m_window->empfangAktiv;
+    }
+
+    void receive(const QByteArray &bytes)
+    {
+        QVERIFY(receiveRun({Step{{}, [this, bytes] { sendFromBoard(bytes); }},
+                            Step{[this, bytes] { return m_window->empfangsListe.size() == std::size_t(bytes.size()); },
+                                 {}}}));
+    }
+
+    // Clicks "Speichern" and answers its dialogs as the dialogue says; a
+    // question to replace a file is answered yes.
+    void exportWith(ExportDialogue &dialogue)
+    {
+        dialogue.columnBox.clear();
+        dialogue.saveDialog.clear();
+        dialogue.boxes.clear();
+        QTimer answering;
+        answering.setInterval(5);
+        connect(&answering, &QTimer::timeout, [this, &dialogue] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            if (auto *box = qobject_cast<QInputDialog *>(modal)) {
+                dialogue.columnBox = {box->windowTitle(), box->labelText(), box->textValue(), box->okButtonText(),
+                                      box->cancelButtonText()};
+                if (dialogue.columns) {
+                    box->setTextValue(*dialogue.columns);
+                    box->accept();
+                } else {
+                    box->reject();
+                }
+            } else if (auto *save = qobject_cast<QFileDialog *>(modal)) {
+                dialogue.saveDialog = QStringList{save->windowTitle()} + save->nameFilters()
+                                      + QStringList{save->defaultSuffix()};
+                if (save->property("answered").toBool())
+                    return;
+                save->setProperty("answered", true);
+                if (dialogue.fileName.isEmpty()) {
+                    save->reject();
+                    return;
+                }
+                save->setDirectory(m_home->path());
+                save->findChild<QLineEdit *>("fileNameEdit")->setText(dialogue.fileName);
+                // Queued, so a question it asks meets this timer again.
+                QMetaObject::invokeMethod(save, "accept", Qt::QueuedConnection);
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                ShownBox shown{box->windowTitle(), box->text(), box->icon(), {}};
+                for (QAbstractButton *button : box->buttons())
+                    shown.buttons << button->text();
+                dialogue.boxes << shown;
+                QAbstractButton *yes = box->button(QMessageBox::Yes);
+                (yes ? yes : box->buttons().constFirst())->click();
+            }
+        });
+        answering.start();
+        click("SpeichernBtn");
+        answering.stop();
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<PseudoTerminal> m_board;
+    std::unique_ptr<PseudoTerminal> m_otherBoard;
+    std::unique_ptr<TForm1> m_window;
+};
+
+QTEST_MAIN(TestTerminal)
+#include "test_terminal.moc"
