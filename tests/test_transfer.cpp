@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -247,9 +248,12 @@ private slots:
         startWindow(board, writeHex(hexOfWords(program)));
         auto *selector = m_window->findChild<QComboBox *>("ComboBox1");
 
+        m_window->findChild<QLineEdit *>("SendeTextEdit")->setText("A");
+        const QStringList refused{"UebertragenBtn", "UebernehmenBtn", "CalBtn", "SendeTextBtn", "SendeCRBtn",
+                                  "Button1", "EmpfangBtn"};
         bool attempted = false;
-        QTimer::singleShot(300, m_window.get(), [this, selector, &attempted] {
-            for (const char *name : {"UebertragenBtn", "UebernehmenBtn", "CalBtn"})
+        QTimer::singleShot(300, m_window.get(), [this, selector, &refused, &attempted] {
+            for (const QString &name : refused)
                 m_window->findChild<QPushButton *>(name)->click();
             selector->setCurrentIndex(4);
             attempted = true;
@@ -257,7 +261,7 @@ private slots:
         const auto boxes = transferInWindow();
 
         QVERIFY(attempted);
-        QCOMPARE(boxes.size(), 4);
+        QCOMPARE(boxes.size(), refused.size() + 1);
         for (const auto &box : boxes)
             QCOMPARE(box.text, QString("Die Schnittstelle ist belegt: Es läuft gerade eine Übertragung."));
         QVERIFY(image1()->isVisible());
@@ -266,6 +270,26 @@ private slots:
         QCOMPARE(m_window->portNr, 3);
         QCOMPARE(selector->currentIndex(), 2);
         QCOMPARE(QString::fromStdString(com()->caption()), QString("COM 3"));
+        QVERIFY(!m_window->lineHolder);
+        QVERIFY(!m_window->empfangAktiv);
+    }
+
+    // A receive run takes what comes in: no transfer may start inside it.
+    void noTransferDuringAReceiveRun()
+    {
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        startWindow(board, writeHex(hexOfWords({{0, 0xC012}})));
+        auto *receive = m_window->findChild<QPushButton *>("EmpfangBtn");
+        QTimer::singleShot(200, m_window.get(),
+                           [this] { m_window->findChild<QPushButton *>("UebertragenBtn")->click(); });
+        QTimer::singleShot(600, receive, &QPushButton::click);
+        const auto boxes = closingMessageBoxes([receive] { receive->click(); });
+
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString("Die Schnittstelle ist belegt: Es läuft gerade ein Empfang."));
+        QVERIFY(board.received().isEmpty());
+        QVERIFY(!image1()->isVisible() && !image2()->isVisible());
         QVERIFY(!m_window->lineHolder);
     }
 

@@ -21,8 +21,12 @@ namespace {
 
 void showRefusalFor(LineExchange::Kind running, QWidget *parent)
 {
-    const QString name = running == LineExchange::Kind::Upload ? QStringLiteral("eine Übertragung")
-                                                               : QStringLiteral("eine Kalibrierung");
+    QString name;
+    switch (running) {
+    case LineExchange::Kind::Upload: name = QStringLiteral("eine Übertragung"); break;
+    case LineExchange::Kind::Calibration: name = QStringLiteral("eine Kalibrierung"); break;
+    case LineExchange::Kind::Receive: name = QStringLiteral("ein Empfang"); break;
+    }
     auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Fehler"),
                                 QStringLiteral("Die Schnittstelle ist belegt: Es läuft gerade %1.").arg(name),
                                 QMessageBox::Ok, parent);
@@ -42,7 +46,7 @@ void LineExchange::showRefusal(QWidget *parent) const
 
 bool LineExchange::refuseWhileHeld(const Holder &line, QWidget *parent)
 {
-    if (!line)
+    if (!line || *line == LineExchange::Kind::Receive)
         return false;
     showRefusalFor(*line, parent);
     return true;
