@@ -195,6 +195,47 @@ private slots:
         QCOMPARE(line.leseByte(), 105);
     }
 
+    // A wait that may block is asked only while nothing is waiting, and never past the limit.
+    void waitsOnTheLineWhenAsked()
+    {
+        ScriptedBootloader line;
+        QList<double> asked;
+        const auto await = [&line, &asked](double maxMs) {
+            asked << maxMs;
+            line.warte(std::min(maxMs, 1.0));
+        };
+        QVERIFY(!byte_empfangen(line, 20, {}, await));
+        QVERIFY(!asked.isEmpty());
+        for (const double maxMs : asked)
+            QVERIFY(maxMs > 0 && maxMs <= 20);
+
+        line.sendeByte(0);
+        line.warte(5);
+        asked.clear();
+        QVERIFY(byte_empfangen(line, 20, {}, await));
+        QVERIFY(asked.isEmpty());
+    }
+
+    // A hook that ends the transfer ends it at once: no further byte, no end command, no tick.
+    void stoppedByAHook()
+    {
+        ScriptedBootloader line;
+        FlashTable table = programTable(40);
+        int processed = 0;
+        TransferHooks hooks;
+        hooks.processMessages = [&processed] {
+            if (++processed == 100)
+                throw TransferStopped{};
+        };
+        const auto result = transfer(line, table, hooks);
+        QVERIFY(result.stopped);
+        QVERIFY(!result.success());
+        QCOMPARE(failureReason(result), std::string("Übertragung abgebrochen"));
+        QCOMPARE(processed, 100);
+        QVERIFY(line.sent.back().value != 203);
+        QVERIFY(line.pages().size() < 4);
+    }
+
     // The bytes in their exact order and with at least the gaps the bootloader relies on.
     void bytesInOrderAndPaced()
     {

@@ -30,10 +30,10 @@ void status(FlashTable &table, int step, int index)
     table.setCell(0, 0, std::to_string(step) + " " + std::to_string(index));
 }
 
-// The echo of one sent byte, -1 when none came in time.
-int awaitEcho(ByteChannel &line, const TransferHooks &hooks)
+// The byte answered within the limit, -1 when none came in time.
+int awaitAnswer(ByteChannel &line, const TransferHooks &hooks)
 {
-    return byte_empfangen(line, answerLimitMs, hooks.processMessages) ? line.leseByte() : -1;
+    return byte_empfangen(line, answerLimitMs, hooks.processMessages, hooks.awaitInput) ? line.leseByte() : -1;
 }
 
 // The tick needs the echo of the byte that actually went out: its low 8 bits.
@@ -71,12 +71,17 @@ int letzteSeite(const FlashTable &table)
     return (row - 1) / wordsPerPage;
 }
 
-bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void()> &processMessages)
+bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void()> &processMessages,
+                    const std::function<void(double maxMs)> &awaitInput)
 {
     const double deadline = line.zeit() + limitMs;
     do {
         if (processMessages)
             processMessages();
+        if (awaitInput && line.pufferleer()) {
+            if (const double left = deadline - line.zeit(); left > 0)
+                awaitInput(left);
+        }
     } while (line.zeit() <= deadline && line.pufferleer());
     return !line.pufferleer();
 }
@@ -103,9 +108,9 @@ void page(ByteChannel &line, FlashTable &table, int p, TransferHooks &hooks, Tra
 
         status(table, 14, w);
         line.warte(byteGapMs);
-        const int lowEcho = awaitEcho(line, hooks);
+        const int lowEcho = awaitAnswer(line, hooks);
         status(table, 15, w);
-        const int highEcho = awaitEcho(line, hooks);
+        const int highEcho = awaitAnswer(line, hooks);
         checkEcho(result, lowEcho, lowByte, p, w, false);
         checkEcho(result, highEcho, highByte, p, w, true);
         status(table, 16, w);
@@ -120,7 +125,7 @@ void page(ByteChannel &line, FlashTable &table, int p, TransferHooks &hooks, Tra
     if (hooks.progressStep && result.pagesSent <= result.progressMaximum)
         hooks.progressStep();
     // The bootloader closes a page with one more byte once it has written it.
-    if (byte_empfangen(line, answerLimitMs, hooks.processMessages))
+    if (byte_empfangen(line, answerLimitMs, hooks.processMessages, hooks.awaitInput))
         line.leseByte();
     else if (!result.firstFailure)
         result.firstFailure = EchoFailure{EchoFailure::Kind::MissingPageEnd, p, wordsPerPage - 1, false};
@@ -129,9 +134,10 @@ void page(ByteChannel &line, FlashTable &table, int p, TransferHooks &hooks, Tra
     line.warte(pageGapMs);
 }
 
-TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hooks)
+namespace {
+
+void exchange(ByteChannel &line, FlashTable &table, TransferHooks &hooks, TransferResult &result)
 {
-    TransferResult result;
     const int last = letzteSeite(table);
     result.progressMaximum = last + 1;
     if (hooks.progressReset)
@@ -142,8 +148,7 @@ TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hoo
     process(hooks);
     line.sendeByte(greeting);
     process(hooks);
-    if (byte_empfangen(line, answerLimitMs, hooks.processMessages))
-        result.greetingAnswer = line.leseByte();
+    result.greetingAnswer = awaitAnswer(line, hooks);
     process(hooks);
     line.warte(pageGapMs);
 
@@ -159,8 +164,20 @@ TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hoo
 
     line.warte(pageGapMs);
     line.sendeByte(endCommand);
-    if (byte_empfangen(line, answerLimitMs, hooks.processMessages))
-        result.endAnswer = line.leseByte();
+    result.endAnswer = awaitAnswer(line, hooks);
+}
+
+} // namespace
+
+TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hooks)
+{
+    TransferResult result;
+    try {
+        exchange(line, table, hooks, result);
+    } catch (const TransferStopped &) {
+        result.stopped = true;
+        result.echoesComplete = false;
+    }
     return result;
 }
 
@@ -168,6 +185,8 @@ std::string failureReason(const TransferResult &result)
 {
     if (result.success())
         return {};
+    if (result.stopped)
+        return "Übertragung abgebrochen";
     if (!result.greetingAnswered)
         return result.greetingAnswer < 0 ? "Bootloader antwortet nicht auf die Begrüßung"
                                          : "Falsche Antwort des Bootloaders auf die Begrüßung";

@@ -9,9 +9,16 @@
 
 namespace brennwerk {
 
+// Thrown by a hook to end a running transfer at once (the window closes);
+// transfer() catches it and reports the result as stopped.
+struct TransferStopped {};
+
 // How the transfer reaches the window (or a terminal); empty hooks are skipped.
 struct TransferHooks {
     std::function<void()> processMessages;          // process pending window messages
+    // Blocks up to maxMs (> 0) or until a byte arrives, so a wait for an answer
+    // need not spin; without it the wait polls the line between processMessages calls.
+    std::function<void(double maxMs)> awaitInput;
     std::function<void(int maximum)> progressReset; // position 0, maximum letzteSeite + 1
     std::function<void()> progressStep;             // position + 1; never called beyond the maximum
     std::function<void()> greetingFailed;           // shows "Keine/Falsche Antwort vom Bootloader!", returns after OK
@@ -34,6 +41,7 @@ struct TransferResult {
     // compared), and every page was closed by its extra byte.
     bool echoesComplete = false;
     std::optional<EchoFailure> firstFailure;
+    bool stopped = false; // a hook ended the transfer early; no end command went out
     int pagesSent = 0;
     int progressMaximum = 0;
 
@@ -46,7 +54,8 @@ int letzteSeite(const FlashTable &table);
 
 // Waits up to limitMs on the line's clock for a received byte, processing
 // messages at least once; true when a byte is waiting.
-bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void()> &processMessages);
+bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void()> &processMessages,
+                    const std::function<void(double maxMs)> &awaitInput = {});
 
 // Sends page p (0..58) with its 16 words, checks the echoes, marks confirmed rows "ok".
 void page(ByteChannel &line, FlashTable &table, int p, TransferHooks &hooks, TransferResult &result);

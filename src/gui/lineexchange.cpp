@@ -17,15 +17,37 @@ LineExchange::~LineExchange()
         m_line.reset();
 }
 
-void LineExchange::showRefusal(QWidget *parent) const
+namespace {
+
+void showRefusalFor(LineExchange::Kind running, QWidget *parent)
 {
-    const QString running = m_line == Kind::Upload ? QStringLiteral("eine Übertragung")
-                                                   : QStringLiteral("eine Kalibrierung");
+    QString name;
+    switch (running) {
+    case LineExchange::Kind::Upload: name = QStringLiteral("eine Übertragung"); break;
+    case LineExchange::Kind::Calibration: name = QStringLiteral("eine Kalibrierung"); break;
+    case LineExchange::Kind::Receive: name = QStringLiteral("ein Empfang"); break;
+    }
     auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Fehler"),
-                                QStringLiteral("Die Schnittstelle ist belegt: Es läuft gerade %1.").arg(running),
+                                QStringLiteral("Die Schnittstelle ist belegt: Es läuft gerade %1.").arg(name),
                                 QMessageBox::Ok, parent);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->show();
+}
+
+} // namespace
+
+void LineExchange::showRefusal(QWidget *parent) const
+{
+    if (m_line)
+        showRefusalFor(*m_line, parent);
+}
+
+bool LineExchange::refuseWhileHeld(const Holder &line, QWidget *parent)
+{
+    if (!line || *line == LineExchange::Kind::Receive)
+        return false;
+    showRefusalFor(*line, parent);
+    return true;
 }

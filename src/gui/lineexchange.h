@@ -4,9 +4,9 @@
 
 class QWidget;
 
-// An upload and a calibration run each wait for the board's answers while
-// the window keeps processing messages, so a click could start the other
-// one in the middle and the two would take each other's bytes. The window
+// An upload, a calibration run and a receive run each wait for the board's
+// bytes while the window keeps processing messages, so a click could start
+// another one in the middle and the two would take each other's bytes. The window
 // keeps one LineExchange::Holder; an exchange takes the line through it for
 // as long as the LineExchange object lives, and a second one is refused.
 //
@@ -17,7 +17,7 @@ class QWidget;
 //     }
 class LineExchange {
 public:
-    enum class Kind { Upload, Calibration };
+    enum class Kind { Upload, Calibration, Receive };
     // Which exchange has the line; empty while it is free.
     using Holder = std::optional<Kind>;
 
@@ -33,6 +33,13 @@ public:
     // Tells the user which exchange holds the line. The box does not wait
     // for its OK, so the exchange that holds the line runs on meanwhile.
     void showRefusal(QWidget *parent) const;
+
+    // For a step that takes no line itself but puts bytes on it or reopens
+    // it (a terminal send, the buffer flush, a port change): that breaks an
+    // upload or a calibration, and is what a receive run is there for.
+    // While an upload or a calibration holds the line, shows the refusal
+    // and returns true.
+    static bool refuseWhileHeld(const Holder &line, QWidget *parent);
 
 private:
     Holder &m_line;

@@ -89,9 +89,7 @@ void TForm1::FormActivate()
     empfangAktiv = false;
     init();
     readIni();
-    ui->ComboBox1->blockSignals(true);
-    ui->ComboBox1->setCurrentIndex(portNr >= 1 && portNr <= 12 ? portNr - 1 : -1);
-    ui->ComboBox1->blockSignals(false);
+    showPortNr();
     ui->Com->oeffnen(portNr);
     ui->Com->setBaud(9600);
     ui->Com->setA2(0);
@@ -112,8 +110,20 @@ void TForm1::ToFront()
         ladeHexDatei(QString::fromStdString(InstanceManager::ReceivedParam));
 }
 
+// Selects portNr in the selector without running its handler.
+void TForm1::showPortNr()
+{
+    ui->ComboBox1->blockSignals(true);
+    ui->ComboBox1->setCurrentIndex(portNr >= 1 && portNr <= 12 ? portNr - 1 : -1);
+    ui->ComboBox1->blockSignals(false);
+}
+
 void TForm1::ComboBox1Change()
 {
+    if (LineExchange::refuseWhileHeld(lineHolder, this)) {
+        showPortNr();
+        return;
+    }
     ui->Com->schliessen();
     // Typed text selects the item it names; anything else selects none.
     const int n = ui->ComboBox1->findText(ui->ComboBox1->currentText(), Qt::MatchFixedString) + 1;
@@ -133,6 +143,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::FormClose()
 {
+    m_closed = true;
     empfangAktiv = false;
     writeIni();
     ui->Com->schliessen();

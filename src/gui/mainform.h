@@ -22,7 +22,7 @@ class QTimer;
 
 // The main window. Its handlers are spread over files by subject:
 // mainform.cpp (start-up, port, settings), mainform_upload.cpp (HEX file,
-// conversion, transfer), mainform_terminal.cpp, mainform_tools.cpp.
+// conversion), mainform_transfer.cpp, mainform_terminal.cpp, mainform_tools.cpp.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -57,6 +57,7 @@ private:
     void FormActivate();
     void FormClose();
     void ComboBox1Change();
+    void showPortNr();
     void readIni();
     void writeIni();
     void ClearBtnClick();
@@ -75,7 +76,8 @@ private:
     void init();
     bool leer(int row) const;
 
-    // Bootloader transfer (mainform_upload.cpp)
+    // Bootloader transfer (mainform_transfer.cpp)
+    void UebertragenBtnClick();
 
     // Terminal and export (mainform_terminal.cpp)
     void connectTerminalHandlers();
@@ -119,4 +121,6 @@ private:
     FlashTableModel *m_flashTableModel = nullptr;
     const QStringList m_parameters;
     bool m_activated = false;
+    // Set by FormClose; a transfer running inside the close ends at once.
+    bool m_closed = false;
 };

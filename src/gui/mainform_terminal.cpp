@@ -74,11 +74,15 @@ void TForm1::SendeZahlEditChange()
 
 void TForm1::SendeTextBtnClick()
 {
+    if (LineExchange::refuseWhileHeld(lineHolder, this))
+        return;
     ui->Com->sendeString(brennwerk::toWindows1252(ui->SendeTextEdit->text().toStdU32String()));
 }
 
 void TForm1::SendeZahlBtnClick()
 {
+    if (LineExchange::refuseWhileHeld(lineHolder, this))
+        return;
     try {
         const int value = brennwerk::strToInt(ui->SendeZahlEdit->text().toStdString());
         if (value < 0 || value > 255) {
@@ -93,12 +97,19 @@ void TForm1::SendeZahlBtnClick()
 
 void TForm1::SendeCRBtnClick()
 {
+    if (LineExchange::refuseWhileHeld(lineHolder, this))
+        return;
     ui->Com->sendeByte(13);
 }
 
 void TForm1::EmpfangBtnClick()
 {
     if (!empfangAktiv) {
+        const LineExchange run(lineHolder, LineExchange::Kind::Receive);
+        if (!run.taken()) {
+            run.showRefusal(this);
+            return;
+        }
         ui->SpeichernBtn->setEnabled(false);
         empfangAktiv = true;
         ui->EmpfangBtn->setText(QStringLiteral("Empfang stoppen"));
@@ -185,6 +196,8 @@ void TForm1::appendToMemo2(const QString &text)
 
 void TForm1::Button1Click()
 {
+    if (LineExchange::refuseWhileHeld(lineHolder, this))
+        return;
     if (ui->Com->pufferleer())
         return;
     ui->Com->schliessen();

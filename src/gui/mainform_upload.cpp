@@ -58,6 +58,7 @@ void TForm1::connectUploadHandlers()
 
     connectHandler(ui->OpenhexBtn, &QPushButton::clicked, &TForm1::OpenhexBtnClick);
     connectHandler(ui->UebernehmenBtn, &QPushButton::clicked, &TForm1::UebernehmenBtnClick);
+    connectHandler(ui->UebertragenBtn, &QPushButton::clicked, &TForm1::UebertragenBtnClick);
 }
 
 void TForm1::ladeHexDatei(const QString &path)
@@ -97,6 +98,13 @@ bool TForm1::leer(int row) const
 
 void TForm1::UebernehmenBtnClick()
 {
+    // The table is what a transfer sends, and the relocation processes
+    // messages: neither may run inside the other.
+    const LineExchange conversion(lineHolder, LineExchange::Kind::Upload);
+    if (!conversion.taken()) {
+        conversion.showRefusal(this);
+        return;
+    }
     init();
     ui->ProgressBar1->setValue(0);
 

@@ -2,9 +2,12 @@
 
 #include "serialdevice.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <thread>
 
 namespace brennwerk {
 
@@ -221,6 +224,15 @@ bool ComLine::pufferleer()
         return true;
     const auto waiting = device->bytesWaiting();
     return !waiting || *waiting == 0;
+}
+
+void ComLine::awaitInput(double milliseconds) const
+{
+    const auto whole = static_cast<unsigned>(std::ceil(std::max(milliseconds, 0.0)));
+    if (const auto *device = handleOf(m_comNr))
+        device->waitForInput(whole);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(whole));
 }
 
 int ComLine::leseByte()

@@ -67,6 +67,9 @@ public:
     void setReadtimeout(unsigned milliseconds);
 
     bool pufferleer() override;
+    // Blocks until a byte is waiting or about `milliseconds` have passed
+    // (whole milliseconds, rounded up); without a port it only sleeps.
+    void awaitInput(double milliseconds) const;
     int leseByte() override;
     void sendeByte(int value) override;
     void sendeString(const std::string &text);

@@ -42,6 +42,8 @@ public:
     void setReadTimeouts(unsigned interval, unsigned multiplier, unsigned constant);
 
     std::optional<unsigned> bytesWaiting() const;
+    // Blocks until a byte can be read or about `milliseconds` have passed.
+    void waitForInput(unsigned milliseconds) const;
     std::optional<std::uint8_t> readByte();
     bool writeByte(std::uint8_t byte);
 

@@ -1,6 +1,8 @@
 #include "serialdevice.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -152,6 +154,16 @@ std::optional<unsigned> SerialDevice::bytesWaiting() const
     if (::ioctl(m_native->fd, FIONREAD, &count) != 0)
         return std::nullopt;
     return static_cast<unsigned>(count);
+}
+
+void SerialDevice::waitForInput(unsigned milliseconds) const
+{
+    pollfd wait{m_native->fd, POLLIN, 0};
+    const int ready = ::poll(&wait, 1, static_cast<int>(milliseconds));
+    // A hung-up line reports at once and for good; waiting out the time
+    // keeps the caller from spinning on it.
+    if (ready > 0 && !(wait.revents & POLLIN))
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 std::optional<std::uint8_t> SerialDevice::readByte()

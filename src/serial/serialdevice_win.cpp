@@ -75,6 +75,18 @@ std::optional<unsigned> SerialDevice::bytesWaiting() const
     return status.cbInQue;
 }
 
+void SerialDevice::waitForInput(unsigned milliseconds) const
+{
+    // The handle is synchronous, so there is no event to wait on: look at
+    // the queue once a millisecond.
+    for (unsigned waited = 0; waited < milliseconds; ++waited) {
+        const auto waiting = bytesWaiting();
+        if (!waiting || *waiting > 0)
+            return;
+        Sleep(1);
+    }
+}
+
 std::optional<std::uint8_t> SerialDevice::readByte()
 {
     std::uint8_t byte = 0;

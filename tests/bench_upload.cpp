@@ -1,0 +1,115 @@
+// How long a full upload takes against the simulated bootloader at 9600 Bd,
+// next to the least the exchange itself allows. Prints figures; asserts nothing.
+
+#include "intelheximage.h"
+#include "support/boardprocess.h"
+#include "upload.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr double byteMs = 10 * 1000.0 / 9600; // start bit, 8 data bits, stop bit
+constexpr int pages = 59 + 1;                 // pages 0 to 58, then 58 once more
+constexpr int wordsPerPage = 16;
+constexpr double byteGapMs = 2;
+constexpr double pageGapMs = 10;
+// The simulated chip erases and writes a page before its byte after the page.
+constexpr double boardProgrammingMs = 9;
+constexpr double wordMs = 3 * byteGapMs;
+
+// The exchange's own floor, for a bootloader that answers the moment a byte
+// is in and a line that carries each byte for byteMs in either direction.
+// A byte sent is followed by a gap of 2 ms, longer than its wire time, so
+// the wire time of what goes out hides behind the gaps. What is left over:
+//   greeting: 2 ms gap, greeting out and 105 back (2 bytes), 10 ms gap;
+//   page: 3 gaps after command and address; per word three 2 ms gaps, and
+//     the high byte's echo is in only 2 bytes after the high byte went out,
+//     byteMs * 2 - 2 ms after the last gap; the byte after the page follows
+//     that echo on the line (1 byte); 10 ms gap;
+//   end: 10 ms gap, 203 out and 11 back (2 bytes).
+struct Floor {
+    double fixedWaitsMs = 0;
+    double wireMs = 0;
+    double totalMs() const { return fixedWaitsMs + wireMs; }
+};
+
+Floor protocolFloor()
+{
+    Floor floor;
+    floor.fixedWaitsMs = byteGapMs + pageGapMs                                         // greeting
+        + pages * (3 * byteGapMs + wordsPerPage * 3 * byteGapMs + pageGapMs)          // pages: 112 ms each
+        + pageGapMs;                                                                   // end
+    floor.wireMs = 2 * byteMs                                                          // greeting and 105
+        + pages * (wordsPerPage * (2 * byteMs - byteGapMs) + byteMs)                   // late echoes, byte after page
+        + 2 * byteMs;                                                                  // 203 and 11
+    return floor;
+}
+
+// The same exchange against the simulator: what the program writes reaches
+// it at once (a pseudo-terminal does not pace it), what it answers is paced
+// at byteMs, and it programs each page before the byte after the page.
+// Every echo is in before the 2 ms gap after the high byte has run out; the
+// byte after the page comes programming + byteMs after the last high byte.
+double simulatorFloorMs()
+{
+    const double greeting = byteGapMs + byteMs + pageGapMs;
+    const double page = 3 * byteGapMs + (wordsPerPage - 1) * wordMs + 2 * byteGapMs + boardProgrammingMs + byteMs
+        + pageGapMs;
+    const double end = pageGapMs + byteMs;
+    return greeting + pages * page + end;
+}
+
+// Word 0 a jump, then words up to 941, so that page 58 goes out twice.
+std::vector<std::uint8_t> fullProgram()
+{
+    std::vector<std::uint8_t> image(942 * 2);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = std::uint8_t(i * 13);
+    image[0] = 0x12;
+    image[1] = 0xC0;
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QTemporaryDir folder;
+    const QString hexFile = folder.filePath("full.hex");
+    writeIntelHex(hexFile.toStdString(), fullProgram());
+
+    BoardProcess board;
+    if (!board.start({"--role=bootloader", "--baud=9600"})) {
+        std::fprintf(stderr, "%s\n", qPrintable(board.errorString()));
+        return 1;
+    }
+    int pagesReported = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const auto outcome = brennwerk::upload(hexFile.toStdString(), board.devicePath().toStdString(),
+                                           {{}, [&pagesReported] { ++pagesReported; }});
+    const double measuredMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    board.stop();
+    if (outcome.exitCode != brennwerk::exitVerified || outcome.transfer.pagesSent != pages) {
+        std::fprintf(stderr, "upload failed: %s (%d pages)\n", outcome.message.c_str(), outcome.transfer.pagesSent);
+        return 1;
+    }
+
+    const Floor floor = protocolFloor();
+    const double simulatorMs = simulatorFloorMs();
+    std::printf("full upload, %d pages at 9600 Bd 8N1 (one byte %.4f ms)\n", pages, byteMs);
+    std::printf("  measured                               %8.1f ms\n", measuredMs);
+    std::printf("  floor of the exchange: fixed waits     %8.1f ms\n", floor.fixedWaitsMs);
+    std::printf("                         wire not hidden %8.1f ms\n", floor.wireMs);
+    std::printf("                         total           %8.1f ms\n", floor.totalMs());
+    std::printf("  measured / floor                       %8.3f\n", measuredMs / floor.totalMs());
+    std::printf("  floor against this simulator           %8.1f ms (input not paced, %.0f ms per page programmed)\n",
+                simulatorMs, boardProgrammingMs);
+    std::printf("  measured / simulator floor             %8.3f\n", measuredMs / simulatorMs);
+    return 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+// A folder of its own for the program's settings file, named to the program
+// by BRENNWERK_HOME and removed with this object.
+class ProgramHome {
+public:
+    ProgramHome() { qputenv("BRENNWERK_HOME", m_folder.path().toUtf8()); }
+    QString filePath(const QString &name) const { return m_folder.filePath(name); }
+
+private:
+    QTemporaryDir m_folder;
+};

@@ -1,0 +1,516 @@
+#include "Com.h"
+#include "intelheximage.h"
+#include "mainform.h"
+#include "support/boardprocess.h"
+#include "support/modaldialogs.h"
+#include "support/programhome.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+constexpr int flashBytes = 2048;
+constexpr int pageWords = 16;
+constexpr int bootloaderWord = 944;
+constexpr int relocatedWord = 943;
+
+using Words = std::map<int, quint16>;
+using Flash = std::vector<std::uint8_t>;
+
+QString uploadExecutable()
+{
+    return QStringLiteral(BRENNWERK_BINARY_DIR "/tools/upload/brennwerk-upload");
+}
+
+// One Intel HEX record with its checksum.
+QByteArray record(int address, const QByteArray &data, int type = 0)
+{
+    QByteArray bytes;
+    bytes.append(char(data.size())).append(char(address >> 8)).append(char(address & 0xFF)).append(char(type));
+    bytes.append(data);
+    int sum = 0;
+    for (const char byte : bytes)
+        sum += quint8(byte);
+    bytes.append(char(-sum & 0xFF));
+    return ':' + bytes.toHex().toUpper() + "\r\n";
+}
+
+// A HEX file with one record per word, low byte first, and the end record.
+QByteArray hexOfWords(const Words &words)
+{
+    QByteArray file;
+    for (const auto &[word, value] : words) {
+        QByteArray data;
+        data.append(char(value & 0xFF)).append(char(value >> 8));
+        file += record(2 * word, data);
+    }
+    return file + record(0, {}, 1);
+}
+
+// What the board starts with: the program area erased, a bootloader whose
+// bytes can be told apart from anything the upload sends.
+Flash initialFlash()
+{
+    Flash flash(flashBytes, 0xFF);
+    for (int i = 2 * bootloaderWord; i < flashBytes; ++i)
+        flash[std::size_t(i)] = std::uint8_t(i * 7 + 3);
+    return flash;
+}
+
+// The flash after an upload of these pages: each page holds its words from the
+// program (0x0000 where the program has none); the other pages keep their bytes.
+Flash flashAfter(const Words &program, const QList<int> &pages)
+{
+    Flash flash = initialFlash();
+    for (const int page : pages) {
+        for (int word = page * pageWords; word < (page + 1) * pageWords; ++word) {
+            const auto found = program.find(word);
+            const quint16 value = found == program.end() ? 0 : found->second;
+            flash[std::size_t(2 * word)] = std::uint8_t(value & 0xFF);
+            flash[std::size_t(2 * word + 1)] = std::uint8_t(value >> 8);
+        }
+    }
+    return flash;
+}
+
+// The program words as the chip must hold them: word 0 jumps to the
+// bootloader, word 943 holds what the relocation put there.
+Words relocated(Words program, quint16 word943)
+{
+    program[0] = 0xC3AF;
+    program[relocatedWord] = word943;
+    return program;
+}
+
+// The board's report: one line per page with how often it was written.
+QStringList pageLinesFor(const QList<int> &pages)
+{
+    std::map<int, int> counts;
+    for (const int page : pages)
+        ++counts[page];
+    QStringList lines;
+    for (const auto &[page, count] : counts)
+        lines << QStringLiteral("page %1 written %2").arg(page).arg(count);
+    return lines;
+}
+
+QList<int> pagesUpTo(int last)
+{
+    QList<int> pages;
+    for (int page = 0; page <= last; ++page)
+        pages << page;
+    return pages << 58;
+}
+
+QStringList faultArguments(const QString &fault)
+{
+    return fault.isEmpty() ? QStringList() : QStringList{QStringLiteral("--fault=") + fault};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Words)
+
+// The upload from end to end: the window and brennwerk-upload against the
+// simulated bootloader on a pseudo-terminal.
+class TestTransfer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QApplication::setApplicationDisplayName("Brennwerk");
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<ProgramHome>();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+    }
+
+    void windowUploadsAToolchainProgram()
+    {
+        QFile raw(BRENNWERK_TEST_DATA "/blink.bin");
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        const QByteArray image = raw.readAll();
+        Words program;
+        for (int i = 0; i + 1 < image.size(); i += 2)
+            program[i / 2] = quint16(quint8(image[i]) | quint8(image[i + 1]) << 8);
+        // avr-gcc starts with a relative jump over the vectors; word 943 must reach the same word.
+        const quint16 resetJump = program[0];
+        QCOMPARE(resetJump & 0xF000, 0xC000);
+        const quint16 word943 = 0xCC51 + (resetJump & 0x0FFF);
+        const int lastPage = (int(program.size()) - 1) / pageWords;
+
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        startWindow(board, BRENNWERK_TEST_DATA "/blink.hex");
+        const auto boxes = transferInWindow();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+
+        const QList<int> pages = pagesUpTo(lastPage);
+        QCOMPARE(board.pageLines(), pageLinesFor(pages));
+        QVERIFY(dumpedFlash(board) == flashAfter(relocated(program, word943), pages));
+        QVERIFY(image1()->isVisible());
+        QVERIFY(!image2()->isVisible());
+        for (int row = 1; row <= bootloaderWord; ++row) {
+            const bool sent = pages.contains((row - 1) / pageWords);
+            QCOMPARE(m_window->flashTable().cell(3, row), std::string(sent ? "ok" : ""));
+        }
+        auto *progress = m_window->findChild<QProgressBar *>("ProgressBar1");
+        QCOMPARE(progress->maximum(), lastPage + 1);
+        QCOMPARE(progress->value(), lastPage + 1);
+        QCOMPARE(m_window->flashTable().cell(0, 0), std::string("20 16"));
+        QCOMPARE(m_window->findChild<QLabel *>("StringGrid1Status")->text(), QString("20 16"));
+    }
+
+    void windowShowsFailures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("rowWithoutMark");
+        QTest::addColumn<bool>("pagesWritten");
+        QTest::newRow("no bootloader") << "greeting-silent" << "Keine/Falsche Antwort vom Bootloader!" << 0 << false;
+        QTest::newRow("wrong high echo") << "echo-wrong-high=1:3" << "" << 20 << true;
+        QTest::newRow("end not answered") << "end-silent" << "" << -1 << true;
+    }
+    void windowShowsFailures()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QFETCH(int, rowWithoutMark);
+        QFETCH(bool, pagesWritten);
+        const Words program{{0, 0xC012}, {20, 0x1234}};
+
+        BoardProcess board;
+        QVERIFY2(startBoard(board, faultArguments(fault)), qPrintable(board.errorString()));
+        startWindow(board, writeHex(hexOfWords(program)));
+        const auto boxes = transferInWindow();
+
+        QVERIFY(!image1()->isVisible());
+        QVERIFY(image2()->isVisible());
+        if (message.isEmpty()) {
+            QVERIFY(boxes.isEmpty());
+        } else {
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes[0].caption, QString("Fehler"));
+            QCOMPARE(boxes[0].text, message);
+            QCOMPARE(boxes[0].buttons, QStringList{"OK"});
+        }
+        QCOMPARE(board.pageLines(), pagesWritten ? pageLinesFor(pagesUpTo(1)) : QStringList());
+        for (const int row : {1, 2, 20, 21, 944}) {
+            const bool marked = pagesWritten && row != rowWithoutMark;
+            QCOMPARE(m_window->flashTable().cell(3, row), std::string(marked ? "ok" : ""));
+        }
+        QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
+    }
+
+    // Without a record at word 0 row 944 holds -175 and 13: the bytes 81 and 13
+    // go out and come back, so the upload is good, though the row is never marked.
+    void windowSendsLowBitsOfRelocation()
+    {
+        const Words program{{1, 0x5A5A}};
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        startWindow(board, writeHex(hexOfWords(program)));
+        QCOMPARE(m_window->flashTable().cell(1, 944), std::string("-175"));
+        QCOMPARE(m_window->flashTable().cell(2, 944), std::string("13"));
+        QVERIFY(transferInWindow().isEmpty());
+
+        QVERIFY(image1()->isVisible());
+        QCOMPARE(board.pageLines(), pageLinesFor({0, 58}));
+        QVERIFY(dumpedFlash(board) == flashAfter(relocated(program, 0x0D51), {0, 58}));
+        QCOMPARE(m_window->flashTable().cell(3, 944), std::string());
+        QCOMPARE(m_window->flashTable().cell(3, 943), std::string("ok"));
+    }
+
+    // Whatever would start another exchange, pull the line away or rewrite the
+    // table is refused while the transfer runs; the transfer goes on unharmed.
+    void oneExchangeOnTheLine()
+    {
+        const Words program{{0, 0xC012}, {100, 0x1234}};
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        startWindow(board, writeHex(hexOfWords(program)));
+        auto *selector = m_window->findChild<QComboBox *>("ComboBox1");
+
+        m_window->findChild<QLineEdit *>("SendeTextEdit")->setText("A");
+        const QStringList refused{"UebertragenBtn", "UebernehmenBtn", "CalBtn", "SendeTextBtn", "SendeCRBtn",
+                                  "Button1", "EmpfangBtn"};
+        bool attempted = false;
+        QTimer::singleShot(300, m_window.get(), [this, selector, &refused, &attempted] {
+            for (const QString &name : refused)
+                m_window->findChild<QPushButton *>(name)->click();
+            selector->setCurrentIndex(4);
+            attempted = true;
+        });
+        const auto boxes = transferInWindow();
+
+        QVERIFY(attempted);
+        QCOMPARE(boxes.size(), refused.size() + 1);
+        for (const auto &box : boxes)
+            QCOMPARE(box.text, QString("Die Schnittstelle ist belegt: Es läuft gerade eine Übertragung."));
+        QVERIFY(image1()->isVisible());
+        QCOMPARE(board.pageLines(), pageLinesFor(pagesUpTo(6)));
+        QCOMPARE(m_window->flashTable().cell(3, 101), std::string("ok"));
+        QCOMPARE(m_window->portNr, 3);
+        QCOMPARE(selector->currentIndex(), 2);
+        QCOMPARE(QString::fromStdString(com()->caption()), QString("COM 3"));
+        QVERIFY(!m_window->lineHolder);
+        QVERIFY(!m_window->empfangAktiv);
+    }
+
+    // A receive run takes what comes in: no transfer may start inside it.
+    void noTransferDuringAReceiveRun()
+    {
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        startWindow(board, writeHex(hexOfWords({{0, 0xC012}})));
+        auto *receive = m_window->findChild<QPushButton *>("EmpfangBtn");
+        QTimer::singleShot(200, m_window.get(),
+                           [this] { m_window->findChild<QPushButton *>("UebertragenBtn")->click(); });
+        QTimer::singleShot(600, receive, &QPushButton::click);
+        const auto boxes = closingMessageBoxes([receive] { receive->click(); });
+
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString("Die Schnittstelle ist belegt: Es läuft gerade ein Empfang."));
+        QVERIFY(board.received().isEmpty());
+        QVERIFY(!image1()->isVisible() && !image2()->isVisible());
+        QVERIFY(!m_window->lineHolder);
+    }
+
+    void closingTheWindowEndsTheTransfer()
+    {
+        // Every page up to 58: a whole upload takes seconds.
+        const Words program{{0, 0xC012}, {941, 0x1111}};
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        startWindow(board, writeHex(hexOfWords(program)));
+
+        QElapsedTimer sinceClose;
+        QTimer::singleShot(400, m_window.get(), [this, &sinceClose] {
+            sinceClose.start();
+            m_window->close();
+        });
+        transferInWindow();
+        QVERIFY(sinceClose.isValid());
+        // The exchange must not run on against the closed port, one time-out after another.
+        QVERIFY2(sinceClose.elapsed() < 3000, qPrintable(QString::number(sinceClose.elapsed())));
+
+        QCOMPARE(com()->comNr(), 0);
+        QCOMPARE(QSettings(m_home->filePath("brennwerk.ini"), QSettings::IniFormat).value("Einstellungen/com").toString(),
+                 QString("3"));
+        QVERIFY(!image1()->isVisibleTo(m_window.get()));
+        QVERIFY(image2()->isVisibleTo(m_window.get()));
+        QVERIFY(board.pageLines().size() < 59);
+    }
+
+    void uploadWritesTheUsedPages_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<Words>("program");
+        QTest::addColumn<int>("word943");
+        QTest::addColumn<QList<int>>("pages");
+        const Words word40{{0, 0xC012}, {40, 0xABCD}};
+        QTest::newRow("last word 40") << hexOfWords(word40) << word40 << 0xCC63 << pagesUpTo(2);
+        const Words word941{{0, 0xC000}, {941, 0x1111}};
+        QTest::newRow("last word 941: page 58 twice") << hexOfWords(word941) << word941 << 0xCC51 << pagesUpTo(58);
+        const Words word942{{0, 0xC100}, {942, 0x2222}};
+        QTest::newRow("word 942 is not searched") << hexOfWords(word942) << word942 << 0xCD51 << pagesUpTo(0);
+        const Words trailingZeros{{0, 0xC012}, {5, 0x0001}, {20, 0x0000}, {40, 0x0000}};
+        QTest::newRow("trailing zero words") << hexOfWords(trailingZeros) << trailingZeros << 0xCC63 << pagesUpTo(0);
+        QTest::newRow("no data") << record(0, {}, 1) << Words{} << 0x0D51 << pagesUpTo(0);
+    }
+    void uploadWritesTheUsedPages()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(Words, program);
+        QFETCH(int, word943);
+        QFETCH(QList<int>, pages);
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+
+        const auto run = upload({writeHex(file), board.devicePath()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.lastLine == QString("Übertragung bestätigt: %1 Seiten").arg(pages.size()), qPrintable(run.lastLine));
+        QCOMPARE(board.pageLines(), pageLinesFor(pages));
+        QVERIFY(dumpedFlash(board) == flashAfter(relocated(program, quint16(word943)), pages));
+    }
+
+    void uploadReportsFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("greeting not answered") << "greeting-silent" << "^Bootloader antwortet nicht auf die Begrüßung$";
+        QTest::newRow("greeting answered wrong")
+            << "greeting-wrong" << "^Falsche Antwort des Bootloaders auf die Begrüßung$";
+        // The high byte's echo comes first then, and stands for the low one.
+        QTest::newRow("low echo lost")
+            << "echo-lost=2:8" << "^Echo falsch beim unteren Byte von Wort 8 auf Seite 2 \\(Flash-Wort 40\\)$";
+        QTest::newRow("high echo lost")
+            << "echo-lost-high=1:3" << "^Kein Echo beim oberen Byte von Wort 3 auf Seite 1 \\(Flash-Wort 19\\)$";
+        QTest::newRow("low echo wrong")
+            << "echo-wrong=0:0" << "^Echo falsch beim unteren Byte von Wort 0 auf Seite 0 \\(Flash-Wort 0\\)$";
+        QTest::newRow("high echo wrong in page 58")
+            << "echo-wrong-high=58:15" << "^Echo falsch beim oberen Byte von Wort 15 auf Seite 58 \\(Flash-Wort 943\\)$";
+        // Late echoes miss their 20 ms; what arrives instead belongs to another byte.
+        QTest::newRow("echoes 25 ms late") << "echo-late=25" << "^(Kein Echo|Echo falsch) .* auf Seite 0 ";
+        QTest::newRow("no byte after a page") << "no-extra-byte" << "^Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort$";
+        QTest::newRow("end not answered") << "end-silent" << "^Keine Antwort auf das Endekommando$";
+        QTest::newRow("line hangs up") << "hangup-after=20" << "^Kein Echo .* auf Seite 0 ";
+    }
+    void uploadReportsFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        BoardProcess board;
+        QVERIFY2(startBoard(board, faultArguments(fault)), qPrintable(board.errorString()));
+
+        const auto run = upload({writeHex(hexOfWords({{0, 0xC012}, {40, 0xABCD}})), board.devicePath()});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.lastLine.startsWith("brennwerk-upload: "), qPrintable(run.lastLine));
+        const QString shown = run.lastLine.mid(int(qstrlen("brennwerk-upload: ")));
+        QVERIFY2(QRegularExpression(reason).match(shown).hasMatch(), qPrintable(shown));
+    }
+
+    void uploadRefuses_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("reason");
+        const QString good = QStringLiteral("GOOD");
+        QTest::newRow("nothing") << QStringList{} << 2 << "HEX-Datei und Schnittstelle erwartet";
+        QTest::newRow("file alone") << QStringList{good} << 2 << "HEX-Datei und Schnittstelle erwartet";
+        QTest::newRow("unknown option") << QStringList{"--schnell", good, "3"} << 2 << "unbekannte Option --schnell";
+        QTest::newRow("port 0") << QStringList{good, "0"} << 2 << "keine Schnittstelle 0";
+        QTest::newRow("missing file") << QStringList{"/nonexistent/x.hex", "3"} << 3
+                                      << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory";
+        QTest::newRow("too large") << QStringList{"LARGE", "3"} << 3 << "HEX-Datei zu groß!";
+        QTest::newRow("malformed") << QStringList{"MALFORMED", "3"} << 3 << "'$' ist kein gültiger Integerwert";
+        QTest::newRow("no such device") << QStringList{good, "/nonexistent/tty"} << 4
+                                        << "Schnittstelle /nonexistent/tty kann nicht geöffnet werden";
+        QTest::newRow("port number") << QStringList{good, "99"} << 4
+                                     << "Schnittstelle /dev/ttyS98 kann nicht geöffnet werden";
+    }
+    void uploadRefuses()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, reason);
+        const std::map<QString, QByteArray> files{{"GOOD", hexOfWords({{0, 0xC012}})},
+                                                  {"LARGE", record(0x075E, {})},
+                                                  {"MALFORMED", ":020000\r\n"}};
+        for (QString &argument : arguments) {
+            if (files.contains(argument))
+                argument = writeHex(files.at(argument));
+        }
+        const auto run = upload(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.errorLines.value(0) == "brennwerk-upload: " + reason, qPrintable(run.errorLines.join('\n')));
+    }
+
+    void uploadHelp()
+    {
+        const auto run = upload({"--help"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.output.startsWith("Aufruf: brennwerk-upload HEXDATEI PORT"));
+        for (const char *exitLine : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  "})
+            QVERIFY(run.output.contains(exitLine));
+    }
+
+private:
+    struct UploadRun {
+        int exitCode = -1;
+        QString output;
+        QStringList errorLines;
+        QString lastLine;
+    };
+
+    UploadRun upload(const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(uploadExecutable(), arguments);
+        UploadRun run;
+        // A whole upload takes about 7 s; anything near the limit hangs.
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return run;
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.output = QString::fromUtf8(process.readAllStandardOutput());
+        run.errorLines = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        run.lastLine = run.errorLines.value(run.errorLines.size() - 1);
+        return run;
+    }
+
+    bool startBoard(BoardProcess &board, const QStringList &extra = {})
+    {
+        const QString flashFile = m_home->filePath("initial.hex");
+        writeIntelHex(flashFile.toStdString(), initialFlash(), true);
+        return board.start(QStringList{"--role=bootloader", "--flash", flashFile} + extra);
+    }
+
+    Flash dumpedFlash(BoardProcess &board)
+    {
+        const QString dump = m_home->filePath("dump.hex");
+        if (!board.command("dump-flash " + dump))
+            return {};
+        return readIntelHex(dump.toStdString(), flashBytes);
+    }
+
+    QString writeHex(const QByteArray &content)
+    {
+        const QString path = m_home->filePath(QStringLiteral("program%1.hex").arg(++m_files));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+        return path;
+    }
+
+    // The window on port 3, the board's line, with the file loaded and converted.
+    void startWindow(const BoardProcess &board, const QString &hexFile)
+    {
+        QSettings settings(m_home->filePath("brennwerk.ini"), QSettings::IniFormat);
+        settings.setValue("Einstellungen/com", "3");
+        settings.setValue("Schnittstellen/COM3", board.devicePath());
+        settings.sync();
+        m_window = std::make_unique<TForm1>(QStringList{hexFile});
+        m_window->show();
+        QVERIFY(waitUntil([this] { return m_window->windowTitle().contains(".hex"); }));
+        QTest::mouseClick(m_window->findChild<QPushButton *>("UebernehmenBtn"), Qt::LeftButton);
+        QVERIFY(m_window->findChild<QPushButton *>("UebertragenBtn")->isEnabled());
+    }
+
+    // Clicks "Alles übertragen -> "; the click returns when the transfer has ended.
+    QList<ShownBox> transferInWindow()
+    {
+        return closingMessageBoxes(
+            [this] { QTest::mouseClick(m_window->findChild<QPushButton *>("UebertragenBtn"), Qt::LeftButton); });
+    }
+
+    QLabel *image1() const { return m_window->findChild<QLabel *>("Image1"); }
+    QLabel *image2() const { return m_window->findChild<QLabel *>("Image2"); }
+    TCom *com() const { return m_window->findChild<TCom *>("Com"); }
+
+    std::unique_ptr<ProgramHome> m_home;
+    std::unique_ptr<TForm1> m_window;
+    int m_files = 0;
+};
+
+QTEST_MAIN(TestTransfer)
+#include "test_transfer.moc"

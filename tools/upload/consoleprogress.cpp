@@ -1,0 +1,45 @@
+#include "consoleprogress.h"
+
+ConsoleProgress::ConsoleProgress(std::ostream &out, bool terminal)
+    : m_out(out)
+    , m_terminal(terminal)
+{
+}
+
+void ConsoleProgress::reset(int maximum)
+{
+    m_maximum = maximum;
+    m_sent = 0;
+    m_nextLogged = 0;
+    show();
+}
+
+void ConsoleProgress::step()
+{
+    ++m_sent;
+    show();
+}
+
+void ConsoleProgress::show()
+{
+    const auto line = "Übertragen: Seite " + std::to_string(m_sent) + " von " + std::to_string(m_maximum);
+    if (m_terminal) {
+        m_out << '\r' << line << std::flush;
+        m_lineOpen = true;
+        return;
+    }
+    if (m_sent < m_nextLogged)
+        return;
+    m_out << line << '\n' << std::flush;
+    const int quarter = (m_maximum + 3) / 4;
+    m_nextLogged = m_sent + (quarter > 0 ? quarter : 1);
+    if (m_nextLogged > m_maximum && m_sent < m_maximum)
+        m_nextLogged = m_maximum;
+}
+
+void ConsoleProgress::finish()
+{
+    if (m_lineOpen)
+        m_out << '\n' << std::flush;
+    m_lineOpen = false;
+}

@@ -1,0 +1,8 @@
+#include "consoleprogress.h"
+
+#include <unistd.h>
+
+bool standardErrorIsTerminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
+}

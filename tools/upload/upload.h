@@ -1,0 +1,40 @@
+#pragma once
+
+#include "bootloadertransfer.h"
+
+#include <functional>
+#include <string>
+
+namespace brennwerk {
+
+// Exit codes of brennwerk-upload.
+enum UploadExitCode : int {
+    exitVerified = 0,       // every page confirmed, end command answered
+    exitTransferFailed = 1, // the board did not confirm the upload
+    exitUsage = 2,          // wrong command line
+    exitFileFailed = 3,     // HEX file unreadable or not convertible
+    exitPortFailed = 4,     // the port cannot be opened
+};
+
+struct UploadOutcome {
+    int exitCode = exitTransferFailed;
+    std::string message; // one line for the user; empty after a verified upload
+    TransferResult transfer;
+};
+
+// Where the progress of an upload goes; empty hooks are skipped.
+struct UploadProgress {
+    std::function<void(int maximum)> reset;
+    std::function<void()> step;
+};
+
+// The device a port argument names: a number n is /dev/ttyS(n-1) (as the
+// line names it), anything else is taken as a device path. Empty for a
+// number below 1.
+std::string portDevice(const std::string &argument);
+
+// Converts the HEX file as the window does and transfers it to the
+// bootloader behind the device at 9600 Bd. Every wait is bounded.
+UploadOutcome upload(const std::string &hexFile, const std::string &device, const UploadProgress &progress);
+
+} // namespace brennwerk
