@@ -12,12 +12,18 @@
 #include "support/modaldialogs.h"
 #include "support/simprocess.h"
 
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -27,32 +33,60 @@ constexpr int flashBytes = 2048;
 constexpr int bootloaderByte = 0x760;
 constexpr int pageWords = 16;
 constexpr int lastProgramPage = 58;
+constexpr int relocatedWord = 943;
 
 using Flash = std::vector<std::uint8_t>;
 
-// The flash an upload of this HEX file leaves on a chip whose program area
-// was erased: the file converted by our own code, pages 0 to the last used
-// one and page 58 written (unused words of those pages 0x0000), our
-// bootloader on top.
-Flash flashAfterUpload(const QString &hexPath)
+// What an upload leaves on a chip whose program area was erased.
+struct Upload {
+    Flash flash;
+    QList<int> pages;
+};
+
+// The HEX file converted by our own code; pages 0 to the last used one and
+// page 58 written (their unused words 0x0000), our bootloader on top.
+Upload expectedUpload(const QString &hexPath)
 {
     auto lines = brennwerk::readHexFile(hexPath.toStdString());
     brennwerk::FlashTable table;
     if (brennwerk::convertHex(lines, table, {}) != brennwerk::FillResult::Complete)
         return {};
-    Flash flash = readIntelHex(SimProcess::firmware("bootloader.hex").toStdString(), flashBytes);
-    std::fill(flash.begin(), flash.begin() + bootloaderByte, 0xFF);
-    QList<int> pages;
+    Upload upload;
+    upload.flash = readIntelHex(SimProcess::firmware("bootloader.hex").toStdString(), flashBytes);
+    std::fill(upload.flash.begin(), upload.flash.begin() + bootloaderByte, 0xFF);
     for (int page = 0; page <= brennwerk::letzteSeite(table); ++page)
-        pages << page;
-    for (const int page : pages << lastProgramPage) {
+        upload.pages << page;
+    upload.pages << lastProgramPage;
+    for (const int page : upload.pages) {
         for (int word = page * pageWords; word < (page + 1) * pageWords; ++word) {
             // The line carries the low 8 bits of what the table holds.
-            flash[std::size_t(2 * word)] = std::uint8_t(brennwerk::strToInt(table.cell(1, word + 1)));
-            flash[std::size_t(2 * word + 1)] = std::uint8_t(brennwerk::strToInt(table.cell(2, word + 1)));
+            upload.flash[std::size_t(2 * word)] = std::uint8_t(brennwerk::strToInt(table.cell(1, word + 1)));
+            upload.flash[std::size_t(2 * word + 1)] = std::uint8_t(brennwerk::strToInt(table.cell(2, word + 1)));
         }
     }
-    return flash;
+    return upload;
+}
+
+int wordAt(const Flash &flash, int word)
+{
+    return flash[std::size_t(2 * word)] | flash[std::size_t(2 * word + 1)] << 8;
+}
+
+// The word an RJMP at `word` jumps to; -1 when it is no RJMP.
+int rjmpTarget(const Flash &flash, int word)
+{
+    const int instruction = wordAt(flash, word);
+    if ((instruction & 0xF000) != 0xC000)
+        return -1;
+    const int offset = instruction & 0x0800 ? (instruction & 0x0FFF) - 0x1000 : instruction & 0x0FFF;
+    // Relative jumps wrap around the 1024 words of the flash.
+    const int words = flashBytes / 2;
+    return ((word + 1 + offset) % words + words) % words;
+}
+
+QString uploadExecutable()
+{
+    return QStringLiteral(BRENNWERK_BINARY_DIR "/tools/upload/brennwerk-upload");
 }
 
 } // namespace
@@ -111,11 +145,133 @@ private slots:
         QVERIFY2(std::abs(calibratedHz - 1e6) < 20e3, qPrintable(QString::number(calibratedHz)));
     }
 
+    // The blinker converted and uploaded, then the board switched on again
+    // without T1: it starts from the relocated reset vector and blinks.
+    void uploadedBlinkerRuns_data()
+    {
+        QTest::addColumn<bool>("throughWindow");
+        QTest::newRow("brennwerk-upload") << false;
+        QTest::newRow("window") << true;
+    }
+    void uploadedBlinkerRuns()
+    {
+        QFETCH(bool, throughWindow);
+        const QString blink = SimProcess::firmware("blink.hex");
+        SimProcess sim;
+        QVERIFY2(sim.start({"--t1", "held"}), qPrintable(sim.errorString()));
+        if (throughWindow) {
+            uploadInWindow(sim.devicePath(), blink);
+        } else {
+            QProcess upload;
+            upload.start(uploadExecutable(), {blink, sim.devicePath()});
+            QVERIFY(upload.waitForFinished(60000));
+            QVERIFY2(upload.exitStatus() == QProcess::NormalExit && upload.exitCode() == 0,
+                     upload.readAllStandardError().constData());
+        }
+        if (QTest::currentTestFailed())
+            return;
+
+        const QString dump = m_home->filePath("dump.hex");
+        QCOMPARE(sim.command("dump " + dump), "dumped " + dump);
+        const Flash flash = readIntelHex(dump.toStdString(), flashBytes);
+        const Upload expected = expectedUpload(blink);
+        QVERIFY(flash == expected.flash);
+        QString pages = "pages";
+        for (const int page : expected.pages)
+            pages += QStringLiteral(" %1:1").arg(page);
+        QCOMPARE(sim.command("pages"), pages);
+        // Word 0 jumps to the bootloader, word 943 where the program's own word 0 did.
+        QCOMPARE(wordAt(flash, 0), 0xC3AF);
+        const Flash original = readIntelHex(blink.toStdString(), flashBytes);
+        QVERIFY(rjmpTarget(original, 0) > 0);
+        QCOMPARE(rjmpTarget(flash, relocatedWord), rjmpTarget(original, 0));
+
+        // With T1 held a reset stays in the bootloader, which leaves port B alone.
+        QCOMPARE(sim.command("reset"), "reset");
+        const double stopped = sim.value("portb", "changes");
+        QTest::qWait(600);
+        QCOMPARE(sim.value("portb", "changes"), stopped);
+        QCOMPARE(sim.command("t1 released"), "t1 released");
+        QCOMPARE(sim.command("reset"), "reset");
+        QTRY_VERIFY_WITH_TIMEOUT(sim.value("portb", "changes") >= stopped + 4, 20000);
+        QCOMPARE(sim.value("portb", "ddr"), 0x01);
+        // PB0 changes every 250 ms of chip time; the uncalibrated clock is a few per cent off.
+        const double interval = sim.value("portb", "interval-ms");
+        QVERIFY2(interval > 200 && interval < 300, qPrintable(QString::number(interval)));
+    }
+
+    // The echo program uploaded through the window and started by a reset
+    // without T1; the terminal page shows its greeting and what it echoes.
+    void echoProgramAnswersTheTerminal()
+    {
+        SimProcess sim;
+        QVERIFY2(sim.start({"--t1", "held"}), qPrintable(sim.errorString()));
+        uploadInWindow(sim.devicePath(), SimProcess::firmware("echo.hex"));
+        if (QTest::currentTestFailed())
+            return;
+        // The end of the upload started the program once already; its
+        // greeting waits in the input, and the reset brings a second one.
+        QTest::qWait(500);
+        QCOMPARE(sim.command("t1 released"), "t1 released");
+        QCOMPARE(sim.command("reset"), "reset");
+        QTest::qWait(500);
+        const QByteArray greeting = "Brennwerk echo, 9600 Bd\r\n";
+        const QByteArray text = "Hallo, Chip!";
+        const QByteArray expected = greeting + greeting + text;
+
+        m_window->findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+        auto *textEdit = m_window->findChild<QLineEdit *>("SendeTextEdit");
+        QTest::keyClicks(textEdit, QString::fromLatin1(text));
+        // The run's handler returns only once the run has stopped, so the
+        // steps inside the run come from a timer.
+        QTimer driver;
+        const QDeadlineTimer deadline(20000);
+        bool sent = false;
+        connect(&driver, &QTimer::timeout, [&] {
+            const auto received = qsizetype(m_window->empfangsListe.size());
+            if (!sent && received >= 2 * greeting.size()) {
+                button("SendeTextBtn")->click();
+                sent = true;
+            } else if ((sent && received >= expected.size()) || deadline.hasExpired()) {
+                driver.stop();
+                button("EmpfangBtn")->click();
+            }
+        });
+        driver.start(20);
+        click("EmpfangBtn");
+
+        std::vector<std::string> values;
+        for (const char byte : expected)
+            values.push_back(std::to_string(quint8(byte)));
+        QCOMPARE(m_window->empfangsListe, values);
+        const QString shown = m_window->findChild<QPlainTextEdit *>("Memo2")->toPlainText();
+        QCOMPARE(shown, "Brennwerk echo, 9600 Bd  Brennwerk echo, 9600 Bd  Hallo, Chip!\n");
+        QCOMPARE(sim.value("stats", "overruns"), 0);
+    }
+
 private:
+    // Loads the file, converts it and uploads it with the window's buttons.
+    void uploadInWindow(const QString &device, const QString &hexFile)
+    {
+        startWindow(device, {hexFile});
+        QVERIFY(waitUntil([this] { return m_window->windowTitle().contains(".hex"); }));
+        click("UebernehmenBtn");
+        QVERIFY(button("UebertragenBtn")->isEnabled());
+        const auto boxes = closingMessageBoxes([this] { click("UebertragenBtn"); });
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+        QVERIFY(m_window->findChild<QWidget *>("Image1")->isVisible());
+        QVERIFY(!m_window->findChild<QWidget *>("Image2")->isVisible());
+        for (const int page : expectedUpload(hexFile).pages) {
+            // Row 944 may hold values outside a byte, which are never marked.
+            for (int row = page * pageWords + 1; row <= std::min((page + 1) * pageWords, relocatedWord); ++row)
+                QCOMPARE(m_window->flashTable().cell(3, row), std::string("ok"));
+        }
+    }
+
     // A firmware HEX file as the chip holds it after an upload.
     QString programFile(const QString &name)
     {
-        const Flash flash = flashAfterUpload(SimProcess::firmware(name));
+        const Flash flash = expectedUpload(SimProcess::firmware(name)).flash;
         if (flash.empty())
             return {};
         const QString path = m_home->filePath("uploaded-" + name);
@@ -137,10 +293,8 @@ private:
 
     TCom *com() const { return m_window->findChild<TCom *>("Com"); }
 
-    void click(const char *name)
-    {
-        QTest::mouseClick(m_window->findChild<QPushButton *>(name), Qt::LeftButton);
-    }
+    QPushButton *button(const char *name) const { return m_window->findChild<QPushButton *>(name); }
+    void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<TForm1> m_window;
