@@ -1,3 +1,4 @@
+#include "support/programhome.h"
 #include "Com.h"
 #include "Intedit.h"
 #include "lineexchange.h"
@@ -10,7 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -103,8 +103,7 @@ private slots:
 
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        qputenv("BRENNWERK_HOME", m_home->path().toUtf8());
+        m_home = std::make_unique<ProgramHome>();
         m_pty = std::make_unique<PseudoTerminal>();
     }
 
@@ -316,7 +315,7 @@ private:
         QTest::mouseClick(m_window->findChild<QPushButton *>(name), Qt::LeftButton);
     }
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<ProgramHome> m_home;
     std::unique_ptr<PseudoTerminal> m_pty;
     std::unique_ptr<TForm1> m_window;
 };

@@ -1,6 +1,7 @@
 // The real program against our firmware on the simulated ATtiny2313: the
 // window and brennwerk-upload talk to brennwerk-sim over its pseudo-terminal.
 
+#include "support/programhome.h"
 #include "Com.h"
 #include "Intedit.h"
 #include "bootloadertransfer.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -103,9 +103,7 @@ private slots:
     {
         if (!SimProcess::built())
             QSKIP("brennwerk-sim and the AVR firmware were not built");
-        m_home = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_home->isValid());
-        qputenv("BRENNWERK_HOME", m_home->path().toUtf8());
+        m_home = std::make_unique<ProgramHome>();
     }
 
     void cleanup()
@@ -296,7 +294,7 @@ private:
     QPushButton *button(const char *name) const { return m_window->findChild<QPushButton *>(name); }
     void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<ProgramHome> m_home;
     std::unique_ptr<TForm1> m_window;
 };
 

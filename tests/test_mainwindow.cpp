@@ -1,3 +1,4 @@
+#include "support/programhome.h"
 #include "Com.h"
 #include "mainform.h"
 #include "pseudoterminal.h"
@@ -13,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <termios.h>
 
@@ -41,8 +41,7 @@ private slots:
 
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        qputenv("BRENNWERK_HOME", m_home->path().toUtf8());
+        m_home = std::make_unique<ProgramHome>();
         m_pty3 = std::make_unique<PseudoTerminal>();
         m_pty5 = std::make_unique<PseudoTerminal>();
     }
@@ -300,7 +299,7 @@ private:
         QTest::mouseClick(m_window->findChild<QPushButton *>(name), Qt::LeftButton);
     }
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<ProgramHome> m_home;
     std::unique_ptr<PseudoTerminal> m_pty3;
     std::unique_ptr<PseudoTerminal> m_pty5;
     std::unique_ptr<TForm1> m_window;

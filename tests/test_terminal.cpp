@@ -1,3 +1,4 @@
+#include "support/programhome.h"
 #include "Com.h"
 #include "mainform.h"
 #include "pseudoterminal.h"
@@ -18,7 +19,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <poll.h>
@@ -83,8 +83,7 @@ private slots:
 
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        qputenv("BRENNWERK_HOME", m_home->path().toUtf8());
+        m_home = std::make_unique<ProgramHome>();
         m_board = std::make_unique<PseudoTerminal>();
         m_otherBoard = std::make_unique<PseudoTerminal>();
         QSettings settings(m_home->filePath("brennwerk.ini"), QSettings::IniFormat);
@@ -667,7 +666,7 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<ProgramHome> m_home;
     std::unique_ptr<PseudoTerminal> m_board;
     std::unique_ptr<PseudoTerminal> m_otherBoard;
     std::unique_ptr<TForm1> m_window;

@@ -8,6 +8,7 @@
 class ProgramHome {
 public:
     ProgramHome() { qputenv("BRENNWERK_HOME", m_folder.path().toUtf8()); }
+    QString path() const { return m_folder.path(); }
     QString filePath(const QString &name) const { return m_folder.filePath(name); }
 
 private:
