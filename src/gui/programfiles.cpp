@@ -1,6 +1,7 @@
 #include "programfiles.h"
 
 #include "intconv.h"
+#include "serialdevice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,7 +51,7 @@ QString portDevice(int port)
 {
     const QSettings settings(path(settingsFile), QSettings::IniFormat);
     const QString named = textOf(settings.value(QStringLiteral("Schnittstellen/COM%1").arg(port)));
-    return named.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(port - 1) : named;
+    return named.isEmpty() ? QString::fromStdString(brennwerk::SerialDevice::portName(port)) : named;
 }
 
 } // namespace programfiles

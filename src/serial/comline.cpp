@@ -55,7 +55,7 @@ std::string ComLine::deviceOfPort(int port)
 {
     if (portDevices())
         return portDevices()(port);
-    return "/dev/ttyS" + std::to_string(port - 1);
+    return SerialDevice::portName(port);
 }
 
 void ComLine::enterState(State state, std::string caption)

@@ -19,7 +19,8 @@ public:
     ComLine(const ComLine &) = delete;
     ComLine &operator=(const ComLine &) = delete;
 
-    // Where port n lives; by default /dev/ttyS(n-1). Shared by all lines.
+    // Where port n lives; by default the platform's name of the port
+    // (/dev/ttyS(n-1), COMn). Shared by all lines.
     static void setPortDevices(std::function<std::string(int port)> deviceOfPort);
     static std::string deviceOfPort(int port);
 

@@ -28,6 +28,9 @@ enum ModemStatus : unsigned {
 // One opened serial device. All calls are synchronous; none throws.
 class SerialDevice {
 public:
+    // The platform's own name of serial port n (counted from 1).
+    static std::string portName(int port);
+
     // Opens the device exclusively; nullptr when it does not exist or is in use.
     static std::unique_ptr<SerialDevice> open(const std::string &path);
     ~SerialDevice();

@@ -70,6 +70,11 @@ SerialDevice::SerialDevice(std::unique_ptr<Native> native)
 
 SerialDevice::~SerialDevice() = default;
 
+std::string SerialDevice::portName(int port)
+{
+    return "/dev/ttyS" + std::to_string(port - 1);
+}
+
 std::unique_ptr<SerialDevice> SerialDevice::open(const std::string &path)
 {
     auto native = std::make_unique<Native>();

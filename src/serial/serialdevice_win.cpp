@@ -20,6 +20,11 @@ SerialDevice::SerialDevice(std::unique_ptr<Native> native)
 
 SerialDevice::~SerialDevice() = default;
 
+std::string SerialDevice::portName(int port)
+{
+    return "COM" + std::to_string(port);
+}
+
 std::unique_ptr<SerialDevice> SerialDevice::open(const std::string &path)
 {
     auto native = std::make_unique<Native>();
