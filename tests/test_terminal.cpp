@@ -239,6 +239,25 @@ private slots:
         QCOMPARE(m_window->empfangsListe, (std::vector<std::string>{"17", "18"}));
     }
 
+    // A start while the stopped run is still ending runs inside it.
+    void restartWhileTheRunEnds()
+    {
+        bool restarted = false;
+        QVERIFY(receiveRun({Step{{}, [&] {
+            click("EmpfangBtn");
+            QTimer::singleShot(50, [this] { sendFromBoard("B"); });
+            QTimer::singleShot(2000, [&] {
+                restarted = m_window->empfangAktiv;
+                click("EmpfangBtn");
+            });
+            click("EmpfangBtn");
+        }}}));
+        QVERIFY(restarted);
+        QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
+        QCOMPARE(m_window->empfangsListe, std::vector<std::string>{"66"});
+        QCOMPARE(m_window->findChild<QPushButton *>("EmpfangBtn")->text(), QString("Empfang starten"));
+    }
+
     // What the user typed into the view stays; Enter adds no line.
     void typingIntoTheView()
     {

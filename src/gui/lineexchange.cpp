@@ -5,15 +5,18 @@
 
 LineExchange::LineExchange(Holder &line, Kind kind)
     : m_line(line)
-    , m_taken(!line)
+    , m_owner(!line)
+    // A receive run started while an earlier one is still ending runs inside
+    // it on the same line; the outer run frees it.
+    , m_taken(m_owner || (*line == Kind::Receive && kind == Kind::Receive))
 {
-    if (m_taken)
+    if (m_owner)
         m_line = kind;
 }
 
 LineExchange::~LineExchange()
 {
-    if (m_taken)
+    if (m_owner)
         m_line.reset();
 }
 

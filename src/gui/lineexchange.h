@@ -43,5 +43,6 @@ public:
 
 private:
     Holder &m_line;
+    bool m_owner;
     bool m_taken;
 };
