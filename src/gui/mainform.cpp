@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -35,6 +36,8 @@ TForm1::TForm1(QStringList parameters, QWidget *parent)
     setFixedSize(740, 395);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    if (const QScreen *desktop = screen())
+        move(desktop->availableGeometry().center() - rect().center());
     useFont(this, sansSerif, 11);
     useFont(ui->ComboBox1, sansSerif, 16, true);
     for (QWidget *view : {static_cast<QWidget *>(ui->Memo1), static_cast<QWidget *>(ui->Memo2),
