@@ -14,7 +14,7 @@ trap cleanup EXIT
 
 Xvfb "$display" -screen 0 800x450x24 >/dev/null 2>&1 &
 xvfb=$!
-"$build/tools/board/brennwerk-board" --role echo --link "$work/board" >/dev/null &
+"$build/tools/board/brennwerk-board" --role bootloader --link "$work/board" >/dev/null &
 board=$!
 for _ in $(seq 50); do [ -e "$work/board" ] && break; sleep 0.1; done
 printf '[Einstellungen]\ncom=1\n[Schnittstellen]\nCOM1=%s\n' "$work/board" > "$work/brennwerk.ini"
@@ -30,12 +30,19 @@ done
 DISPLAY=$display xdotool windowmove "$window" 0 0
 sleep 1
 
+# Convert and upload the sample, as a user would, so the first page shows a result.
+click() { DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" click 1; }
+click 460 115
+sleep 1
+click 580 279
+sleep 3
+
 mkdir -p "$root/docs"
 # The tabs' centres, from the window's design.
 tabs=(45 117 206)
 names=(brennwerk terminal kalibrierung)
 for i in 0 1 2; do
-    DISPLAY=$display xdotool mousemove --window "$window" "${tabs[$i]}" 36 click 1
+    click "${tabs[$i]}" 36
     sleep 0.5
     DISPLAY=$display import -window "$window" "$root/docs/screenshot-${names[$i]}.png"
 done

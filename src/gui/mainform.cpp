@@ -22,6 +22,13 @@ void useFont(QWidget *widget, QStringList families, int pixelSize, bool bold = f
     widget->setFont(font);
 }
 
+void paintBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+}
+
 const QStringList sansSerif{"MS Sans Serif", "Liberation Sans", "DejaVu Sans"};
 const QStringList monospace{"Courier New", "Liberation Mono", "DejaVu Sans Mono"};
 
@@ -43,9 +50,9 @@ TForm1::TForm1(QStringList parameters, QWidget *parent)
     for (QWidget *view : {static_cast<QWidget *>(ui->Memo1), static_cast<QWidget *>(ui->Memo2),
                           static_cast<QWidget *>(ui->SendeTextEdit), static_cast<QWidget *>(ui->SendeZahlEdit)})
         useFont(view, monospace, 13);
-    QPalette silver = ui->Toolpanel->palette();
-    silver.setColor(QPalette::Window, QColor(192, 192, 192));
-    ui->Toolpanel->setPalette(silver);
+    paintBackground(ui->Toolpanel, QColor(192, 192, 192));
+    // The colour of inactive title bars' gradients.
+    paintBackground(ui->Label1, QColor(0xd7, 0xe4, 0xf2));
     ui->ComboBox1->setCurrentIndex(-1);
     ui->ComboBox1->setEditText(QStringLiteral("COM1"));
 
