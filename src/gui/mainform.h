@@ -74,7 +74,6 @@ private:
     void OpenhexBtnClick();
     void UebernehmenBtnClick();
     void init();
-    bool leer(int row) const;
 
     // Bootloader transfer (mainform_transfer.cpp)
     void UebertragenBtnClick();

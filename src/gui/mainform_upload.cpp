@@ -91,11 +91,6 @@ void TForm1::init()
     m_flashTable.init();
 }
 
-bool TForm1::leer(int row) const
-{
-    return m_flashTable.leer(row);
-}
-
 void TForm1::UebernehmenBtnClick()
 {
     // The table is what a transfer sends, and the relocation processes
