@@ -169,7 +169,6 @@ void TForm1::writeIni()
     programfiles::writePortNr(portNr);
 }
 
-
 void TForm1::ClearBtnClick()
 {
     ui->Memo2->clear();
