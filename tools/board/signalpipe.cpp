@@ -38,6 +38,10 @@ SignalPipe::SignalPipe()
     for (const int number : handledSignals)
         ::sigaction(number, &action, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+    // Started in the background of a terminal, the board must not be stopped
+    // for touching it: reading standard input then just fails.
+    ::signal(SIGTTIN, SIG_IGN);
+    ::signal(SIGTTOU, SIG_IGN);
 }
 
 SignalPipe::~SignalPipe()

@@ -3,7 +3,8 @@
 #include <vector>
 
 // Turns SIGINT, SIGTERM, SIGHUP and SIGUSR1 into bytes on a pipe, so the
-// board's poll loop sees them. One instance per process; SIGPIPE is ignored.
+// board's poll loop sees them. One instance per process; SIGPIPE, SIGTTIN
+// and SIGTTOU are ignored.
 class SignalPipe {
 public:
     SignalPipe();
