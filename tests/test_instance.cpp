@@ -1,7 +1,7 @@
 // Starts real copies of instance_host with a private runtime folder and checks
 // the hand-off between them; the test itself plays a first copy or a bad peer.
-#include "filedescriptor_unix.h"
 #include "filelock_unix.h"
+#include "systemerror_unix.h"
 #include "unixsocketaddress_unix.h"
 
 #include <QDeadlineTimer>

@@ -1,5 +1,6 @@
 #include "documentopener.h"
 
+#include "filedescriptor_unix.h"
 #include "programstart.h"
 
 #include <QFile>
@@ -19,25 +20,6 @@ namespace {
 namespace programstart = brennwerk::programstart;
 
 const QString opener = QStringLiteral("xdg-open");
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() { close(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-    void close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
 
 int startResultOf(int error)
 {
@@ -91,8 +73,8 @@ int startDetached(const QString &program, const QStringList &arguments)
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         return startResultOf(errno);
-    Descriptor readEnd(ends[0]);
-    Descriptor writeEnd(ends[1]);
+    brennwerk::FileDescriptor readEnd(ends[0]);
+    brennwerk::FileDescriptor writeEnd(ends[1]);
 
     const pid_t middle = ::fork();
     if (middle < 0)
@@ -108,7 +90,7 @@ int startDetached(const QString &program, const QStringList &arguments)
         ::_exit(child > 0 ? 0 : 127);
     }
 
-    writeEnd.close();
+    writeEnd.reset();
     int error = 0;
     ssize_t got;
     do

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filedescriptor_unix.h"
+#include "systemerror_unix.h"
 
 #include <chrono>
 #include <string>

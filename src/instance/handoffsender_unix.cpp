@@ -1,7 +1,7 @@
 #include "handoffsender_unix.h"
 
-#include "filedescriptor_unix.h"
 #include "handoffmessage_unix.h"
+#include "systemerror_unix.h"
 #include "unixsocketaddress_unix.h"
 
 #include <cerrno>

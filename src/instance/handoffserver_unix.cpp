@@ -1,7 +1,7 @@
 #include "handoffserver_unix.h"
 
-#include "filedescriptor_unix.h"
 #include "handoffconnection_unix.h"
+#include "systemerror_unix.h"
 
 #include <QSocketNotifier>
 

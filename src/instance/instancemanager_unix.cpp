@@ -1,10 +1,10 @@
 #include "instancemanager.h"
 
-#include "filedescriptor_unix.h"
 #include "filelock_unix.h"
 #include "handoffsender_unix.h"
 #include "handoffserver_unix.h"
 #include "runtimefolder_unix.h"
+#include "systemerror_unix.h"
 #include "unixsocketaddress_unix.h"
 
 #include <QCoreApplication>

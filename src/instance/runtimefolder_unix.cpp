@@ -1,6 +1,6 @@
 #include "runtimefolder_unix.h"
 
-#include "filedescriptor_unix.h"
+#include "systemerror_unix.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "filedescriptor_unix.h"
+#include "systemerror_unix.h"
 #include "handoff.h"
 
 #include <cstring>

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <string>
 #include <utility>
 
 #include <unistd.h>
 
-namespace InstanceManager::detail {
+namespace brennwerk {
 
 // Owns one POSIX file descriptor and closes it on destruction.
 class FileDescriptor {
@@ -38,7 +37,4 @@ private:
     int descriptor_ = -1;
 };
 
-// Throws std::runtime_error for the system error code (an errno value) about subject.
-[[noreturn]] void throwSystemError(int code, const std::string &subject);
-
-} // namespace InstanceManager::detail
+} // namespace brennwerk

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "filedescriptor_unix.h"
+
+#include <string>
+
+namespace InstanceManager::detail {
+
+using brennwerk::FileDescriptor;
+
+// Throws std::runtime_error for the system error code (an errno value) about subject.
+[[noreturn]] void throwSystemError(int code, const std::string &subject);
+
+} // namespace InstanceManager::detail
