@@ -16,7 +16,7 @@ namespace {
 constexpr int portSlots = 13;
 
 // Shared by every line, as the ports themselves are: slot n holds the
-// device last opened for port n. Slot 0 belongs to no port.
+// device last opened for port n. Slot 0 belongs to no port and stays empty.
 std::array<std::unique_ptr<SerialDevice>, portSlots> comHandles;
 LineSettings comDcb;
 std::chrono::steady_clock::time_point startZaehler = std::chrono::steady_clock::now();
@@ -107,19 +107,19 @@ void ComLine::schliessen()
 
 void ComLine::setA0(int value)
 {
-    if (auto *device = handleOf(m_comNr); device && m_comNr != 0)
+    if (auto *device = handleOf(m_comNr))
         device->setRts(value != 0);
 }
 
 void ComLine::setA1(int value)
 {
-    if (auto *device = handleOf(m_comNr); device && m_comNr != 0)
+    if (auto *device = handleOf(m_comNr))
         device->setBreak(value != 0);
 }
 
 void ComLine::setA2(int value)
 {
-    if (auto *device = handleOf(m_comNr); device && m_comNr != 0)
+    if (auto *device = handleOf(m_comNr))
         device->setDtr(value != 0);
 }
 

@@ -16,8 +16,7 @@ void UploadLine::warte(double milliseconds) const
     const double sleepMs = milliseconds - spunMs;
     if (sleepMs > 0)
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(sleepMs));
-    while (zeit() < until) {
-    }
+    ComLine::warte(until - zeit());
 }
 
 } // namespace brennwerk
