@@ -1,5 +1,7 @@
 #include "serialdevice.h"
 
+#include "termiosspeed_unix.h"
+
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -26,35 +28,6 @@ namespace {
 
 // How long a write may wait for room in the driver's queue before it is dropped.
 constexpr int writeTimeoutMs = 1000;
-
-struct SpeedEntry {
-    std::uint32_t baud;
-    speed_t speed;
-};
-
-constexpr SpeedEntry speeds[] = {
-    {50, B50}, {75, B75}, {110, B110}, {134, B134}, {150, B150}, {200, B200}, {300, B300},
-    {600, B600}, {1200, B1200}, {1800, B1800}, {2400, B2400}, {4800, B4800}, {9600, B9600},
-    {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}, {230400, B230400},
-    {460800, B460800}, {500000, B500000}, {576000, B576000}, {921600, B921600},
-    {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000}, {2000000, B2000000},
-};
-
-std::optional<speed_t> speedOf(std::uint32_t baud)
-{
-    for (const auto &entry : speeds)
-        if (entry.baud == baud)
-            return entry.speed;
-    return std::nullopt;
-}
-
-std::uint32_t baudOf(speed_t speed)
-{
-    for (const auto &entry : speeds)
-        if (entry.speed == speed)
-            return entry.baud;
-    return 0;
-}
 
 bool modemLine(int fd, int bit, bool on)
 {
@@ -103,7 +76,7 @@ bool SerialDevice::getState(LineSettings &line) const
     termios settings{};
     if (::tcgetattr(m_native->fd, &settings) != 0)
         return false;
-    line.baudRate = baudOf(::cfgetospeed(&settings));
+    line.baudRate = baudOfSpeed(::cfgetospeed(&settings));
     switch (settings.c_cflag & CSIZE) {
     case CS5: line.byteSize = 5; break;
     case CS6: line.byteSize = 6; break;
@@ -125,7 +98,7 @@ bool SerialDevice::setState(const LineSettings &line)
     termios settings{};
     if (::tcgetattr(m_native->fd, &settings) != 0)
         return false;
-    const auto speed = speedOf(line.baudRate);
+    const auto speed = speedOfBaud(line.baudRate);
     if (!speed || line.byteSize < 5 || line.byteSize > 8 || line.parity > 4 || line.stopBits > 2)
         return false;
     // One and a half stop bits exist only with five data bits.

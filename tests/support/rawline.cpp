@@ -1,5 +1,7 @@
 #include "rawline.h"
 
+#include "termiosspeed_unix.h"
+
 #include <QDeadlineTimer>
 
 #include <cerrno>
@@ -7,32 +9,6 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
-
-namespace {
-
-speed_t speedOf(int baud)
-{
-    switch (baud) {
-    case 1200:
-        return B1200;
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    default:
-        return B9600;
-    }
-}
-
-} // namespace
 
 RawLine::~RawLine()
 {
@@ -50,7 +26,8 @@ bool RawLine::open(const QString &path, int baud)
     if (tcgetattr(m_fd, &settings) != 0)
         return false;
     cfmakeraw(&settings);
-    cfsetspeed(&settings, speedOf(baud));
+    // A rate the tty cannot take falls back to the boards' default.
+    cfsetspeed(&settings, brennwerk::speedOfBaud(static_cast<std::uint32_t>(baud)).value_or(B9600));
     return tcsetattr(m_fd, TCSANOW, &settings) == 0;
 }
 

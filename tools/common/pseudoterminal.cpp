@@ -1,5 +1,7 @@
 #include "pseudoterminal.h"
 
+#include "termiosspeed_unix.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -12,25 +14,6 @@ namespace {
 [[noreturn]] void fail(const char *what)
 {
     throw std::system_error(errno, std::generic_category(), what);
-}
-
-int baudOf(speed_t speed)
-{
-    struct Entry {
-        speed_t speed;
-        int baud;
-    };
-    static constexpr Entry table[] = {
-        {B50, 50}, {B75, 75}, {B110, 110}, {B134, 134}, {B150, 150}, {B200, 200}, {B300, 300},
-        {B600, 600}, {B1200, 1200}, {B1800, 1800}, {B2400, 2400}, {B4800, 4800}, {B9600, 9600},
-        {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200}, {B230400, 230400},
-        {B460800, 460800}, {B500000, 500000}, {B576000, 576000}, {B921600, 921600},
-        {B1000000, 1000000}, {B1152000, 1152000}, {B1500000, 1500000}, {B2000000, 2000000},
-    };
-    for (const auto &entry : table)
-        if (entry.speed == speed)
-            return entry.baud;
-    return 0;
 }
 
 } // namespace
@@ -72,5 +55,5 @@ int PseudoTerminal::slaveBaud() const
     termios settings{};
     if (tcgetattr(m_slaveKeeper, &settings) != 0)
         return 0;
-    return baudOf(cfgetospeed(&settings));
+    return static_cast<int>(brennwerk::baudOfSpeed(cfgetospeed(&settings)));
 }
