@@ -8,6 +8,7 @@ packages=(
     xvfb xauth imagemagick xdotool xdg-utils
     gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev srecord
     gnumeric
+    g++-mingw-w64-x86-64-posix wine wine64
 )
 missing=()
 for package in "${packages[@]}"; do
