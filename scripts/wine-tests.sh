@@ -256,6 +256,18 @@ consoleShowsUmlauts() {
 }
 check "console output in UTF-8" consoleShowsUmlauts
 
+# The line settings the Unix layer refuses, on a board's pseudo-terminal.
+lineSettings() {
+    local dir=$work/linesettings
+    startBoard "$dir" 7 || { detail="board did not start"; return 1; }
+    wine "$windows/linesettings_check.exe" COM7 >"$dir/output" 2>&1
+    local code=$?
+    stopBoard
+    detail=$(tr -d '\r' <"$dir/output" | grep -av '^ok' | head -n 3 | tr '\n' ' ')
+    [ "$code" = 0 ]
+}
+check "line settings refused as on Unix" lineSettings
+
 # --- the single-instance hand-off between copies of instance_host.exe -----
 
 # startHost NAME [VARIABLE=VALUE...]: a copy whose input stays open on the
