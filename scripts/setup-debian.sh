@@ -7,7 +7,8 @@ packages=(
     fonts-liberation fonts-dejavu-core
     xvfb xauth imagemagick xdotool xdg-utils
     gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev srecord
-    gnumeric
+    gnumeric libreoffice-calc-nogui
+    clang libclang-rt-14-dev
 )
 missing=()
 for package in "${packages[@]}"; do
