@@ -7,8 +7,9 @@ packages=(
     fonts-liberation fonts-dejavu-core
     xvfb xauth imagemagick xdotool xdg-utils
     gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev srecord
-    gnumeric
     g++-mingw-w64-x86-64-posix wine wine64
+    gnumeric libreoffice-calc-nogui
+    clang libclang-rt-14-dev
 )
 missing=()
 for package in "${packages[@]}"; do
