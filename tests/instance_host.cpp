@@ -4,7 +4,9 @@
 // hand-off, "stored:<text>" when the callback is set late.
 // Input lines: "callback" sets OnSecondInstance (with INSTANCE_HOST_LATE=1 it is not
 // set before), "quit" or the end of input ends the program normally.
-// INSTANCE_HOST_SERVE_DELAY_MS delays the application object after the start-up check.
+// INSTANCE_HOST_SERVE_DELAY_MS delays the application object after the start-up check;
+// INSTANCE_HOST_END_DELAY_MS delays the end after the finalisation, as a program that
+// takes its time to shut down.
 #include "instancemanager.h"
 
 #include <QCoreApplication>
@@ -89,5 +91,6 @@ int main(int argc, char **argv)
 
     const int result = application.exec();
     InstanceManager::finalise();
+    std::this_thread::sleep_for(std::chrono::milliseconds(environmentNumber("INSTANCE_HOST_END_DELAY_MS")));
     return result;
 }
