@@ -35,5 +35,6 @@ int main(int argc, char **argv)
 
     const int result = application.exec();
     InstanceManager::finalise();
+    InstanceHost::delayEnd();
     return result;
 }

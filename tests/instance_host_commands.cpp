@@ -54,6 +54,11 @@ void delayEventLoop()
     std::this_thread::sleep_for(std::chrono::milliseconds(environmentNumber("INSTANCE_HOST_SERVE_DELAY_MS")));
 }
 
+void delayEnd()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(environmentNumber("INSTANCE_HOST_END_DELAY_MS")));
+}
+
 void setCallbackUnlessLate()
 {
     if (environmentNumber("INSTANCE_HOST_LATE") == 0)

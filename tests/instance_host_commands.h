@@ -6,7 +6,9 @@
 // hand-off, "stored:<text>" when the callback is set late.
 // Input lines: "callback" sets OnSecondInstance (with INSTANCE_HOST_LATE=1 it is not
 // set before), "quit" or the end of input ends the program normally.
-// INSTANCE_HOST_SERVE_DELAY_MS delays the event loop after the start-up check.
+// INSTANCE_HOST_SERVE_DELAY_MS delays the event loop after the start-up check;
+// INSTANCE_HOST_END_DELAY_MS delays the end after the finalisation, as a program that
+// takes its time to shut down.
 #pragma once
 
 #include <optional>
@@ -20,6 +22,9 @@ std::optional<int> startupCheck(int argc, char **argv);
 
 // Waits out INSTANCE_HOST_SERVE_DELAY_MS.
 void delayEventLoop();
+
+// Waits out INSTANCE_HOST_END_DELAY_MS.
+void delayEnd();
 
 // Sets the callback now unless INSTANCE_HOST_LATE asks for it later.
 void setCallbackUnlessLate();
