@@ -1,5 +1,6 @@
 #include "bootloadertransfer.h"
 #include "hexconversion.h"
+#include "intconv.h"
 
 #include <QTest>
 
@@ -388,11 +389,52 @@ private slots:
         QCOMPARE(okRows(table), rowRange(1, 16) + rowRange(929, 943));
     }
 
+    // A table whose last conversion did not reach its end: word 0 would be the
+    // program's own jump, and the chip would never start its bootloader again.
+    void refusesAnUnfinishedConversion_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("never converted") << QStringList{};
+        QTest::newRow("bad field on line 3") << QStringList{":0400000012C0FFFF", ":02000400ABCD00", ":02000600zz00"};
+        QTest::newRow("too large") << QStringList{":0400000012C0FFFF", ":10075C000102030405060708090A0B0C0D0E0F1000"};
+        QTest::newRow("EEPROM data") << QStringList{":0400000012C0FFFF", ":02000004008179", ":010000002AD5"};
+    }
+
+    void refusesAnUnfinishedConversion()
+    {
+        QFETCH(QStringList, lines);
+        // A good conversion first, as when the transfer button was enabled earlier.
+        FlashTable table = programTable(41);
+        if (lines.isEmpty()) {
+            table.init();
+        } else {
+            std::vector<std::string> view;
+            for (const QString &line : lines)
+                view.push_back(line.toStdString());
+            try {
+                QVERIFY(!convertHex(view, table, {}).complete());
+            } catch (const ConversionError &) {
+            }
+        }
+        QVERIFY(!table.conversionComplete());
+        ScriptedBootloader line;
+        Recorded recorded;
+        TransferHooks hooks = recordingHooks(recorded);
+        const TransferResult result = transfer(line, table, hooks);
+        QVERIFY(result.refused);
+        QVERIFY(!result.success());
+        QVERIFY(line.sent.empty());
+        QCOMPARE(recorded.greetingFailures, 0);
+        QCOMPARE(recorded.progressMaximum, -1);
+        QCOMPARE(failureReason(result),
+                 std::string("Die letzte Umsetzung der HEX-Datei ist nicht vollständig; die Tabelle wird nicht übertragen."));
+    }
+
     void pagesSent_data()
     {
         QTest::addColumn<int>("words");
         QTest::addColumn<QList<int>>("pages");
-        QTest::newRow("empty table") << 0 << QList<int>{0, 58};
+        QTest::newRow("file without data") << 0 << QList<int>{0, 58};
         QTest::newRow("last word 40") << 41 << QList<int>{0, 1, 2, 58};
         QTest::newRow("page 58 twice") << 930 << rowRange(0, 58) + QList<int>{58};
     }
@@ -402,8 +444,6 @@ private slots:
         QFETCH(int, words);
         QFETCH(QList<int>, pages);
         FlashTable table = programTable(words);
-        if (words == 0)
-            table.init();
         ScriptedBootloader line;
         Recorded recorded;
         TransferHooks hooks = recordingHooks(recorded);

@@ -172,6 +172,10 @@ void exchange(ByteChannel &line, FlashTable &table, TransferHooks &hooks, Transf
 TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hooks)
 {
     TransferResult result;
+    if (!table.conversionComplete()) {
+        result.refused = true;
+        return result;
+    }
     try {
         exchange(line, table, hooks, result);
     } catch (const TransferStopped &) {
@@ -185,6 +189,8 @@ std::string failureReason(const TransferResult &result)
 {
     if (result.success())
         return {};
+    if (result.refused)
+        return "Die letzte Umsetzung der HEX-Datei ist nicht vollständig; die Tabelle wird nicht übertragen.";
     if (result.stopped)
         return "Übertragung abgebrochen";
     if (!result.greetingAnswered)
