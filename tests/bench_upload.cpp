@@ -1,7 +1,7 @@
 // How long a full upload takes against the simulated bootloader at 9600 Bd,
 // next to the least the exchange itself allows. Prints figures; asserts nothing.
 
-#include "intelheximage.h"
+#include "heximage.h"
 #include "support/boardprocess.h"
 #include "upload.h"
 
@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     QTemporaryDir folder;
     const QString hexFile = folder.filePath("full.hex");
-    writeIntelHex(hexFile.toStdString(), fullProgram());
+    brennwerk::writeHexImage(hexFile.toStdString(), fullProgram());
 
     BoardProcess board;
     if (!board.start({"--role=bootloader", "--baud=9600"})) {

@@ -1,5 +1,6 @@
 #include "boardprocess.h"
-#include "intelheximage.h"
+#include "bootloaderprotocol.h"
+#include "heximage.h"
 #include "rawline.h"
 
 #include <QElapsedTimer>
@@ -12,9 +13,11 @@
 
 namespace {
 
-constexpr int pageBytes = 32;
-constexpr int flashBytes = 2048;
-constexpr int firstBootloaderByte = 944 * 2;
+using namespace brennwerk;
+
+constexpr int pageBytes = bootloader::bytesPerPage;
+constexpr int flashBytes = bootloader::flashBytes;
+constexpr int firstBootloaderByte = bootloader::firstBootloaderWord * 2;
 
 // Page data the way the upload sends it: 16 words, low byte first.
 QByteArray pageData(int seed)
@@ -36,7 +39,7 @@ QByteArray bytes(std::initializer_list<int> values)
 QByteArray pageCommand(int page)
 {
     const int address = page * pageBytes;
-    return bytes({201, address / 256, address % 256});
+    return bytes({bootloader::pageCommand, address / 256, address % 256});
 }
 
 } // namespace
@@ -139,14 +142,14 @@ private slots:
         for (int i = firstBootloaderByte; i < flashBytes; ++i)
             initial[std::size_t(i)] = std::uint8_t(i * 7);
         const auto flashFile = path(QStringLiteral("initial.hex"));
-        writeIntelHex(flashFile.toStdString(), initial);
+        writeHexImage(flashFile.toStdString(), initial);
 
         BoardProcess board;
         RawLine line;
         QVERIFY(start(board, line, {QStringLiteral("--role"), QStringLiteral("bootloader"), QStringLiteral("--flash"),
                                     flashFile}));
-        QVERIFY(line.write(bytes({0})));
-        QCOMPARE(line.read(1, 5000), bytes({105}));
+        QVERIFY(line.write(bytes({bootloader::greeting})));
+        QCOMPARE(line.read(1, 5000), bytes({bootloader::greetingReady}));
 
         for (const int page : {3, 59}) {
             const auto data = pageData(page);
@@ -162,15 +165,15 @@ private slots:
             qInfo("page %d: the byte after the page came %.1f ms after its last byte", page, milliseconds);
             QVERIFY(milliseconds >= 9.0);
         }
-        QVERIFY(line.write(bytes({203})));
-        QCOMPARE(line.read(1, 5000), bytes({11}));
+        QVERIFY(line.write(bytes({bootloader::endCommand})));
+        QCOMPARE(line.read(1, 5000), bytes({bootloader::endConfirmed}));
 
         const auto dump = path(QStringLiteral("dump.hex"));
         QVERIFY(board.command(QStringLiteral("dump-flash ") + dump));
         auto expected = initial;
         const auto page3 = pageData(3);
         std::copy(page3.begin(), page3.end(), expected.begin() + 3 * pageBytes);
-        QVERIFY(readIntelHex(dump.toStdString(), flashBytes) == expected);
+        QVERIFY(readHexImage(dump.toStdString(), flashBytes) == expected);
 
         const QStringList pages{QStringLiteral("page 3 written 1"), QStringLiteral("page 59 refused 1")};
         QCOMPARE(board.pageLines(), pages);
@@ -184,7 +187,7 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<bool>("pageWritten");
         const auto data = pageData(3);
-        const QByteArray normal = bytes({105}) + data + bytes({3, 11});
+        const QByteArray normal = bytes({bootloader::greetingReady}) + data + bytes({3, bootloader::endConfirmed});
         const auto fault = [](const char *text) { return QStringList{QStringLiteral("--fault"), QLatin1String(text)}; };
         const auto without = [&normal](int index) { return QByteArray(normal).remove(index, 1); };
         const auto changed = [&normal](int index, int value) {
@@ -216,12 +219,12 @@ private slots:
         RawLine line;
         QVERIFY(start(board, line, QStringList{QStringLiteral("--role"), QStringLiteral("bootloader")} + arguments));
         const auto data = pageData(3);
-        QVERIFY(line.write(bytes({0}) + pageCommand(3) + data + bytes({203})));
+        QVERIFY(line.write(bytes({bootloader::greeting}) + pageCommand(3) + data + bytes({bootloader::endCommand})));
         QCOMPARE(line.readUntilQuiet(300, 10000), expected);
 
         const auto dump = path(QStringLiteral("fault.hex"));
         QVERIFY(board.command(QStringLiteral("dump-flash ") + dump));
-        const auto flash = readIntelHex(dump.toStdString(), flashBytes);
+        const auto flash = readHexImage(dump.toStdString(), flashBytes);
         const QByteArray page3(reinterpret_cast<const char *>(flash.data()) + 3 * pageBytes, pageBytes);
         QCOMPARE(page3, pageWritten ? data : QByteArray(pageBytes, char(0xFF)));
         QVERIFY(board.stop());
@@ -249,11 +252,11 @@ private slots:
         RawLine line;
         QVERIFY(start(board, line, {QStringLiteral("--role=bootloader")}));
         QVERIFY(board.command(QStringLiteral("t1 released")));
-        QVERIFY(line.write(bytes({0})));
+        QVERIFY(line.write(bytes({bootloader::greeting})));
         QCOMPARE(line.readUntilQuiet(200, 2000), QByteArray());
         QVERIFY(board.command(QStringLiteral("t1 held")));
-        QVERIFY(line.write(bytes({0})));
-        QCOMPARE(line.read(1, 5000), bytes({105}));
+        QVERIFY(line.write(bytes({bootloader::greeting})));
+        QCOMPARE(line.read(1, 5000), bytes({bootloader::greetingReady}));
         QVERIFY(!board.command(QStringLiteral("t1 maybe")));
         QVERIFY(board.stop());
     }
@@ -263,14 +266,14 @@ private slots:
         BoardProcess board;
         RawLine line;
         QVERIFY(start(board, line, {QStringLiteral("--role=bootloader"), QStringLiteral("--fault=hangup-after=3")}));
-        QVERIFY(line.write(bytes({0})));
-        QCOMPARE(line.read(1, 5000), bytes({105}));
+        QVERIFY(line.write(bytes({bootloader::greeting})));
+        QCOMPARE(line.read(1, 5000), bytes({bootloader::greetingReady}));
         QVERIFY(line.write(pageCommand(1) + bytes({1, 2})));
         QCOMPARE(line.readUntilQuiet(1000, 5000), QByteArray());
         QVERIFY(line.hungUp());
         QVERIFY(!line.write(bytes({9})));
         QVERIFY(board.stop());
-        QCOMPARE(board.received(), bytes({0, 201, 0}));
+        QCOMPARE(board.received(), bytes({bootloader::greeting, bootloader::pageCommand, 0}));
     }
 
     void calibration_data()
@@ -336,14 +339,14 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromLocal8Bit(written.readAll()).trimmed(), board.devicePath());
 
-        QVERIFY(line.write(bytes({0, 203})));
-        QCOMPARE(line.read(2, 5000), bytes({105, 11}));
+        QVERIFY(line.write(bytes({bootloader::greeting, bootloader::endCommand})));
+        QCOMPARE(line.read(2, 5000), bytes({bootloader::greetingReady, bootloader::endConfirmed}));
         QVERIFY2(board.terminate(), qPrintable(board.standardError()));
         QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
         QFile reportFile(report);
         QVERIFY(reportFile.open(QIODevice::ReadOnly));
         QCOMPARE(reportFile.readAll(), QByteArray("0\n203\n"));
-        QVERIFY(readIntelHex(dump.toStdString(), flashBytes) == std::vector<std::uint8_t>(flashBytes, 0xFF));
+        QVERIFY(readHexImage(dump.toStdString(), flashBytes) == std::vector<std::uint8_t>(flashBytes, 0xFF));
     }
 
     void controlFifoAndErrors()

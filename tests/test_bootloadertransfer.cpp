@@ -1,5 +1,7 @@
+#include "bootloaderprotocol.h"
 #include "bootloadertransfer.h"
 #include "hexconversion.h"
+#include "intconv.h"
 
 #include <QTest>
 
@@ -20,8 +22,8 @@ public:
         int value;
     };
 
-    int greetingAnswer = 105; // -1: silent
-    int endAnswer = 11;       // -1: silent
+    int greetingAnswer = bootloader::greetingReady; // -1: silent
+    int endAnswer = bootloader::endConfirmed;       // -1: silent
     bool echoHighBytes = true;
     int wrongEchoAt = -1;     // index of the data byte (0..31) of every page echoed wrong
     bool closePages = true;
@@ -37,19 +39,19 @@ public:
             return;
         }
         if (m_dataBytesLeft > 0) {
-            const int index = 32 - m_dataBytesLeft--;
+            const int index = bootloader::bytesPerPage - m_dataBytesLeft--;
             if (index % 2 == 0 || echoHighBytes)
                 answer(index == wrongEchoAt ? value ^ 0x01 : value);
             if (m_dataBytesLeft == 0 && closePages)
                 answer(0x21);
             return;
         }
-        if (value == 0)
+        if (value == bootloader::greeting)
             answer(greetingAnswer);
-        else if (value == 201) {
+        else if (value == bootloader::pageCommand) {
             m_addressBytesLeft = 2;
-            m_dataBytesLeft = 32;
-        } else if (value == 203)
+            m_dataBytesLeft = bootloader::bytesPerPage;
+        } else if (value == bootloader::endCommand)
             answer(endAnswer);
     }
     bool pufferleer() override
@@ -71,8 +73,8 @@ public:
     {
         QList<int> result;
         for (std::size_t i = 0; i + 2 < sent.size(); ++i) {
-            if (sent[i].value == 201) {
-                result << (sent[i + 1].value * 256 + sent[i + 2].value) / 32;
+            if (sent[i].value == bootloader::pageCommand) {
+                result << (sent[i + 1].value * 256 + sent[i + 2].value) / bootloader::bytesPerPage;
                 i += 34;
             }
         }
@@ -192,7 +194,7 @@ private slots:
         processed = 0;
         QVERIFY(byte_empfangen(line, 20, count));
         QCOMPARE(processed, 1);
-        QCOMPARE(line.leseByte(), 105);
+        QCOMPARE(line.leseByte(), bootloader::greetingReady);
     }
 
     // A wait that may block is asked only while nothing is waiting, and never past the limit.
@@ -232,7 +234,7 @@ private slots:
         QVERIFY(!result.success());
         QCOMPARE(failureReason(result), std::string("Übertragung abgebrochen"));
         QCOMPARE(processed, 100);
-        QVERIFY(line.sent.back().value != 203);
+        QVERIFY(line.sent.back().value != bootloader::endCommand);
         QVERIFY(line.pages().size() < 4);
     }
 
@@ -247,15 +249,16 @@ private slots:
 
         QVERIFY2(result.success(), failureReason(result).c_str());
         QCOMPARE(failureReason(result), std::string());
-        std::vector<int> expected{0};
+        std::vector<int> expected{bootloader::greeting};
         for (const int p : {0, 1, 2, 58}) {
-            expected.insert(expected.end(), {201, p * 32 / 256, p * 32 % 256});
+            const int address = p * bootloader::bytesPerPage;
+            expected.insert(expected.end(), {bootloader::pageCommand, address / 256, address % 256});
             for (int row = p * 16 + 1; row <= p * 16 + 16; ++row) {
                 expected.push_back(std::stoi(table.cell(1, row)));
                 expected.push_back(std::stoi(table.cell(2, row)));
             }
         }
-        expected.push_back(203);
+        expected.push_back(bootloader::endCommand);
         std::vector<int> values;
         for (const auto &sent : line.sent)
             values.push_back(sent.value);
@@ -365,7 +368,7 @@ private slots:
         QVERIFY(!result.success());
         QCOMPARE(QString::fromStdString(failureReason(result)), reason);
         QCOMPARE(line.pages(), pages);
-        QCOMPARE(line.sent.back().value, 203);
+        QCOMPARE(line.sent.back().value, bootloader::endCommand);
         QCOMPARE(int(line.sent.size()), 2 + 35 * int(pages.size()));
         QCOMPARE(recorded.greetingFailures, greetingFailures);
         QCOMPARE(okRows(table).size(), okRowCount);
@@ -388,11 +391,52 @@ private slots:
         QCOMPARE(okRows(table), rowRange(1, 16) + rowRange(929, 943));
     }
 
+    // A table whose last conversion did not reach its end: word 0 would be the
+    // program's own jump, and the chip would never start its bootloader again.
+    void refusesAnUnfinishedConversion_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("never converted") << QStringList{};
+        QTest::newRow("bad field on line 3") << QStringList{":0400000012C0FFFF", ":02000400ABCD00", ":02000600zz00"};
+        QTest::newRow("too large") << QStringList{":0400000012C0FFFF", ":10075C000102030405060708090A0B0C0D0E0F1000"};
+        QTest::newRow("EEPROM data") << QStringList{":0400000012C0FFFF", ":02000004008179", ":010000002AD5"};
+    }
+
+    void refusesAnUnfinishedConversion()
+    {
+        QFETCH(QStringList, lines);
+        // A good conversion first, as when the transfer button was enabled earlier.
+        FlashTable table = programTable(41);
+        if (lines.isEmpty()) {
+            table.init();
+        } else {
+            std::vector<std::string> view;
+            for (const QString &line : lines)
+                view.push_back(line.toStdString());
+            try {
+                QVERIFY(!convertHex(view, table, {}).complete());
+            } catch (const ConversionError &) {
+            }
+        }
+        QVERIFY(!table.conversionComplete());
+        ScriptedBootloader line;
+        Recorded recorded;
+        TransferHooks hooks = recordingHooks(recorded);
+        const TransferResult result = transfer(line, table, hooks);
+        QVERIFY(result.refused);
+        QVERIFY(!result.success());
+        QVERIFY(line.sent.empty());
+        QCOMPARE(recorded.greetingFailures, 0);
+        QCOMPARE(recorded.progressMaximum, -1);
+        QCOMPARE(failureReason(result),
+                 std::string("Die letzte Umsetzung der HEX-Datei ist nicht vollständig; die Tabelle wird nicht übertragen."));
+    }
+
     void pagesSent_data()
     {
         QTest::addColumn<int>("words");
         QTest::addColumn<QList<int>>("pages");
-        QTest::newRow("empty table") << 0 << QList<int>{0, 58};
+        QTest::newRow("file without data") << 0 << QList<int>{0, 58};
         QTest::newRow("last word 40") << 41 << QList<int>{0, 1, 2, 58};
         QTest::newRow("page 58 twice") << 930 << rowRange(0, 58) + QList<int>{58};
     }
@@ -402,8 +446,6 @@ private slots:
         QFETCH(int, words);
         QFETCH(QList<int>, pages);
         FlashTable table = programTable(words);
-        if (words == 0)
-            table.init();
         ScriptedBootloader line;
         Recorded recorded;
         TransferHooks hooks = recordingHooks(recorded);

@@ -8,7 +8,8 @@
 #include "hexconversion.h"
 #include "hexfile.h"
 #include "intconv.h"
-#include "intelheximage.h"
+#include "bootloaderprotocol.h"
+#include "heximage.h"
 #include "mainform.h"
 #include "support/modaldialogs.h"
 #include "support/simprocess.h"
@@ -29,11 +30,11 @@
 
 namespace {
 
-constexpr int flashBytes = 2048;
-constexpr int bootloaderByte = 0x760;
-constexpr int pageWords = 16;
-constexpr int lastProgramPage = 58;
-constexpr int relocatedWord = 943;
+constexpr int flashBytes = brennwerk::bootloader::flashBytes;
+constexpr int bootloaderByte = 2 * brennwerk::bootloader::firstBootloaderWord;
+constexpr int pageWords = brennwerk::bootloader::wordsPerPage;
+constexpr int lastProgramPage = brennwerk::bootloader::lastProgramPage;
+constexpr int relocatedWord = brennwerk::bootloader::relocatedWord;
 
 using Flash = std::vector<std::uint8_t>;
 
@@ -52,7 +53,7 @@ Upload expectedUpload(const QString &hexPath)
     if (brennwerk::convertHex(lines, table, {}) != brennwerk::FillResult::Complete)
         return {};
     Upload upload;
-    upload.flash = readIntelHex(SimProcess::firmware("bootloader.hex").toStdString(), flashBytes);
+    upload.flash = brennwerk::readHexImage(SimProcess::firmware("bootloader.hex").toStdString(), flashBytes);
     std::fill(upload.flash.begin(), upload.flash.begin() + bootloaderByte, 0xFF);
     for (int page = 0; page <= brennwerk::letzteSeite(table); ++page)
         upload.pages << page;
@@ -171,7 +172,7 @@ private slots:
 
         const QString dump = m_home->filePath("dump.hex");
         QCOMPARE(sim.command("dump " + dump), "dumped " + dump);
-        const Flash flash = readIntelHex(dump.toStdString(), flashBytes);
+        const Flash flash = brennwerk::readHexImage(dump.toStdString(), flashBytes);
         const Upload expected = expectedUpload(blink);
         QVERIFY(flash == expected.flash);
         QString pages = "pages";
@@ -180,7 +181,7 @@ private slots:
         QCOMPARE(sim.command("pages"), pages);
         // Word 0 jumps to the bootloader, word 943 where the program's own word 0 did.
         QCOMPARE(wordAt(flash, 0), 0xC3AF);
-        const Flash original = readIntelHex(blink.toStdString(), flashBytes);
+        const Flash original = brennwerk::readHexImage(blink.toStdString(), flashBytes);
         QVERIFY(rjmpTarget(original, 0) > 0);
         QCOMPARE(rjmpTarget(flash, relocatedWord), rjmpTarget(original, 0));
 
@@ -273,7 +274,7 @@ private:
         if (flash.empty())
             return {};
         const QString path = m_home->filePath("uploaded-" + name);
-        writeIntelHex(path.toStdString(), Flash(flash.begin(), flash.begin() + bootloaderByte));
+        brennwerk::writeHexImage(path.toStdString(), Flash(flash.begin(), flash.begin() + bootloaderByte));
         return path;
     }
 

@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <map>
 #include <utility>
@@ -41,10 +44,22 @@ std::vector<std::string> toLines(const QStringList &lines)
 QString convert(std::vector<std::string> &lines, FlashTable &table)
 {
     try {
-        return convertHex(lines, table, {}) == FillResult::TooLarge ? QString("HEX-Datei zu groß!") : QString();
+        return QString::fromStdString(convertHex(lines, table, {}).message());
     } catch (const ConversionError &error) {
         return QString::fromUtf8(error.what());
     }
+}
+
+QString outsideFlash(const QString &address)
+{
+    return "HEX-Datei enthält Daten außerhalb des Flash-Speichers (Adresse " + address
+        + "). Übertragen werden nur Programmdaten für den Flash-Speicher.";
+}
+
+// A line as a file may hold it, NUL bytes included.
+QString withNul(const char *before, const char *after)
+{
+    return QString(before) + QChar(0) + QString(after);
 }
 
 QString cellText(const FlashTable &table, int column, int row)
@@ -135,22 +150,43 @@ private slots:
         QTest::newRow("lower-case digits, checksum not read")
             << QStringList{":04000000abcdef12xx"} << 1 << "" << "1:175,195;2:239,18;944:252,217";
         QTest::newRow("wrong checksum") << QStringList{":0200100001020000"} << 1 << "" << QString("9:1,2;") + emptyWordZero;
-        QTest::newRow("other record types write nothing, addresses stay 16 bit")
-            << QStringList{":020000021000EC", ":02000004FFFFFC", record9, ":02FFFF05ABCD00", ":00000001FF"} << 5 << ""
+        QTest::newRow("zero extended addresses and other types write nothing")
+            << QStringList{":020000020000FC", ":020000040000FA", record9, ":02FFFF05ABCD00", ":00000001FF"} << 5 << ""
             << QString("9:1,2;10:3,4;") + emptyWordZero;
+        QTest::newRow("data under extended linear address 0x0081")
+            << QStringList{record9, ":02000004008179", ":010000002AD5"} << 3 << outsideFlash("0x810000")
+            << "9:1,2;10:3,4";
+        QTest::newRow("data under extended segment address 0x1000")
+            << QStringList{":020000021000EC", record9} << 2 << outsideFlash("0x10010") << "";
+        QTest::newRow("back to extended address zero")
+            << QStringList{":02000004008179", ":020000040000FA", record9} << 3 << ""
+            << QString("9:1,2;10:3,4;") + emptyWordZero;
+        QTest::newRow("extended address without data") << QStringList{record9, ":02000004FFFFFC"} << 2 << ""
+                                                       << QString("9:1,2;10:3,4;") + emptyWordZero;
+        QTest::newRow("malformed extended address")
+            << QStringList{":02000004ZZ00FA"} << 1 << "'$ZZ00' ist kein gültiger Integerwert" << "";
+        QTest::newRow("NUL inside a field shows escaped")
+            << QStringList{withNul(":1", "0000000")} << 1 << "'$1\\x00' ist kein gültiger Integerwert" << "";
+        QTest::newRow("NUL inside a data byte")
+            << QStringList{withNul(":0200000012", "4")} << 1 << "'$\\x004' ist kein gültiger Integerwert" << "1:18,0";
         QTest::newRow("three bytes at 0x0010") << QStringList{":03001000010203E7"} << 1 << ""
                                                << QString("9:1,2;") + emptyWordZero;
         QTest::newRow("one byte writes nothing") << QStringList{":0100000042"} << 1 << "" << emptyWordZero;
         QTest::newRow("odd address 0x0011") << QStringList{":02001100AABB00"} << 1 << ""
                                             << QString("9:170,187;") + emptyWordZero;
-        QTest::newRow("odd address 1885 is the last start")
-            << QStringList{":02075D00424300"} << 1 << "" << QString("943:66,67;") + emptyWordZero;
+        QTest::newRow("one byte at odd address 1885 is the last")
+            << QStringList{":01075D004200"} << 1 << "" << emptyWordZero;
+        QTest::newRow("two bytes at odd address 1885 reach word 943")
+            << QStringList{":02075D00424300"} << 1 << "HEX-Datei zu groß!" << "";
+        QTest::newRow("record ending at the last byte of word 942")
+            << QStringList{":04075A000102030400"} << 1 << "" << QString("942:1,2;943:3,4;") + emptyWordZero;
+        QTest::newRow("record running one byte past word 942")
+            << QStringList{record9, ":05075A00010203040500"} << 2 << "HEX-Datei zu groß!" << "9:1,2;10:3,4";
         QTest::newRow("1886 with count 0 is too large, no relocation")
             << QStringList{record9, ":00075E0000"} << 2 << "HEX-Datei zu groß!" << "9:1,2;10:3,4";
         QTest::newRow("0xFFFF is too large") << QStringList{":02FFFF000102"} << 1 << "HEX-Datei zu groß!" << "";
-        QTest::newRow("16 bytes at 1884: two words kept, six dropped")
-            << QStringList{":10075C000102030405060708090A0B0C0D0E0F1000"} << 1 << ""
-            << QString("943:1,2;") + emptyWordZero;
+        QTest::newRow("16 bytes at 1884 run into word 943")
+            << QStringList{":10075C000102030405060708090A0B0C0D0E0F1000"} << 1 << "HEX-Datei zu groß!" << "";
         QTest::newRow("later record overwrites, RJMP relocated")
             << QStringList{":0400000012C0FFFF", ":020002000102"} << 2 << "" << "1:175,195;2:1,2;944:99,204";
     }
@@ -170,6 +206,8 @@ private slots:
         QCOMPARE(convert(view, table), message);
         QCOMPARE(int(view.size()), records);
         compareWords(table, parseWords(words));
+        // Only a conversion that reached its end may be sent.
+        QCOMPARE(table.conversionComplete(), message.isEmpty());
     }
 
     void convertingTwiceGivesTheSameTable()
@@ -183,13 +221,28 @@ private slots:
         compareWords(table, parseWords("1:175,195;2:1,2;944:99,204"));
     }
 
+    // The last program words are filled; word 943 waits for the relocation.
     void lastWordsBeforeRelocation()
     {
         FlashTable table;
         table.init();
-        const std::vector<std::string> lines{":10075C000102030405060708090A0B0C0D0E0F1000"};
-        QCOMPARE(fillTable(lines, table), FillResult::Complete);
-        compareWords(table, parseWords("943:1,2;944:3,4"));
+        const std::vector<std::string> lines{":04075A000102030400"};
+        QVERIFY(fillTable(lines, table).complete());
+        compareWords(table, parseWords("942:1,2;943:3,4"));
+        QVERIFY(!table.conversionComplete());
+    }
+
+    // A failed conversion after a good one leaves a table that must not be sent.
+    void failureAfterSuccessIsNotComplete()
+    {
+        FlashTable table;
+        std::vector<std::string> good = toLines({":0400000012C0FFFF"});
+        QCOMPARE(convert(good, table), QString());
+        QVERIFY(table.conversionComplete());
+        std::vector<std::string> bad = toLines({":0400000012C0FFFF", ":02000200zz02"});
+        QCOMPARE(convert(bad, table), QString("'$zz' ist kein gültiger Integerwert"));
+        QVERIFY(!table.conversionComplete());
+        compareWords(table, parseWords("1:18,192;2:255,255"));
     }
 
     void relocation_data()
@@ -263,6 +316,19 @@ private slots:
         compareWords(table, expected);
     }
 
+    // avr-objcopy without "-R .eeprom" puts the EEPROM section behind extended
+    // address 0x0081: refused, and word 0 keeps the program's own jump unsent.
+    void toolchainImageWithEeprom()
+    {
+        std::vector<std::string> lines = readHexFile(BRENNWERK_TEST_DATA "/eepromdata.hex");
+        FlashTable table;
+        QCOMPARE(convert(lines, table), outsideFlash("0x810000"));
+        QVERIFY(!table.conversionComplete());
+        QCOMPARE(cellText(table, 1, 1), QString("18"));
+        QCOMPARE(cellText(table, 2, 1), QString("192"));
+        QCOMPARE(cellText(table, 1, 944), QString("0"));
+    }
+
     void splitsLines_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -281,6 +347,8 @@ private slots:
         QCOMPARE(splitLines(text.toStdString()), toLines(lines));
     }
 
+    // Nothing but a regular file of at most 1 MiB is read, and nothing waits:
+    // a pipe without a writer would block, /dev/zero would never end.
     void unreadableFile_data()
     {
         QTest::addColumn<QString>("path");
@@ -288,18 +356,52 @@ private slots:
         QTest::newRow("missing") << "/nonexistent/x.hex"
                                  << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory";
         QTest::newRow("folder") << "/tmp" << "Datei /tmp kann nicht geöffnet werden. Is a directory";
+        QTest::newRow("endless device") << "/dev/zero"
+                                        << "Datei /dev/zero kann nicht geöffnet werden. Keine reguläre Datei";
+        QTest::newRow("named pipe without a writer")
+            << "FIFO" << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei";
+        QTest::newRow("1 MiB and one byte") << "LARGE" << "Text überschreitet Memo-Kapazität";
+        QTest::newRow("16 MiB of line ends") << "LINE_ENDS" << "Text überschreitet Memo-Kapazität";
     }
 
     void unreadableFile()
     {
         QFETCH(QString, path);
         QFETCH(QString, message);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        if (path == "FIFO") {
+            path = folder.filePath("pipe.hex");
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (path == "LARGE" || path == "LINE_ENDS") {
+            const QByteArray content = path == "LARGE" ? QByteArray(hexFileCapacity + 1, ':') : QByteArray(16 << 20, '\n');
+            path = folder.filePath("large.hex");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+        message.replace("FIFO", path);
         try {
             readHexFile(path.toStdString());
             QFAIL("no error raised");
         } catch (const std::runtime_error &error) {
             QCOMPARE(QString::fromUtf8(error.what()), message);
         }
+    }
+
+    void fileOfExactlyTheCapacity()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("full.hex");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray line = ":0400000012C0FFFF\n";
+        QByteArray content = line.repeated(int(hexFileCapacity) / int(line.size()));
+        content += QByteArray(int(hexFileCapacity) - int(content.size()), ' ');
+        QCOMPARE(file.write(content), qint64(hexFileCapacity));
+        file.close();
+        const std::vector<std::string> lines = readHexFile(path.toStdString());
+        QCOMPARE(lines.size(), std::size_t(hexFileCapacity / line.size() + 1));
     }
 
     // Files that are no HEX images at all: each ends the way the rules above say,
@@ -315,7 +417,8 @@ private slots:
 
         QByteArray noise;
         quint32 state = 12345;
-        for (int i = 0; i < 1 << 20; ++i) {
+        // Every file stays just below the 1 MiB a HEX file may hold.
+        for (int i = 0; i < (1 << 20) - 64; ++i) {
             state = state * 1103515245u + 12345u;
             noise.append(char(state >> 24));
         }
@@ -323,9 +426,9 @@ private slots:
         QTest::newRow("binary noise with record marks") << noise << "'$1ÿ' ist kein gültiger Integerwert" << "";
 
         QTest::newRow("megabyte line after a good record")
-            << ":0400000012C03456" + QByteArray(1 << 20, 'F') << "" << "1:175,195;2:52,86;944:99,204";
+            << ":0400000012C03456" + QByteArray((1 << 20) - 64, 'F') << "" << "1:175,195;2:52,86;944:99,204";
         QTest::newRow("megabyte line of garbage")
-            << ":" + QByteArray(1 << 20, 'Z') << "'$ZZ' ist kein gültiger Integerwert" << "";
+            << ":" + QByteArray((1 << 20) - 64, 'Z') << "'$ZZ' ist kein gültiger Integerwert" << "";
 
         QByteArray ascending;
         for (int address = 0; address < 0x10000 * 4; address += 16)
@@ -335,7 +438,7 @@ private slots:
         QTest::newRow("far larger than the chip") << ascending << "HEX-Datei zu groß!" << "";
 
         QByteArray repeated;
-        for (int i = 0; i < 200000; ++i)
+        for (int i = 0; i < 20000; ++i)
             repeated += ":10000000000102030405060708090A0B0C0D0E0F00\n";
         QTest::newRow("many records over the same words")
             << repeated << ""

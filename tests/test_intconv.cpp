@@ -54,8 +54,30 @@ private slots:
             strToInt(text.toStdString());
             QFAIL("no error raised");
         } catch (const ConversionError &error) {
-            QCOMPARE(QString::fromUtf8(error.what()),
-                     QString("'%1' ist kein gültiger Integerwert").arg(QString::fromUtf8(text)));
+            const QString shown = QString::fromUtf8(text).replace('\t', "\\x09");
+            QCOMPARE(QString::fromUtf8(error.what()), QString("'%1' ist kein gültiger Integerwert").arg(shown));
+        }
+    }
+
+    // A NUL ended the shown text ("'$"): control bytes appear escaped, the rest of the field stays.
+    void messageShowsControlBytes_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("NUL inside") << QByteArray("$1\0002", 4) << "'$1\\x002' ist kein gültiger Integerwert";
+        QTest::newRow("NUL first") << QByteArray("$\0", 2) << "'$\\x00' ist kein gültiger Integerwert";
+        QTest::newRow("escape and delete") << QByteArray("$\x1b\x7f") << "'$\\x1B\\x7F' ist kein gültiger Integerwert";
+        QTest::newRow("umlaut stays") << QByteArray("$ä") << "'$ä' ist kein gültiger Integerwert";
+    }
+    void messageShowsControlBytes()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, message);
+        try {
+            strToInt(std::string(text.constData(), std::size_t(text.size())));
+            QFAIL("no error raised");
+        } catch (const ConversionError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), message);
         }
     }
 };

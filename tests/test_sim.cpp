@@ -1,5 +1,6 @@
 // The firmware on the simulated ATtiny2313, driven over its pseudo-terminal.
 
+#include "bootloaderprotocol.h"
 #include "support/rawline.h"
 #include "support/simprocess.h"
 
@@ -13,9 +14,9 @@
 
 namespace {
 
-constexpr int flashBytes = 2048;
-constexpr int bootloaderByte = 0x760;
-constexpr int relocatedStartWord = 943;
+constexpr int flashBytes = brennwerk::bootloader::flashBytes;
+constexpr int bootloaderByte = 2 * brennwerk::bootloader::firstBootloaderWord;
+constexpr int relocatedStartWord = brennwerk::bootloader::relocatedWord;
 const QByteArray echoGreeting = "Brennwerk echo, 9600 Bd\r\n";
 
 QByteArray runSrecCat(const QStringList &arguments)

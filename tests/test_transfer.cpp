@@ -1,5 +1,6 @@
 #include "Com.h"
-#include "intelheximage.h"
+#include "bootloaderprotocol.h"
+#include "heximage.h"
 #include "mainform.h"
 #include "support/boardprocess.h"
 #include "support/modaldialogs.h"
@@ -20,10 +21,10 @@
 
 namespace {
 
-constexpr int flashBytes = 2048;
-constexpr int pageWords = 16;
-constexpr int bootloaderWord = 944;
-constexpr int relocatedWord = 943;
+constexpr int flashBytes = brennwerk::bootloader::flashBytes;
+constexpr int pageWords = brennwerk::bootloader::wordsPerPage;
+constexpr int bootloaderWord = brennwerk::bootloader::firstBootloaderWord;
+constexpr int relocatedWord = brennwerk::bootloader::relocatedWord;
 
 using Words = std::map<int, quint16>;
 using Flash = std::vector<std::uint8_t>;
@@ -461,7 +462,7 @@ private:
     bool startBoard(BoardProcess &board, const QStringList &extra = {})
     {
         const QString flashFile = m_home->filePath("initial.hex");
-        writeIntelHex(flashFile.toStdString(), initialFlash(), true);
+        brennwerk::writeHexImage(flashFile.toStdString(), initialFlash(), true);
         return board.start(QStringList{"--role=bootloader", "--flash", flashFile} + extra);
     }
 
@@ -470,7 +471,7 @@ private:
         const QString dump = m_home->filePath("dump.hex");
         if (!board.command("dump-flash " + dump))
             return {};
-        return readIntelHex(dump.toStdString(), flashBytes);
+        return brennwerk::readHexImage(dump.toStdString(), flashBytes);
     }
 
     QString writeHex(const QByteArray &content)

@@ -1,20 +1,16 @@
 #include "bootloadertransfer.h"
 
+#include "bootloaderprotocol.h"
 #include "intconv.h"
 
 namespace brennwerk {
 
 namespace {
 
-constexpr int greeting = 0;
-constexpr int greetingReady = 105;
-constexpr int pageCommand = 201;
-constexpr int endCommand = 203;
-constexpr int endConfirmed = 11;
-constexpr int wordsPerPage = 16;
-constexpr int bytesPerPage = 2 * wordsPerPage;
-constexpr int lastPage = 58;
-constexpr int lastSearchedRow = 942;
+using namespace bootloader;
+
+// Words 942 and 943 lie in the last program page, which is always sent.
+constexpr int lastSearchedRow = relocatedWord - 1;
 constexpr double answerLimitMs = 20;
 constexpr double byteGapMs = 2;
 constexpr double pageGapMs = 10;
@@ -156,7 +152,7 @@ void exchange(ByteChannel &line, FlashTable &table, TransferHooks &hooks, Transf
     if (result.greetingAnswered) {
         for (int p = 0; p <= last; ++p)
             page(line, table, p, hooks, result);
-        page(line, table, lastPage, hooks, result);
+        page(line, table, lastProgramPage, hooks, result);
         result.echoesComplete = !result.firstFailure;
     } else if (hooks.greetingFailed) {
         hooks.greetingFailed();
@@ -172,6 +168,10 @@ void exchange(ByteChannel &line, FlashTable &table, TransferHooks &hooks, Transf
 TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hooks)
 {
     TransferResult result;
+    if (!table.conversionComplete()) {
+        result.refused = true;
+        return result;
+    }
     try {
         exchange(line, table, hooks, result);
     } catch (const TransferStopped &) {
@@ -185,6 +185,8 @@ std::string failureReason(const TransferResult &result)
 {
     if (result.success())
         return {};
+    if (result.refused)
+        return "Die letzte Umsetzung der HEX-Datei ist nicht vollständig; die Tabelle wird nicht übertragen.";
     if (result.stopped)
         return "Übertragung abgebrochen";
     if (!result.greetingAnswered)

@@ -34,6 +34,8 @@ struct EchoFailure {
 };
 
 struct TransferResult {
+    // The table's last conversion did not complete: nothing was sent, not even the greeting.
+    bool refused = false;
     bool greetingAnswered = false; // 105 came back
     int greetingAnswer = -1;       // byte answered to the greeting, -1 for none
     int endAnswer = -1;            // byte answered to 203, -1 for none
@@ -61,7 +63,10 @@ bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void(
 void page(ByteChannel &line, FlashTable &table, int p, TransferHooks &hooks, TransferResult &result);
 
 // Greeting, pages 0..letzteSeite and 58, end command. Reopening the line
-// before and showing the result after are the caller's.
+// before and showing the result after are the caller's. A table whose last
+// conversion did not complete is refused without a byte on the line: its word 0
+// would still be the program's own jump, and the chip would no longer start
+// its bootloader.
 TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hooks);
 
 // One German line on why the transfer failed; empty after a success.

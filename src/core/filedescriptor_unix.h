@@ -10,13 +10,13 @@ namespace brennwerk {
 class FileDescriptor {
 public:
     FileDescriptor() = default;
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    FileDescriptor(FileDescriptor &&other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    explicit FileDescriptor(int descriptor) : m_descriptor(descriptor) {}
+    FileDescriptor(FileDescriptor &&other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
     FileDescriptor &operator=(FileDescriptor &&other) noexcept
     {
         if (this != &other) {
             reset();
-            descriptor_ = std::exchange(other.descriptor_, -1);
+            m_descriptor = std::exchange(other.m_descriptor, -1);
         }
         return *this;
     }
@@ -24,17 +24,17 @@ public:
     FileDescriptor &operator=(const FileDescriptor &) = delete;
     ~FileDescriptor() { reset(); }
 
-    int get() const { return descriptor_; }
-    bool valid() const { return descriptor_ >= 0; }
+    int get() const { return m_descriptor; }
+    bool valid() const { return m_descriptor >= 0; }
     void reset()
     {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-        descriptor_ = -1;
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        m_descriptor = -1;
     }
 
 private:
-    int descriptor_ = -1;
+    int m_descriptor = -1;
 };
 
 } // namespace brennwerk

@@ -31,6 +31,7 @@ void FlashTable::setCell(int column, int row, std::string text)
 
 void FlashTable::init()
 {
+    m_conversionComplete = false;
     m_rows.resize(fullRowCount);
     if (rowsChanged)
         rowsChanged();

@@ -24,8 +24,14 @@ public:
     const std::string &cell(int column, int row) const;
     void setCell(int column, int row, std::string text);
 
+    // Also clears conversionComplete().
     void init();
     bool leer(int row) const;
+
+    // True once a conversion since the last init() ran to its end with the
+    // relocation; a table left half-converted by a failure must not be sent.
+    bool conversionComplete() const { return m_conversionComplete; }
+    void setConversionComplete() { m_conversionComplete = true; }
 
     // Told about every cell write and every row-count change, so a view can follow.
     std::function<void(int column, int row)> cellChanged;
@@ -33,6 +39,7 @@ public:
 
 private:
     std::vector<std::array<std::string, columnCount>> m_rows;
+    bool m_conversionComplete = false;
 };
 
 } // namespace brennwerk

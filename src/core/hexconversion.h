@@ -2,6 +2,7 @@
 
 #include "flashtable.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,16 +12,37 @@ namespace brennwerk {
 // Removes every line that is empty or does not begin with ':'.
 void removeNonRecordLines(std::vector<std::string> &lines);
 
-// TooLarge: a data record begins at byte address 1886 or later ("HEX-Datei zu groß!").
-enum class FillResult { Complete, TooLarge };
+// Why a file is refused before the relocation.
+// TooLarge: a data record begins at byte address 1886 or later, or one of its
+// bytes lies there ("HEX-Datei zu groß!"); word 943 onwards belongs to the jump
+// and the bootloader.
+// OutsideFlash: a data record under a non-zero extended address (record types
+// 02 and 04), such as the EEPROM section avr-objcopy writes at 0x810000.
+enum class FillResult { Complete, TooLarge, OutsideFlash };
 
-// Writes the words of the data records into the table; other record types
-// are skipped. A ConversionError leaves the rows written so far in place.
-FillResult fillTable(const std::vector<std::string> &lines, FlashTable &table);
+struct ConversionResult {
+    FillResult fill = FillResult::Complete;
+    // Full address of the refused record's first byte, for OutsideFlash.
+    std::uint32_t address = 0;
 
-// The whole conversion: init, remove the non-record lines (the caller shows
-// what is left, also after a failure), fill, and relocate when complete.
-FillResult convertHex(std::vector<std::string> &lines, FlashTable &table,
-                      const std::function<void()> &processMessages);
+    bool complete() const { return fill == FillResult::Complete; }
+    // The text of the error box; empty when complete.
+    std::string message() const;
+    bool operator==(FillResult kind) const { return fill == kind; }
+};
+
+// Writes the words of the data records into the table; extended address
+// records set the base of later data records, other record types are skipped.
+// Stops at the first refused record. A ConversionError leaves the rows written
+// so far in place.
+ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &table);
+
+// The one conversion, for the window and the command line alike: init, remove
+// the non-record lines (the caller shows what is left, also after a failure),
+// fill, and relocate when complete. Only then does the table report
+// conversionComplete(); a ConversionError for a malformed field leaves it
+// half-converted as well.
+ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table,
+                            const std::function<void()> &processMessages);
 
 } // namespace brennwerk

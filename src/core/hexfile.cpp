@@ -1,11 +1,9 @@
 #include "hexfile.h"
 
 #include "codepage.h"
+#include "regularfile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <cstdio>
-#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace brennwerk {
@@ -30,20 +28,15 @@ std::vector<std::string> splitLines(std::string_view text)
 
 std::vector<std::string> readHexFile(const std::string &path)
 {
-    const auto failure = [&path] {
-        return std::runtime_error("Datei " + path + " kann nicht geöffnet werden. " + std::strerror(errno));
-    };
-    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        throw failure();
-    std::string content;
-    char buffer[65536];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        content.append(buffer, count);
-    if (std::ferror(file.get()))
-        throw failure();
-    return splitLines(windows1252ToUtf8(content));
+    std::optional<std::string> content;
+    try {
+        content = readRegularFile(path, hexFileCapacity);
+    } catch (const FileReadError &error) {
+        throw std::runtime_error("Datei " + path + " kann nicht geöffnet werden. " + error.what());
+    }
+    if (!content)
+        throw std::runtime_error("Text überschreitet Memo-Kapazität");
+    return splitLines(windows1252ToUtf8(*content));
 }
 
 } // namespace brennwerk

@@ -6,7 +6,8 @@
 
 namespace brennwerk {
 
-// Raised for every text that is no integer; its message is the one users see.
+// Raised for every text that is no integer; its message is the one users see,
+// with control bytes of the text (a NUL above all) shown as \xNN.
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(std::string_view text);

@@ -17,6 +17,8 @@ void ErsetzeSpruenge(FlashTable &table, const std::function<void()> &processMess
         processMessages();
     table.setCell(1, 1, std::to_string(0xAF));
     table.setCell(2, 1, std::to_string(0xC3));
+    // Only a conversion that reached its end relocates.
+    table.setConversionComplete();
 }
 
 } // namespace brennwerk

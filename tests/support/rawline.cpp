@@ -10,43 +10,36 @@
 #include <termios.h>
 #include <unistd.h>
 
-RawLine::~RawLine()
-{
-    close();
-}
-
 bool RawLine::open(const QString &path, int baud)
 {
     close();
     m_hungUp = false;
-    m_fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (m_fd < 0)
+    m_line = brennwerk::FileDescriptor(::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!m_line.valid())
         return false;
     termios settings{};
-    if (tcgetattr(m_fd, &settings) != 0)
+    if (tcgetattr(m_line.get(), &settings) != 0)
         return false;
     cfmakeraw(&settings);
     // A rate the tty cannot take falls back to the boards' default.
     cfsetspeed(&settings, brennwerk::speedOfBaud(static_cast<std::uint32_t>(baud)).value_or(B9600));
-    return tcsetattr(m_fd, TCSANOW, &settings) == 0;
+    return tcsetattr(m_line.get(), TCSANOW, &settings) == 0;
 }
 
 void RawLine::close()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_line.reset();
 }
 
 bool RawLine::write(const QByteArray &bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const auto written = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const auto written = ::write(m_line.get(), bytes.constData() + done, size_t(bytes.size() - done));
         if (written < 0 && errno != EAGAIN && errno != EINTR)
             return false;
         if (written < 0) {
-            pollfd fd{m_fd, POLLOUT, 0};
+            pollfd fd{m_line.get(), POLLOUT, 0};
             ::poll(&fd, 1, 100);
             continue;
         }
@@ -57,11 +50,11 @@ bool RawLine::write(const QByteArray &bytes)
 
 bool RawLine::readSome(QByteArray &into, int timeoutMs)
 {
-    pollfd fd{m_fd, POLLIN, 0};
-    if (m_fd < 0 || m_hungUp || ::poll(&fd, 1, timeoutMs) <= 0)
+    pollfd fd{m_line.get(), POLLIN, 0};
+    if (!m_line.valid() || m_hungUp || ::poll(&fd, 1, timeoutMs) <= 0)
         return false;
     char buffer[256];
-    const auto count = ::read(m_fd, buffer, sizeof buffer);
+    const auto count = ::read(m_line.get(), buffer, sizeof buffer);
     if (count > 0) {
         into.append(buffer, count);
         return true;

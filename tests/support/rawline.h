@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filedescriptor_unix.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,11 +9,6 @@
 // opened with plain termios, raw, 8N1.
 class RawLine {
 public:
-    RawLine() = default;
-    ~RawLine();
-    RawLine(const RawLine &) = delete;
-    RawLine &operator=(const RawLine &) = delete;
-
     bool open(const QString &path, int baud = 9600);
     void close();
     bool write(const QByteArray &bytes);
@@ -26,6 +23,6 @@ private:
     // Waits up to timeoutMs for input and appends it; false when none came.
     bool readSome(QByteArray &into, int timeoutMs);
 
-    int m_fd = -1;
+    brennwerk::FileDescriptor m_line;
     bool m_hungUp = false;
 };

@@ -1,23 +1,15 @@
 #include "bootloaderrole.h"
 
-#include "intelheximage.h"
+#include "bootloaderprotocol.h"
+#include "heximage.h"
 
 #include <stdexcept>
 
 namespace {
 
-constexpr std::size_t flashBytes = 2048;
-constexpr int pageBytes = 32;
-constexpr int pageCount = flashBytes / pageBytes;
-constexpr int firstBootloaderWord = 944;
-constexpr int firstBootloaderPage = firstBootloaderWord * 2 / pageBytes;
+using namespace brennwerk::bootloader;
 
-constexpr std::uint8_t greeting = 0;
-constexpr std::uint8_t greetingAnswer = 105;
-constexpr std::uint8_t wrongGreetingAnswer = 104;
-constexpr std::uint8_t pageCommand = 201;
-constexpr std::uint8_t endCommand = 203;
-constexpr std::uint8_t endAnswer = 11;
+constexpr std::uint8_t wrongGreetingAnswer = greetingReady - 1;
 
 // ATtiny2313 self-programming: page erase and page write take about 4.5 ms each.
 constexpr auto pageProgrammingTime = std::chrono::microseconds(4500 + 4500);
@@ -27,7 +19,7 @@ constexpr auto pageProgrammingTime = std::chrono::microseconds(4500 + 4500);
 BootloaderRole::BootloaderRole(BootloaderOptions options)
     : m_options(std::move(options))
     , m_flash(m_options.flashFile.empty() ? std::vector<std::uint8_t>(flashBytes, 0xFF)
-                                          : readIntelHex(m_options.flashFile, flashBytes))
+                                          : brennwerk::readHexImage(m_options.flashFile, flashBytes))
 {
 }
 
@@ -48,9 +40,9 @@ void BootloaderRole::commandByte(std::uint8_t byte, Clock::time_point at, Transm
     switch (m_state) {
     case State::Command:
         if (byte == greeting && !faults.greetingSilent)
-            line.send(faults.greetingWrong ? wrongGreetingAnswer : greetingAnswer, at);
+            line.send(faults.greetingWrong ? wrongGreetingAnswer : std::uint8_t(greetingReady), at);
         else if (byte == endCommand && !faults.endSilent)
-            line.send(endAnswer, at);
+            line.send(endConfirmed, at);
         else if (byte == pageCommand)
             m_state = State::AddressHigh;
         break;
@@ -60,7 +52,7 @@ void BootloaderRole::commandByte(std::uint8_t byte, Clock::time_point at, Transm
         break;
     case State::AddressLow:
         // The flash is 2 KiB: higher address bits and the offset within a page are ignored.
-        m_page = ((m_addressHigh * 256 + byte) / pageBytes) % pageCount;
+        m_page = ((m_addressHigh * 256 + byte) / bytesPerPage) % pageCount;
         m_pageBuffer.clear();
         m_state = State::PageData;
         break;
@@ -80,7 +72,7 @@ void BootloaderRole::dataByte(std::uint8_t byte, Clock::time_point at, Transmitt
         const bool wrong = (high ? faults.highEchoWrong : faults.lowEchoWrong).contains(word);
         echo(wrong ? static_cast<std::uint8_t>(~byte) : byte, at, line);
     }
-    if (m_pageBuffer.size() < static_cast<std::size_t>(pageBytes))
+    if (m_pageBuffer.size() < static_cast<std::size_t>(bytesPerPage))
         return;
     programPage();
     m_busyUntil = at + pageProgrammingTime;
@@ -101,7 +93,7 @@ void BootloaderRole::programPage()
         ++count.refused;
         return;
     }
-    std::copy(m_pageBuffer.begin(), m_pageBuffer.end(), m_flash.begin() + m_page * pageBytes);
+    std::copy(m_pageBuffer.begin(), m_pageBuffer.end(), m_flash.begin() + m_page * bytesPerPage);
     ++count.written;
 }
 
@@ -119,7 +111,7 @@ bool BootloaderRole::command(const std::string &name, const std::string &argumen
     if (name == "dump-flash") {
         if (argument.empty())
             throw std::runtime_error("dump-flash needs a file name");
-        writeIntelHex(argument, m_flash, true);
+        brennwerk::writeHexImage(argument, m_flash, true);
         return true;
     }
     if (name == "pages") {
@@ -144,5 +136,5 @@ void BootloaderRole::finish(std::ostream &log)
 {
     writePageCounts(log);
     if (!m_options.dumpFile.empty())
-        writeIntelHex(m_options.dumpFile, m_flash, true);
+        brennwerk::writeHexImage(m_options.dumpFile, m_flash, true);
 }

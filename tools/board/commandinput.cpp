@@ -41,8 +41,8 @@ ControlFifo::ControlFifo(std::string path)
         throw std::system_error(errno, std::generic_category(), "replace " + m_path);
     if (::mkfifo(m_path.c_str(), 0600) != 0)
         throw std::system_error(errno, std::generic_category(), "mkfifo " + m_path);
-    m_fd = ::open(m_path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (m_fd < 0) {
+    m_fifo = brennwerk::FileDescriptor(::open(m_path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (!m_fifo.valid()) {
         const int error = errno;
         ::unlink(m_path.c_str());
         throw std::system_error(error, std::generic_category(), "open " + m_path);
@@ -51,6 +51,5 @@ ControlFifo::ControlFifo(std::string path)
 
 ControlFifo::~ControlFifo()
 {
-    ::close(m_fd);
     ::unlink(m_path.c_str());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filedescriptor_unix.h"
+
 #include <string>
 #include <vector>
 
@@ -29,9 +31,9 @@ public:
     ControlFifo(const ControlFifo &) = delete;
     ControlFifo &operator=(const ControlFifo &) = delete;
 
-    int fd() const { return m_fd; }
+    int fd() const { return m_fifo.get(); }
 
 private:
     std::string m_path;
-    int m_fd = -1;
+    brennwerk::FileDescriptor m_fifo;
 };

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-// Numbers as the command line and the control commands write them: decimal,
-// or hexadecimal after "0x". Both throw std::runtime_error naming `what`.
+// Numbers as the command line and the control commands write them, read by
+// the program's one integer conversion: decimal, or hexadecimal after "0x"
+// or "$". Both throw std::runtime_error naming `what`.
 int parseInteger(const std::string &text, int minimum, int maximum, const std::string &what);
 
 // Byte values separated by commas and/or blanks, e.g. "65,66,13,10".

@@ -28,9 +28,9 @@ SignalPipe::SignalPipe()
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::system_error(errno, std::generic_category(), "pipe");
-    m_read = fds[0];
-    m_write = fds[1];
-    signalWriteFd = m_write;
+    m_read = brennwerk::FileDescriptor(fds[0]);
+    m_write = brennwerk::FileDescriptor(fds[1]);
+    signalWriteFd = m_write.get();
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -49,8 +49,6 @@ SignalPipe::~SignalPipe()
     for (const int number : handledSignals)
         ::signal(number, SIG_DFL);
     signalWriteFd = -1;
-    ::close(m_read);
-    ::close(m_write);
 }
 
 std::vector<int> SignalPipe::take()
@@ -58,7 +56,7 @@ std::vector<int> SignalPipe::take()
     std::vector<int> signals;
     unsigned char buffer[64];
     ssize_t count;
-    while ((count = ::read(m_read, buffer, sizeof buffer)) > 0)
+    while ((count = ::read(m_read.get(), buffer, sizeof buffer)) > 0)
         signals.insert(signals.end(), buffer, buffer + count);
     return signals;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filedescriptor_unix.h"
+
 #include <vector>
 
 // Turns SIGINT, SIGTERM, SIGHUP and SIGUSR1 into bytes on a pipe, so the
@@ -12,11 +14,11 @@ public:
     SignalPipe(const SignalPipe &) = delete;
     SignalPipe &operator=(const SignalPipe &) = delete;
 
-    int readFd() const { return m_read; }
+    int readFd() const { return m_read.get(); }
     // The signals that arrived since the last call, in order.
     std::vector<int> take();
 
 private:
-    int m_read = -1;
-    int m_write = -1;
+    brennwerk::FileDescriptor m_read;
+    brennwerk::FileDescriptor m_write;
 };

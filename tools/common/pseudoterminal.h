@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filedescriptor_unix.h"
+
 #include <string>
 
 // The board's side of a pseudo-terminal. The program under test opens
@@ -7,20 +9,17 @@
 class PseudoTerminal {
 public:
     PseudoTerminal();
-    ~PseudoTerminal();
-    PseudoTerminal(const PseudoTerminal &) = delete;
-    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
 
-    int masterFd() const { return m_master; }
+    int masterFd() const { return m_master.get(); }
     const std::string &slavePath() const { return m_slavePath; }
 
     // The line speed the program last set on its side, in Bd; 0 when unknown.
     int slaveBaud() const;
 
 private:
-    int m_master = -1;
+    brennwerk::FileDescriptor m_master;
     // Held open so the master never sees a hang-up while the program
     // closes and reopens its port, as a board stays on the cable.
-    int m_slaveKeeper = -1;
+    brennwerk::FileDescriptor m_slaveKeeper;
     std::string m_slavePath;
 };

@@ -1,6 +1,6 @@
 #include "controlchannel.h"
 
-#include "intelheximage.h"
+#include "heximage.h"
 #include "simulatedchip.h"
 
 #include <cstdio>
@@ -41,7 +41,7 @@ std::string ControlChannel::handle(const std::string &line)
             std::getline(words >> std::ws, path);
             if (path.empty())
                 return "error: dump needs a file name";
-            writeIntelHex(path, m_chip.flash());
+            brennwerk::writeHexImage(path, m_chip.flash());
             reply << "dumped " << path;
         } else if (command == "portb") {
             reply << "portb " << hexByte(m_chip.portB()) << " ddr " << hexByte(m_chip.directionB()) << " changes "

@@ -3,7 +3,7 @@
 
 #include "bootloaderimage.h"
 #include "controlchannel.h"
-#include "intelheximage.h"
+#include "heximage.h"
 #include "pseudoterminal.h"
 #include "simulatedchip.h"
 #include "uartbridge.h"
@@ -118,7 +118,7 @@ void loadFirmware(SimulatedChip &chip, const Options &options)
 {
     const auto top = std::ptrdiff_t{bootloaderByteAddress};
     if (!options.program.empty()) {
-        const auto image = readIntelHex(options.program, SimulatedChip::flashBytes);
+        const auto image = brennwerk::readHexImage(options.program, SimulatedChip::flashBytes);
         chip.loadFlash(0, std::vector<std::uint8_t>(image.begin(), image.begin() + top));
         if (std::any_of(image.begin() + top, image.end(), [](std::uint8_t byte) { return byte != 0xFF; }))
             std::cerr << "brennwerk-sim: " << options.program
@@ -127,7 +127,7 @@ void loadFirmware(SimulatedChip &chip, const Options &options)
     if (options.bootloader.empty()) {
         chip.loadFlash(bootloaderByteAddress, bootloaderImage());
     } else {
-        const auto image = readIntelHex(options.bootloader, SimulatedChip::flashBytes);
+        const auto image = brennwerk::readHexImage(options.bootloader, SimulatedChip::flashBytes);
         chip.loadFlash(bootloaderByteAddress, std::vector<std::uint8_t>(image.begin() + top, image.end()));
     }
 }

@@ -21,10 +21,10 @@ std::optional<std::string> convert(const std::string &hexFile, FlashTable &table
 {
     try {
         auto lines = readHexFile(hexFile);
-        if (convertHex(lines, table, {}) == FillResult::TooLarge)
-            return "HEX-Datei zu groß!";
+        if (const auto result = convertHex(lines, table, {}); !result.complete())
+            return result.message();
     } catch (const std::exception &error) {
-        // The file that cannot be read, or the field that is no number.
+        // The file that cannot be read or is too large, or the field that is no number.
         return std::string(error.what());
     }
     return std::nullopt;

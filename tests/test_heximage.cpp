@@ -1,4 +1,4 @@
-#include "intelheximage.h"
+#include "heximage.h"
 
 #include <QFile>
 #include <QProcess>
@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include <stdexcept>
+
+using namespace brennwerk;
 
 namespace {
 
@@ -27,7 +29,7 @@ QByteArray toByteArray(const std::vector<std::uint8_t> &bytes)
 
 } // namespace
 
-class TestIntelHexImage : public QObject {
+class TestHexImage : public QObject {
     Q_OBJECT
 private:
     QString m_srecCat;
@@ -76,7 +78,7 @@ private slots:
             std::fill(bytes.begin() + 100, bytes.begin() + 900, 0xFF);
         const auto hex = path(QStringLiteral("written.hex"));
         const auto binary = path(QStringLiteral("written.bin"));
-        writeIntelHex(hex.toStdString(), bytes, skipErased);
+        writeHexImage(hex.toStdString(), bytes, skipErased);
 
         QVERIFY(srecCat({hex, QStringLiteral("-intel"), QStringLiteral("-fill"), QStringLiteral("0xFF"),
                          QStringLiteral("0"), QString::number(size), QStringLiteral("-o"), binary,
@@ -123,7 +125,7 @@ private slots:
                                     QString::number(offset), QStringLiteral("-o"), hex, QStringLiteral("-intel")}
                         + outputOptions));
 
-        const auto image = readIntelHex(hex.toStdString(), std::size_t(imageSize), 0xA5);
+        const auto image = readHexImage(hex.toStdString(), std::size_t(imageSize), 0xA5);
         std::vector<std::uint8_t> expected(std::size_t(imageSize), 0xA5);
         std::copy(data.begin(), data.end(), expected.begin() + offset);
         QVERIFY(image == expected);
@@ -137,7 +139,7 @@ private slots:
         QTest::newRow("bad checksum") << good + ":0400100001020304F3\n" << QStringLiteral(":2: bad checksum");
         QTest::newRow("no colon") << good + "0400100001020304E2\n" << QStringLiteral(":2: a record must start");
         QTest::newRow("odd digit count") << QByteArray(":0400000001020304F\n") << QStringLiteral(":1: odd number");
-        QTest::newRow("not hexadecimal") << QByteArray(":04000000010203G4F2\n") << QStringLiteral("hexadecimal digit");
+        QTest::newRow("not hexadecimal") << QByteArray(":04000000010203G4F2\n") << QStringLiteral("'$G4' ist kein gültiger Integerwert");
         QTest::newRow("length does not match") << QByteArray(":0500000001020304F1\n")
                                                << QStringLiteral("length field");
         QTest::newRow("data past the image") << QByteArray(":0207FF000102F5\n") << QStringLiteral("outside the image");
@@ -155,7 +157,7 @@ private slots:
         file.write(contents);
         file.close();
         try {
-            readIntelHex(hex.toStdString(), 2048);
+            readHexImage(hex.toStdString(), 2048);
             QFAIL("no error");
         } catch (const std::runtime_error &error) {
             const auto text = QString::fromStdString(error.what());
@@ -170,17 +172,17 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(":0400000001020304F2\r\n\r\n:00000001FF\r\nnot a record after the end\n");
         file.close();
-        const auto image = readIntelHex(hex.toStdString(), 8, 0);
+        const auto image = readHexImage(hex.toStdString(), 8, 0);
         QVERIFY((image == std::vector<std::uint8_t>{1, 2, 3, 4, 0, 0, 0, 0}));
     }
 
     void missingFileIsAnError()
     {
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, readIntelHex(path(QStringLiteral("none.hex")).toStdString(), 16));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, readHexImage(path(QStringLiteral("none.hex")).toStdString(), 16));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 writeIntelHex(path(QStringLiteral("no/such/dir.hex")).toStdString(), {1, 2}));
+                                 writeHexImage(path(QStringLiteral("no/such/dir.hex")).toStdString(), {1, 2}));
     }
 };
 
-QTEST_GUILESS_MAIN(TestIntelHexImage)
-#include "test_intelheximage.moc"
+QTEST_GUILESS_MAIN(TestHexImage)
+#include "test_heximage.moc"

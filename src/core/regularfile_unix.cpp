@@ -1,0 +1,68 @@
+#include "regularfile.h"
+
+#include "filedescriptor_unix.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brennwerk {
+
+namespace {
+
+FileReadError systemError(int error)
+{
+    return FileReadError(std::strerror(error));
+}
+
+// A folder keeps the system's text; pipes, devices and sockets have none of their own.
+void requireRegular(const struct stat &status)
+{
+    if (S_ISDIR(status.st_mode))
+        throw systemError(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        throw FileReadError("Keine reguläre Datei");
+}
+
+} // namespace
+
+std::optional<std::string> readRegularFile(const std::string &path, std::size_t limit)
+{
+    // Looked at before opening: opening a terminal or a modem line already acts on it.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        throw systemError(errno);
+    requireRegular(status);
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid())
+        throw systemError(errno);
+    // The path may have been swapped for something else in between.
+    if (::fstat(file.get(), &status) != 0)
+        throw systemError(errno);
+    requireRegular(status);
+    if (static_cast<unsigned long long>(status.st_size) > limit)
+        return std::nullopt;
+
+    // The file may grow while it is read: never more than one byte past the limit.
+    std::string content(limit + 1, '\0');
+    std::size_t count = 0;
+    while (count < content.size()) {
+        const ssize_t got = ::read(file.get(), content.data() + count, content.size() - count);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw systemError(errno);
+        if (got == 0)
+            break;
+        count += static_cast<std::size_t>(got);
+    }
+    if (count > limit)
+        return std::nullopt;
+    content.resize(count);
+    return content;
+}
+
+} // namespace brennwerk

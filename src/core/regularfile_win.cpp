@@ -1,0 +1,78 @@
+#include "regularfile.h"
+
+#include <memory>
+
+#include <windows.h>
+
+namespace brennwerk {
+
+namespace {
+
+std::wstring widePath(const std::string &path)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
+    return wide;
+}
+
+FileReadError systemError(DWORD error)
+{
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    const std::unique_ptr<wchar_t, HLOCAL (*)(HLOCAL)> owned(text, &LocalFree);
+    std::wstring wide(text ? text : L"", length);
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
+        wide.pop_back();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr,
+                        nullptr);
+    return FileReadError(utf8);
+}
+
+} // namespace
+
+std::optional<std::string> readRegularFile(const std::string &path, std::size_t limit)
+{
+    const std::wstring wide = widePath(path);
+    // Looked at before opening: opening a COM port or a pipe already acts on it.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        throw systemError(GetLastError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        throw systemError(ERROR_DIRECTORY);
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw systemError(GetLastError());
+    const std::unique_ptr<void, BOOL (*)(HANDLE)> file(handle, &CloseHandle);
+    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+        throw FileReadError("Keine reguläre Datei");
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size))
+        throw systemError(GetLastError());
+    if (static_cast<unsigned long long>(size.QuadPart) > limit)
+        return std::nullopt;
+
+    // The file may grow while it is read: never more than one byte past the limit.
+    std::string content(limit + 1, '\0');
+    std::size_t count = 0;
+    while (count < content.size()) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), content.data() + count, static_cast<DWORD>(content.size() - count), &got, nullptr))
+            throw systemError(GetLastError());
+        if (got == 0)
+            break;
+        count += got;
+    }
+    if (count > limit)
+        return std::nullopt;
+    content.resize(count);
+    return content;
+}
+
+} // namespace brennwerk

@@ -1,0 +1,112 @@
+#include "support/boardprocess.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString uploadExecutable()
+{
+    return QStringLiteral(BRENNWERK_BINARY_DIR "/tools/upload/brennwerk-upload");
+}
+
+QString outsideFlash(const QString &address)
+{
+    return "HEX-Datei enthält Daten außerhalb des Flash-Speichers (Adresse " + address
+        + "). Übertragen werden nur Programmdaten für den Flash-Speicher.";
+}
+
+} // namespace
+
+// brennwerk-upload with files it must refuse: exit code 3, the reason on
+// standard error, and not one byte on the line to the board.
+class TestUploadFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void refusesBadFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        const QByteArray jump = ":0200000012C02C\r\n";
+        QTest::newRow("record running one byte past word 942")
+            << jump + ":05075A000102030405FF\r\n" << QString() << "HEX-Datei zu groß!";
+        QTest::newRow("16 bytes at 1884") << jump + ":10075C000102030405060708090A0B0C0D0E0F1000\r\n" << QString()
+                                          << "HEX-Datei zu groß!";
+        QTest::newRow("EEPROM section from avr-objcopy")
+            << QByteArray() << BRENNWERK_TEST_DATA "/eepromdata.hex" << outsideFlash("0x810000");
+        QTest::newRow("extended segment address") << jump + ":020000021000EC\r\n:0200000012C02C\r\n" << QString()
+                                                  << outsideFlash("0x10000");
+        QTest::newRow("NUL in a field") << jump + QByteArray(":02\0000000\r\n", 10) << QString()
+                                        << "'$\\x000' ist kein gültiger Integerwert";
+        QTest::newRow("named pipe") << QByteArray() << "FIFO" << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei";
+        QTest::newRow("endless device") << QByteArray() << "/dev/zero"
+                                        << "Datei /dev/zero kann nicht geöffnet werden. Keine reguläre Datei";
+        QTest::newRow("folder") << QByteArray() << "FOLDER" << "Datei FOLDER kann nicht geöffnet werden. Is a directory";
+        QTest::newRow("1 MiB and one byte") << QByteArray((1 << 20) + 1, '\n') << QString()
+                                            << "Text überschreitet Memo-Kapazität";
+        QTest::newRow("16 MiB of line ends") << QByteArray(16 << 20, '\n') << QString()
+                                             << "Text überschreitet Memo-Kapazität";
+    }
+
+    void refusesBadFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        if (path == "FIFO") {
+            path = folder.filePath("pipe.hex");
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (path == "FOLDER") {
+            path = folder.path();
+        } else if (path.isEmpty()) {
+            path = folder.filePath("program.hex");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+        reason.replace("FIFO", path).replace("FOLDER", path);
+
+        BoardProcess board;
+        QVERIFY2(board.start({"--role=bootloader"}), qPrintable(board.errorString()));
+        QProcess upload;
+        upload.start(uploadExecutable(), {path, board.devicePath()});
+        QVERIFY(upload.waitForFinished(30000));
+        QCOMPARE(upload.exitStatus(), QProcess::NormalExit);
+        const QString errors = QString::fromUtf8(upload.readAllStandardError());
+        QCOMPARE(errors, "brennwerk-upload: " + reason + "\n");
+        QCOMPARE(upload.exitCode(), 3);
+        QVERIFY(board.stop());
+        QCOMPARE(board.received(), QByteArray());
+        QCOMPARE(board.pageLines(), QStringList());
+    }
+
+    // The boundary itself is a good file: its last word lands in word 942.
+    // Words 0x0000 count as empty, so only pages 0 and 58 go out.
+    void acceptsARecordEndingAtWord942()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("program.hex");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(":0200000012C02C\r\n:04075A000000000097\r\n:00000001FF\r\n");
+        file.close();
+        BoardProcess board;
+        QVERIFY2(board.start({"--role=bootloader"}), qPrintable(board.errorString()));
+        QProcess upload;
+        upload.start(uploadExecutable(), {path, board.devicePath()});
+        QVERIFY(upload.waitForFinished(60000));
+        QCOMPARE(upload.exitCode(), 0);
+        QVERIFY(board.stop());
+        QCOMPARE(board.pageLines(), (QStringList{"page 0 written 1", "page 58 written 1"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUploadFiles)
+#include "test_uploadfiles.moc"
