@@ -8,6 +8,7 @@ packages=(
     xvfb xauth imagemagick xdotool xdg-utils
     gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev srecord
     gnumeric
+    librsvg2-bin appstream dpkg-dev file
 )
 missing=()
 for package in "${packages[@]}"; do
