@@ -10,6 +10,7 @@ packages=(
     g++-mingw-w64-x86-64-posix wine wine64
     gnumeric libreoffice-calc-nogui
     clang libclang-rt-14-dev
+    librsvg2-bin appstream dpkg-dev file
 )
 missing=()
 for package in "${packages[@]}"; do

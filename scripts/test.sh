@@ -6,6 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 build=${BRENNWERK_BUILD_DIR:-$root/build}
 # One test at a time: the simulated boards keep real time and need a core.
+# Run as root, the permission checks run as the ordinary user brennwerk-test
+# (tests/ordinary_user.sh); otherwise they are skipped.
 ctest --test-dir "$build" --output-on-failure
 # The Qt-free layers built for Windows, under Wine.
 "$root/scripts/wine-tests.sh"

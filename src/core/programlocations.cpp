@@ -14,19 +14,19 @@ std::string withSeparator(std::string folder)
     return folder;
 }
 
-// The folder the program calls its own: BRENNWERK_HOME, else the executable's.
-std::string homeFolder(const std::string &executableFolder)
+// BRENNWERK_HOME when it is set; it stands for the executable's folder.
+const char *homeOverride()
 {
     const char *home = std::getenv("BRENNWERK_HOME");
-    return withSeparator(home && *home ? home : executableFolder);
+    return home && *home ? home : nullptr;
 }
 
 } // namespace
 
 std::string settingsFile(const std::string &executableFolder)
 {
-    if (const char *home = std::getenv("BRENNWERK_HOME"); home && *home)
-        return homeFolder(executableFolder) + settingsFileName;
+    if (const char *home = homeOverride())
+        return withSeparator(home) + settingsFileName;
     const std::string beside = withSeparator(executableFolder) + settingsFileName;
     std::error_code error;
     if (folderWritable(executableFolder) || std::filesystem::exists(beside, error))
@@ -36,7 +36,8 @@ std::string settingsFile(const std::string &executableFolder)
 
 std::vector<std::string> documentFolders(const std::string &executableFolder)
 {
-    std::vector<std::string> folders{homeFolder(executableFolder)};
+    const char *home = homeOverride();
+    std::vector<std::string> folders{withSeparator(home ? home : executableFolder)};
     for (const std::string &folder : dataFolders())
         folders.push_back(withSeparator(folder));
     return folders;

@@ -120,9 +120,9 @@ private:
     QSocketNotifier m_notifier;
 };
 
-void reportError(int fd, int error)
+void sendNumber(int fd, int number)
 {
-    [[maybe_unused]] const ssize_t written = ::write(fd, &error, sizeof error);
+    [[maybe_unused]] const ssize_t written = ::write(fd, &number, sizeof number);
 }
 
 // Starts the opener on path without a shell. A middle child starts it and waits
@@ -164,14 +164,14 @@ int startOpener(QWidget *owner, const QString &path)
             ::execv(argv[0], argv.data());
         }
         if (child <= 0) {
-            reportError(startWrite.get(), errno);
+            sendNumber(startWrite.get(), errno);
             ::_exit(127);
         }
         ::close(startWrite.get());
         int status = 0;
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
-        reportError(statusWrite.get(), status);
+        sendNumber(statusWrite.get(), status);
         ::_exit(0);
     }
 

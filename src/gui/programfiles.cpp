@@ -20,13 +20,18 @@ const std::string settingsSection = "Einstellungen";
 
 std::string executableFolder()
 {
-    return QFile::encodeName(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + '/')).toStdString();
+    return QFile::encodeName(QCoreApplication::applicationDirPath() + '/').toStdString();
+}
+
+std::string settingsPath()
+{
+    return locations::settingsFile(executableFolder());
 }
 
 // A file that cannot be read reads as an empty one.
 std::optional<std::string> setting(const std::string &section, const std::string &key)
 {
-    const std::optional<brennwerk::IniFile> file = brennwerk::readIniFile(settingsFile().toStdString());
+    const std::optional<brennwerk::IniFile> file = brennwerk::readIniFile(settingsPath());
     return file ? file->value(section, key) : std::nullopt;
 }
 
@@ -34,7 +39,7 @@ std::optional<std::string> setting(const std::string &section, const std::string
 
 QString settingsFile()
 {
-    return QFile::decodeName(locations::settingsFile(executableFolder()).c_str());
+    return QFile::decodeName(settingsPath().c_str());
 }
 
 QStringList documentFolders()
@@ -52,7 +57,7 @@ int readPortNr()
 
 void writePortNr(QWidget *parent, int portNr)
 {
-    const std::string path = settingsFile().toStdString();
+    const std::string path = settingsPath();
     // A file that exists but cannot be read is not overwritten: that would lose it.
     std::optional<brennwerk::IniFile> file = brennwerk::readIniFile(path);
     if (file) {
