@@ -72,14 +72,14 @@ wineserver -k >/dev/null 2>&1
 wineserver -w >/dev/null 2>&1
 wineserver -p >/dev/null 2>&1
 wine reg query 'HKLM\Hardware\Devicemap\SerialComm' >/dev/null 2>&1
+for n in $(seq 1 12); do
+    [ "$(readlink "$WINEPREFIX/dosdevices/com$n")" = "$ports/com$n" ] \
+        || { echo "wine-tests: COM$n is not mapped into $ports" >&2; exit 1; }
+done
+# Ports beyond 12 that Wine found on the machine: out of reach for this run.
 for link in "$WINEPREFIX"/dosdevices/com*; do
     n=${link##*/com}
-    if ((n >= 1 && n <= 12)); then
-        [ "$(readlink "$link")" = "$ports/com$n" ] || { echo "wine-tests: COM$n is not mapped into $ports" >&2; exit 1; }
-    else
-        # Ports beyond 12 that Wine found on the machine: out of reach.
-        rm -f "$link"
-    fi
+    ((n > 12)) && rm -f "$link"
 done
 setupDone=$(date +%s.%N)
 
