@@ -1,10 +1,8 @@
-#include "mainform.h"
-#include "support/modaldialogs.h"
+#include "support/windowfixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,7 +28,6 @@ class TestDocuments : public QObject {
 private slots:
     void initTestCase()
     {
-        QApplication::setApplicationDisplayName("Brennwerk");
         m_path = qgetenv("PATH");
         m_workingDir = QDir::currentPath();
     }
@@ -42,17 +39,15 @@ private slots:
         QVERIFY(QDir(m_temp->path()).mkpath("calls"));
         QVERIFY(QDir(m_temp->path()).mkpath(awkwardFolder));
         m_home = m_temp->filePath(awkwardFolder);
-        qputenv("BRENNWERK_HOME", m_home.toUtf8());
-        QSettings settings(m_home + "/brennwerk.ini", QSettings::IniFormat);
-        settings.setValue("Einstellungen/com", "0");
-        settings.sync();
+        m_fixture = std::make_unique<WindowFixture>(m_home);
+        m_fixture->rememberPort(0);
         // Whatever a shell would run lands here.
         QDir::setCurrent(m_temp->path());
     }
 
     void cleanup()
     {
-        m_window.reset();
+        m_fixture.reset();
         qputenv("PATH", m_path);
         QDir::setCurrent(m_workingDir);
     }
@@ -144,23 +139,14 @@ private:
         return arguments;
     }
 
-    void start()
-    {
-        m_window = std::make_unique<TForm1>(QStringList{});
-        m_window->show();
-        QVERIFY(waitUntil([this] { return m_window->flashTable().rowCount() == 945; }));
-    }
-
-    void click(const QString &name)
-    {
-        QTest::mouseClick(m_window->findChild<QPushButton *>(name), Qt::LeftButton);
-    }
+    void start() { m_fixture->start(); }
+    void click(const QString &name) { m_fixture->click(name); }
 
     QByteArray m_path;
     QString m_workingDir;
     QString m_home;
     std::unique_ptr<QTemporaryDir> m_temp;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 QTEST_MAIN(TestDocuments)

@@ -1,0 +1,270 @@
+#include "terminalpage.h"
+
+#include "com.h"
+#include "codepage.h"
+#include "intconv.h"
+#include "messages.h"
+#include "portinputwait.h"
+#include "processmessages.h"
+#include "terminalformat.h"
+#include "ui_mainform.h"
+#include "windowline.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+
+namespace {
+
+// Far above the four million characters a run of a million bytes shows.
+constexpr qsizetype memo2Capacity = 1 << 24;
+
+// The receive view takes typing but not the Enter key.
+class NoLineBreaks : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+TerminalPage::TerminalPage(Ui::TForm1 *ui, WindowLine &line, QWidget *window)
+    : QObject(window)
+    , m_ui(ui)
+    , m_line(line)
+    , m_window(window)
+    , m_portInput(new PortInputWait(*ui->Com, this))
+{
+    m_ui->Memo2->installEventFilter(new NoLineBreaks(m_ui->Memo2));
+    // A run appends millions of pieces; keeping each for undo would only cost memory.
+    m_ui->Memo2->setUndoRedoEnabled(false);
+}
+
+void TerminalPage::SendeTextEditChange()
+{
+    m_ui->SendeTextBtn->setEnabled(!m_ui->SendeTextEdit->text().isEmpty());
+}
+
+void TerminalPage::SendeZahlEditChange()
+{
+    m_ui->SendeZahlBtn->setEnabled(!m_ui->SendeZahlEdit->text().isEmpty());
+}
+
+void TerminalPage::SendeTextBtnClick()
+{
+    if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
+        return;
+    m_ui->Com->sendeString(brennwerk::toWindows1252(m_ui->SendeTextEdit->text().toStdU32String()));
+}
+
+void TerminalPage::SendeZahlBtnClick()
+{
+    if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
+        return;
+    try {
+        const int value = brennwerk::strToInt(m_ui->SendeZahlEdit->text().toStdString());
+        if (value < 0 || value > 255) {
+            messages::fehler(m_window, QStringLiteral("Zahl außerhalb des zulässigen Bereichs!"));
+            return;
+        }
+        m_ui->Com->sendeByte(value);
+    } catch (const std::exception &error) {
+        messages::fehler(m_window, QString::fromUtf8(error.what()));
+    }
+}
+
+void TerminalPage::SendeCRBtnClick()
+{
+    if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
+        return;
+    m_ui->Com->sendeByte(13);
+}
+
+void TerminalPage::EmpfangBtnClick()
+{
+    if (!m_empfangAktiv) {
+        const LineExchange run(m_line.holder(), LineExchange::Kind::Receive);
+        if (!run.taken()) {
+            run.showRefusal(m_window);
+            return;
+        }
+        m_ui->SpeichernBtn->setEnabled(false);
+        m_empfangAktiv = true;
+        m_ui->EmpfangBtn->setText(QStringLiteral("Empfang stoppen"));
+        empfange();
+        return;
+    }
+    m_ui->EmpfangBtn->setText(QStringLiteral("Empfang starten"));
+    m_empfangAktiv = false;
+    m_ui->SpeichernBtn->setEnabled(true);
+}
+
+void TerminalPage::PageControl1Change()
+{
+    if (m_empfangAktiv)
+        EmpfangBtnClick();
+}
+
+brennwerk::DisplayForm TerminalPage::displayForm() const
+{
+    if (m_ui->RadioDezimal->isChecked())
+        return brennwerk::DisplayForm::Decimal;
+    if (m_ui->RadioHex->isChecked())
+        return brennwerk::DisplayForm::Hex;
+    return brennwerk::DisplayForm::Text;
+}
+
+void TerminalPage::empfange()
+{
+    brennwerk::ReceiveLine line(displayForm());
+    while (m_empfangAktiv) {
+        do {
+            // Bytes keep coming while we sleep: then take them all at once.
+            if (receiveWaitingBytes(line))
+                processMessages();
+            else
+                m_portInput->wait();
+        } while (!line.full() && m_empfangAktiv);
+        // The view's line break stands for the CR LF a line ends with.
+        appendToMemo2(QStringLiteral("\n"));
+        line.endLine();
+        processMessages();
+    }
+}
+
+bool TerminalPage::receiveWaitingBytes(brennwerk::ReceiveLine &line)
+{
+    // No event is processed in here, so the selected form cannot change
+    // between the bytes of one batch.
+    const brennwerk::DisplayForm form = displayForm();
+    const qsizetype room = memo2Capacity - m_ui->Memo2->document()->characterCount();
+    QString shown;
+    bool received = false;
+    while (!line.full() && !m_ui->Com->pufferleer()) {
+        const int byte = m_ui->Com->leseByte();
+        m_empfangsListe.push_back(std::to_string(byte));
+        received = true;
+        const QString piece = QString::fromStdString(line.take(byte, form));
+        if (shown.size() + piece.size() > room) {
+            appendToMemo2(shown);
+            throw std::runtime_error("Text überschreitet Memo-Kapazität");
+        }
+        shown += piece;
+    }
+    appendToMemo2(shown);
+    return received;
+}
+
+void TerminalPage::appendToMemo2(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (text.size() > memo2Capacity - m_ui->Memo2->document()->characterCount())
+        throw std::runtime_error("Text überschreitet Memo-Kapazität");
+    // The view follows the new text only when it showed the end already,
+    // so a user reading further up is not pulled away.
+    QScrollBar *scroll = m_ui->Memo2->verticalScrollBar();
+    const bool followEnd = scroll->value() == scroll->maximum();
+    QTextCursor end(m_ui->Memo2->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    if (followEnd)
+        scroll->setValue(scroll->maximum());
+}
+
+void TerminalPage::Button1Click()
+{
+    if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
+        return;
+    if (m_ui->Com->pufferleer())
+        return;
+    m_ui->Com->schliessen();
+    processMessages();
+    m_ui->Com->oeffnen(m_line.portNr());
+    m_ui->Com->setBaud(9600);
+}
+
+void TerminalPage::ClearBtnClick()
+{
+    m_ui->Memo2->clear();
+    clear_Tabelle();
+    m_empfangsListe.clear();
+    m_ui->SpeichernBtn->setEnabled(false);
+}
+
+void TerminalPage::clear_Tabelle()
+{
+    brennwerk::clear_Tabelle(m_StringGrid2, processMessages);
+}
+
+void TerminalPage::SpeichernBtnClick()
+{
+    try {
+        m_spaltenzahl = brennwerk::strToInt(askColumnCount().toStdString());
+        if (m_spaltenzahl <= 0) {
+            messages::plain(m_window, QStringLiteral("Spaltenzahl muss positiv sein!"));
+            return;
+        }
+        mache_Tabelle(m_empfangsListe);
+        const QString fileName = askExportFile();
+        if (fileName.isEmpty())
+            return;
+        schreibe_Tabelle(m_StringGrid2, fileName);
+        messages::plain(m_window, QStringLiteral("Empfangene Daten gesichert"));
+    } catch (const brennwerk::ExportLimitError &error) {
+        messages::plain(m_window, QString::fromUtf8(error.what()));
+    } catch (const std::exception &) {
+        messages::plain(m_window, QStringLiteral("Fehler beim Export"));
+    }
+}
+
+QString TerminalPage::askColumnCount()
+{
+    const QString preset = QStringLiteral("3");
+    QInputDialog box(m_window);
+    box.setWindowTitle(QStringLiteral("Spaltenzahl der Tabelle"));
+    box.setLabelText(QStringLiteral("Ganze Zahl"));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(preset);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Abbrechen"));
+    return box.exec() == QDialog::Accepted ? box.textValue() : preset;
+}
+
+QString TerminalPage::askExportFile()
+{
+    QFileDialog dialog(m_window, QStringLiteral("Empfangene Daten speichern"));
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("Excel (*.xls)"));
+    dialog.setDefaultSuffix(QStringLiteral("xls"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void TerminalPage::mache_Tabelle(const std::vector<std::string> &liste)
+{
+    brennwerk::mache_Tabelle(liste, m_spaltenzahl, m_StringGrid2, processMessages);
+}
+
+void TerminalPage::schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName)
+{
+    brennwerk::schreibe_Tabelle(table, QFile::encodeName(fileName).toStdString());
+}
