@@ -17,8 +17,9 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
+    // The application title. No display name: Qt would append it to the
+    // title of every window and message box.
     QApplication::setApplicationName(QStringLiteral("Brennwerk"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brennwerk"));
     InstanceManager::serve();
 
     TForm1 form(QApplication::arguments().mid(1));
