@@ -10,10 +10,11 @@
 
 namespace {
 
+// The application title. No display name: Qt would append it to the
+// title of every window and message box.
 void nameApplication()
 {
     QApplication::setApplicationName(QStringLiteral("Brennwerk"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brennwerk"));
 }
 
 // Qt's own dialogs and buttons speak German like the rest of the window,

@@ -2,9 +2,10 @@
 // 115200 Bd and prints what it sustains, how late the last byte shows, how
 // soon a single byte shows, and what the run costs while it waits.
 // Usage: bench_terminal [text|decimal|hex] [bytes]
-#include "Com.h"
+#include "com.h"
 #include "boardprocess.h"
 #include "mainform.h"
+#include "terminalpage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -58,7 +59,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName("Brennwerk");
+    QApplication::setApplicationName("Brennwerk");
     const QString form = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("hex");
     const std::size_t count = argc > 2 ? std::stoul(argv[2]) : 1'000'000;
     const char *radio = form == "text" ? "RadioText" : form == "decimal" ? "RadioDezimal" : "RadioHex";
@@ -115,7 +116,7 @@ int main(int argc, char **argv)
     // Every append reaches the document at once; the list tells which byte it was.
     auto *document = window.findChild<QPlainTextEdit *>("Memo2")->document();
     QObject::connect(document, &QTextDocument::contentsChanged, [&] {
-        const std::size_t listed = window.empfangsListe.size();
+        const std::size_t listed = window.terminalPage().empfangsListe().size();
         if (firstShownAt < 0 && listed > 0)
             firstShownAt = clock.elapsed();
         if (lastShownAt < 0 && listed >= count) {
@@ -138,8 +139,8 @@ int main(int argc, char **argv)
             return;
         // The board paces from its first byte on, which it sends a moment after the trigger.
         const double sent = std::min(double(count), 1 + (clock.elapsed() - firstShownAt) / 1000.0 * bytesPerSecond);
-        worstLagBytes = std::max(worstLagBytes, qint64(sent) - qint64(window.empfangsListe.size()));
-        if (clock.elapsed() > deadline && window.empfangAktiv)
+        worstLagBytes = std::max(worstLagBytes, qint64(sent) - qint64(window.terminalPage().empfangsListe().size()));
+        if (clock.elapsed() > deadline && window.terminalPage().empfangAktiv())
             button(window, "EmpfangBtn")->click();
     });
 
@@ -160,7 +161,7 @@ int main(int argc, char **argv)
     button(window, "EmpfangBtn")->click();
     lagProbe.stop();
 
-    const std::size_t received = window.empfangsListe.size();
+    const std::size_t received = window.terminalPage().empfangsListe().size();
     const double lastSentAt = firstShownAt + (count - 1) / bytesPerSecond * 1000.0;
     std::printf("form %s, %zu bytes at %d Bd (%.0f bytes/s offered)\n", qPrintable(form), count, lineBaud,
                 bytesPerSecond);

@@ -1,11 +1,11 @@
-#include "support/programhome.h"
-#include "Com.h"
-#include "Intedit.h"
+#include "com.h"
+#include "intedit.h"
 #include "lineexchange.h"
 #include "mainform.h"
 #include "pseudoterminal.h"
 #include "support/boardprocess.h"
-#include "support/modaldialogs.h"
+#include "support/windowfixture.h"
+#include "toolspage.h"
 
 #include <QPointer>
 #include <QProgressBar>
@@ -96,20 +96,15 @@ struct RunResult {
 class TestCalibration : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QApplication::setApplicationDisplayName("Brennwerk");
-    }
-
     void init()
     {
-        m_home = std::make_unique<ProgramHome>();
+        m_fixture = std::make_unique<WindowFixture>();
         m_pty = std::make_unique<PseudoTerminal>();
     }
 
     void cleanup()
     {
-        m_window.reset();
+        m_fixture.reset();
     }
 
     // Whether an answer lands within the 10 ms after its probe depends on
@@ -190,16 +185,16 @@ private slots:
         ProbeAnswerer board(m_pty->masterFd(), 40);
         const auto boxes = closingMessageBoxes([this] {
             click("CalBtn");
-            QVERIFY(waitUntil([this] { return m_window->kalZaehler > 10; }));
+            QVERIFY(waitUntil([this] { return m_fixture->window().toolsPage().kalZaehler() > 10; }));
             click("CalBtn");
             QVERIFY(timer()->isActive());
-            QVERIFY(m_window->kalZaehler <= 2);
+            QVERIFY(m_fixture->window().toolsPage().kalZaehler() <= 2);
             QVERIFY(waitUntil([this] { return !timer()->isActive(); }));
         });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Kalibrierung beendet"));
         QVERIFY(osccal() < 40);
-        QCOMPARE(m_window->kalZaehler, osccal() + 1);
+        QCOMPARE(m_fixture->window().toolsPage().kalZaehler(), osccal() + 1);
     }
 
     void runRefusedWhileAnUploadHoldsTheLine()
@@ -207,11 +202,11 @@ private slots:
         start(3);
         {
             ProbeAnswerer board(m_pty->masterFd(), 1);
-            LineExchange upload(m_window->lineHolder, LineExchange::Kind::Upload);
+            LineExchange upload(m_fixture->window().line().holder(), LineExchange::Kind::Upload);
             QVERIFY(upload.taken());
             const auto boxes = closingMessageBoxes([this] {
                 click("CalBtn");
-                QPointer refusal = m_window->findChild<QMessageBox *>();
+                QPointer refusal = m_fixture->window().findChild<QMessageBox *>();
                 QVERIFY(refusal);
                 QVERIFY(waitUntil([&refusal] { return refusal.isNull(); }));
             });
@@ -232,16 +227,16 @@ private slots:
         ProbeAnswerer board(m_pty->masterFd(), 8);
         const auto boxes = closingMessageBoxes([this] {
             click("CalBtn");
-            LineExchange upload(m_window->lineHolder, LineExchange::Kind::Upload);
+            LineExchange upload(m_fixture->window().line().holder(), LineExchange::Kind::Upload);
             QVERIFY(!upload.taken());
-            upload.showRefusal(m_window.get());
+            upload.showRefusal(&m_fixture->window());
             QVERIFY(waitUntil([this] { return !timer()->isActive(); }));
         });
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[0].text, QString("Die Schnittstelle ist belegt: Es läuft gerade eine Kalibrierung."));
         QCOMPARE(boxes[1].text, QString("Kalibrierung beendet"));
         // The run gave the line back.
-        LineExchange upload(m_window->lineHolder, LineExchange::Kind::Upload);
+        LineExchange upload(m_fixture->window().line().holder(), LineExchange::Kind::Upload);
         QVERIFY(upload.taken());
     }
 
@@ -269,20 +264,16 @@ private slots:
             QVERIFY2(osccal() >= 4 && osccal() <= 6, qPrintable(QString::number(osccal())));
             probesBefore = probes.size();
         }
-        m_window.reset();
+        m_fixture->destroyWindow();
         QVERIFY(board.stop());
     }
 
 private:
     void start(int port, const QString &device = {})
     {
-        QSettings settings(m_home->filePath("brennwerk.ini"), QSettings::IniFormat);
-        settings.setValue("Einstellungen/com", QString::number(port));
-        settings.setValue("Schnittstellen/COM3", device.isEmpty() ? QString::fromStdString(m_pty->slavePath()) : device);
-        settings.sync();
-        m_window = std::make_unique<TForm1>(QStringList{});
-        m_window->show();
-        QVERIFY(waitUntil([this] { return m_window->flashTable().rowCount() == 945; }));
+        m_fixture->rememberPort(port);
+        m_fixture->mapPort(3, device.isEmpty() ? QString::fromStdString(m_pty->slavePath()) : device);
+        m_fixture->start();
         QCOMPARE(com()->comNr(), port);
     }
 
@@ -298,26 +289,21 @@ private:
         });
         run.shown = osccal();
         run.progress = progressBar()->value();
-        run.counter = m_window->kalZaehler;
+        run.counter = m_fixture->window().toolsPage().kalZaehler();
         // Every probe has reached the board before the run saw its end.
         QTest::qWait(50);
         run.probes = board.received();
         return run;
     }
 
-    TCom *com() const { return m_window->findChild<TCom *>("Com"); }
-    QTimer *timer() const { return m_window->findChild<QTimer *>("Timer1"); }
-    QProgressBar *progressBar() const { return m_window->findChild<QProgressBar *>("ProgressBar2"); }
-    int osccal() const { return m_window->findChild<TIntEdit *>("Osccaledit")->Number(); }
+    TCom *com() const { return m_fixture->com(); }
+    QTimer *timer() const { return m_fixture->window().toolsPage().Timer1(); }
+    QProgressBar *progressBar() const { return m_fixture->control<QProgressBar>("ProgressBar2"); }
+    int osccal() const { return m_fixture->control<TIntEdit>("Osccaledit")->Number(); }
+    void click(const char *name) { m_fixture->click(name); }
 
-    void click(const char *name)
-    {
-        QTest::mouseClick(m_window->findChild<QPushButton *>(name), Qt::LeftButton);
-    }
-
-    std::unique_ptr<ProgramHome> m_home;
+    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<PseudoTerminal> m_pty;
-    std::unique_ptr<TForm1> m_window;
 };
 
 QTEST_MAIN(TestCalibration)

@@ -1,9 +1,8 @@
 // The real program against our firmware on the simulated ATtiny2313: the
 // window and brennwerk-upload talk to brennwerk-sim over its pseudo-terminal.
 
-#include "support/programhome.h"
-#include "Com.h"
-#include "Intedit.h"
+#include "com.h"
+#include "intedit.h"
 #include "bootloadertransfer.h"
 #include "hexconversion.h"
 #include "hexfile.h"
@@ -11,7 +10,9 @@
 #include "bootloaderprotocol.h"
 #include "heximage.h"
 #include "mainform.h"
-#include "support/modaldialogs.h"
+#include "support/windowfixture.h"
+#include "terminalpage.h"
+#include "uploadpage.h"
 #include "support/simprocess.h"
 
 #include <QDeadlineTimer>
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -95,21 +95,16 @@ QString uploadExecutable()
 class TestChip : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QApplication::setApplicationDisplayName("Brennwerk");
-    }
-
     void init()
     {
         if (!SimProcess::built())
             QSKIP("brennwerk-sim and the AVR firmware were not built");
-        m_home = std::make_unique<ProgramHome>();
+        m_fixture = std::make_unique<WindowFixture>();
     }
 
     void cleanup()
     {
-        m_window.reset();
+        m_fixture.reset();
     }
 
     // Taktfinder on a chip whose factory calibration is too far off for
@@ -125,12 +120,12 @@ private slots:
 
         const auto boxes = closingMessageBoxes([this] {
             click("CalBtn");
-            QVERIFY(waitUntil([this] { return !m_window->findChild<QTimer *>("Timer1")->isActive(); }, 30000));
+            QVERIFY(waitUntil([this] { return !m_fixture->window().findChild<QTimer *>("Timer1")->isActive(); }, 30000));
         });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Kalibrierung beendet"));
         // A real search: the first probes do not come through at the factory value.
-        const int probes = m_window->findChild<TIntEdit *>("Osccaledit")->Number();
+        const int probes = m_fixture->window().findChild<TIntEdit *>("Osccaledit")->Number();
         QVERIFY2(probes > 3 && probes < 150, qPrintable(QString::number(probes)));
 
         // The run leaves the chip's answer waiting: the value it found.
@@ -170,7 +165,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        const QString dump = m_home->filePath("dump.hex");
+        const QString dump = m_fixture->filePath("dump.hex");
         QCOMPARE(sim.command("dump " + dump), "dumped " + dump);
         const Flash flash = brennwerk::readHexImage(dump.toStdString(), flashBytes);
         const Upload expected = expectedUpload(blink);
@@ -218,8 +213,8 @@ private slots:
         const QByteArray text = "Hallo, Chip!";
         const QByteArray expected = greeting + greeting + text;
 
-        m_window->findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
-        auto *textEdit = m_window->findChild<QLineEdit *>("SendeTextEdit");
+        m_fixture->window().findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+        auto *textEdit = m_fixture->window().findChild<QLineEdit *>("SendeTextEdit");
         QTest::keyClicks(textEdit, QString::fromLatin1(text));
         // The run's handler returns only once the run has stopped, so the
         // steps inside the run come from a timer.
@@ -227,7 +222,7 @@ private slots:
         const QDeadlineTimer deadline(20000);
         bool sent = false;
         connect(&driver, &QTimer::timeout, [&] {
-            const auto received = qsizetype(m_window->empfangsListe.size());
+            const auto received = qsizetype(m_fixture->window().terminalPage().empfangsListe().size());
             if (!sent && received >= 2 * greeting.size()) {
                 button("SendeTextBtn")->click();
                 sent = true;
@@ -242,8 +237,8 @@ private slots:
         std::vector<std::string> values;
         for (const char byte : expected)
             values.push_back(std::to_string(quint8(byte)));
-        QCOMPARE(m_window->empfangsListe, values);
-        const QString shown = m_window->findChild<QPlainTextEdit *>("Memo2")->toPlainText();
+        QCOMPARE(m_fixture->window().terminalPage().empfangsListe(), values);
+        const QString shown = m_fixture->window().findChild<QPlainTextEdit *>("Memo2")->toPlainText();
         QCOMPARE(shown, "Brennwerk echo, 9600 Bd  Brennwerk echo, 9600 Bd  Hallo, Chip!\n");
         QCOMPARE(sim.value("stats", "overruns"), 0);
     }
@@ -253,17 +248,17 @@ private:
     void uploadInWindow(const QString &device, const QString &hexFile)
     {
         startWindow(device, {hexFile});
-        QVERIFY(waitUntil([this] { return m_window->windowTitle().contains(".hex"); }));
+        QVERIFY(waitUntil([this] { return m_fixture->window().windowTitle().contains(".hex"); }));
         click("UebernehmenBtn");
         QVERIFY(button("UebertragenBtn")->isEnabled());
         const auto boxes = closingMessageBoxes([this] { click("UebertragenBtn"); });
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
-        QVERIFY(m_window->findChild<QWidget *>("Image1")->isVisible());
-        QVERIFY(!m_window->findChild<QWidget *>("Image2")->isVisible());
+        QVERIFY(m_fixture->window().findChild<QWidget *>("Image1")->isVisible());
+        QVERIFY(!m_fixture->window().findChild<QWidget *>("Image2")->isVisible());
         for (const int page : expectedUpload(hexFile).pages) {
             // Row 944 may hold values outside a byte, which are never marked.
             for (int row = page * pageWords + 1; row <= std::min((page + 1) * pageWords, relocatedWord); ++row)
-                QCOMPARE(m_window->flashTable().cell(3, row), std::string("ok"));
+                QCOMPARE(m_fixture->window().uploadPage().flashTable().cell(3, row), std::string("ok"));
         }
     }
 
@@ -273,30 +268,25 @@ private:
         const Flash flash = expectedUpload(SimProcess::firmware(name)).flash;
         if (flash.empty())
             return {};
-        const QString path = m_home->filePath("uploaded-" + name);
+        const QString path = m_fixture->filePath("uploaded-" + name);
         brennwerk::writeHexImage(path.toStdString(), Flash(flash.begin(), flash.begin() + bootloaderByte));
         return path;
     }
 
     void startWindow(const QString &device, const QStringList &parameters = {})
     {
-        QSettings settings(m_home->filePath("brennwerk.ini"), QSettings::IniFormat);
-        settings.setValue("Einstellungen/com", 3);
-        settings.setValue("Schnittstellen/COM3", device);
-        settings.sync();
-        m_window = std::make_unique<TForm1>(parameters);
-        m_window->show();
-        QVERIFY(waitUntil([this] { return m_window->flashTable().rowCount() == 945; }));
+        m_fixture->rememberPort(3);
+        m_fixture->mapPort(3, device);
+        m_fixture->start(parameters);
         QCOMPARE(com()->comNr(), 3);
     }
 
-    TCom *com() const { return m_window->findChild<TCom *>("Com"); }
+    TCom *com() const { return m_fixture->com(); }
 
-    QPushButton *button(const char *name) const { return m_window->findChild<QPushButton *>(name); }
-    void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    QPushButton *button(const char *name) const { return m_fixture->control<QPushButton>(name); }
+    void click(const char *name) { m_fixture->click(name); }
 
-    std::unique_ptr<ProgramHome> m_home;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 QTEST_MAIN(TestChip)

@@ -1,4 +1,4 @@
-#include "Com.h"
+#include "com.h"
 #include "pseudoterminal.h"
 
 #include <QCoreApplication>
@@ -236,10 +236,10 @@ private slots:
     {
         TCom com;
         int changes = 0;
-        com.onChangeE1 = [&changes, &com](TCom *sender) {
+        com.setOnChangeE1([&changes, &com](TCom *sender) {
             QCOMPARE(sender, &com);
             ++changes;
-        };
+        });
         QObject receiver;
         QCoreApplication::postEvent(&receiver, new QEvent(QEvent::Type(5100)));
         QCoreApplication::sendPostedEvents();

@@ -1,10 +1,8 @@
-#include "mainform.h"
-#include "support/modaldialogs.h"
+#include "support/windowfixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,7 +49,6 @@ class TestDocuments : public QObject {
 private slots:
     void initTestCase()
     {
-        QApplication::setApplicationDisplayName("Brennwerk");
         m_path = qgetenv("PATH");
         m_workingDir = QDir::currentPath();
     }
@@ -63,10 +60,8 @@ private slots:
         QVERIFY(QDir(m_temp->path()).mkpath("calls"));
         QVERIFY(QDir(m_temp->path()).mkpath(awkwardFolder));
         m_home = m_temp->filePath(awkwardFolder);
-        qputenv("BRENNWERK_HOME", m_home.toUtf8());
-        QSettings settings(m_home + "/brennwerk.ini", QSettings::IniFormat);
-        settings.setValue("Einstellungen/com", "0");
-        settings.sync();
+        m_fixture = std::make_unique<WindowFixture>(m_home);
+        m_fixture->rememberPort(0);
         for (const char *file : {"bestueckbild.jpg", "verdrahtbild.jpg", "chipblatt.pdf"})
             writeExecutable(m_home + '/' + file, "document");
         // The user's and the system's data folders, under the test's control.
@@ -78,7 +73,7 @@ private slots:
 
     void cleanup()
     {
-        m_window.reset();
+        m_fixture.reset();
         qputenv("PATH", m_path);
         QDir::setCurrent(m_workingDir);
     }
@@ -239,23 +234,14 @@ private:
         return arguments;
     }
 
-    void start()
-    {
-        m_window = std::make_unique<TForm1>(QStringList{});
-        m_window->show();
-        QVERIFY(waitUntil([this] { return m_window->flashTable().rowCount() == 945; }));
-    }
-
-    void click(const QString &name)
-    {
-        QTest::mouseClick(m_window->findChild<QPushButton *>(name), Qt::LeftButton);
-    }
+    void start() { m_fixture->start(); }
+    void click(const QString &name) { m_fixture->click(name); }
 
     QByteArray m_path;
     QString m_workingDir;
     QString m_home;
     std::unique_ptr<QTemporaryDir> m_temp;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 QTEST_MAIN(TestDocuments)

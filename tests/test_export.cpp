@@ -1,9 +1,8 @@
-#include "Com.h"
+#include "com.h"
 #include "exporttable.h"
 #include "mainform.h"
 #include "pseudoterminal.h"
-#include "support/modaldialogs.h"
-#include "support/programhome.h"
+#include "support/windowfixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -140,7 +138,7 @@ private slots:
         QFile::remove(m_path);
     }
 
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_fixture.reset(); }
 
     void fileBytes_data()
     {
@@ -444,24 +442,24 @@ private slots:
         exportWith(tooWide);
         QVERIFY(!tooWide.saveDialogShown);
         QCOMPARE(boxTexts(tooWide), QStringList{columnRefusal});
-        QCOMPARE(QDir(m_home->path()).entryList(QDir::Files), QStringList{"brennwerk.ini"});
+        QCOMPARE(QDir(m_fixture->folder()).entryList(QDir::Files), QStringList{"brennwerk.ini"});
 
         ExportDialogue cancelled{"1", {}};
         exportWith(cancelled);
         QCOMPARE(cancelled.filters, QStringList{"CSV (*.csv)"});
         QCOMPARE(boxTexts(cancelled), QStringList{rowRefusal});
-        QCOMPARE(QDir(m_home->path()).entryList(QDir::Files), QStringList{"brennwerk.ini"});
+        QCOMPARE(QDir(m_fixture->folder()).entryList(QDir::Files), QStringList{"brennwerk.ini"});
 
         // An .xls name typed into the CSV-only dialog is refused by the writer.
         ExportDialogue typedXls{"1", "lang.xls"};
         exportWith(typedXls);
         QCOMPARE(boxTexts(typedXls), (QStringList{rowRefusal, rowRefusal}));
-        QVERIFY(!QFile::exists(m_home->filePath("lang.xls")));
+        QVERIFY(!QFile::exists(m_fixture->filePath("lang.xls")));
 
         ExportDialogue saved{"1", "lang"};
         exportWith(saved);
         QCOMPARE(boxTexts(saved), (QStringList{rowRefusal, "Empfangene Daten gesichert"}));
-        QCOMPARE(csvCells(readFile(m_home->filePath("lang.csv")), ';'), expectedCells(byteValues(count), 1));
+        QCOMPARE(csvCells(readFile(m_fixture->filePath("lang.csv")), ';'), expectedCells(byteValues(count), 1));
     }
 
     // With both formats offered, the filter picked decides the extension added
@@ -494,8 +492,8 @@ private slots:
         exportWith(dialogue);
         QCOMPARE(dialogue.filters, (QStringList{"Excel (*.xls)", "CSV (*.csv)"}));
         QCOMPARE(boxTexts(dialogue), QStringList{"Empfangene Daten gesichert"});
-        QCOMPARE(QDir(m_home->path()).entryList({"werte*"}), QStringList{written});
-        QCOMPARE(readFile(m_home->filePath(written)), content);
+        QCOMPARE(QDir(m_fixture->folder()).entryList({"werte*"}), QStringList{written});
+        QCOMPARE(readFile(m_fixture->filePath(written)), content);
     }
 
 private:
@@ -541,16 +539,13 @@ private:
     // The window on the Terminal page, its port a pseudo-terminal whose other side the test plays.
     void openWindow()
     {
-        m_home = std::make_unique<ProgramHome>();
+        m_fixture = std::make_unique<WindowFixture>();
         m_board = std::make_unique<PseudoTerminal>();
-        QSettings settings(m_home->filePath("brennwerk.ini"), QSettings::IniFormat);
-        settings.setValue("Einstellungen/com", "3");
-        settings.setValue("Schnittstellen/COM3", QString::fromStdString(m_board->slavePath()));
-        settings.sync();
-        m_window = std::make_unique<TForm1>(QStringList{});
-        m_window->show();
-        QVERIFY(waitUntil([this] { return m_window->findChild<TCom *>("Com")->comNr() == 3; }));
-        m_window->findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+        m_fixture->rememberPort(3);
+        m_fixture->mapPort(3, QString::fromStdString(m_board->slavePath()));
+        QVERIFY(m_fixture->start().isEmpty());
+        QCOMPARE(m_fixture->com()->comNr(), 3);
+        m_fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(1);
     }
 
     // A receive run in the text form during which the board sends bytes; the
@@ -558,8 +553,8 @@ private:
     void receive(const QByteArray &bytes)
     {
         QVERIFY(::fcntl(m_board->masterFd(), F_SETFL, ::fcntl(m_board->masterFd(), F_GETFL) | O_NONBLOCK) == 0);
-        auto *memo = m_window->findChild<QPlainTextEdit *>("Memo2");
-        auto *button = m_window->findChild<QPushButton *>("EmpfangBtn");
+        auto *memo = m_fixture->control<QPlainTextEdit>("Memo2");
+        auto *button = m_fixture->control<QPushButton>("EmpfangBtn");
         qsizetype sent = 0;
         bool stopped = false;
         QDeadlineTimer deadline(60000);
@@ -617,7 +612,7 @@ private:
                     while (types->currentText() != dialogue.filter && types->currentIndex() + 1 < types->count())
                         QTest::keyClick(types, Qt::Key_Down);
                 }
-                save->setDirectory(m_home->path());
+                save->setDirectory(m_fixture->folder());
                 save->findChild<QLineEdit *>("fileNameEdit")->setText(dialogue.fileName);
                 QMetaObject::invokeMethod(save, "accept", Qt::QueuedConnection);
             } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
@@ -626,15 +621,14 @@ private:
             }
         });
         answering.start();
-        QTest::mouseClick(m_window->findChild<QPushButton *>("SpeichernBtn"), Qt::LeftButton);
+        QTest::mouseClick(m_fixture->control<QPushButton>("SpeichernBtn"), Qt::LeftButton);
         answering.stop();
     }
 
     QTemporaryDir m_dir;
     QString m_path;
-    std::unique_ptr<ProgramHome> m_home;
+    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<PseudoTerminal> m_board;
-    std::unique_ptr<TForm1> m_window;
 };
 
 QTEST_MAIN(TestExport)

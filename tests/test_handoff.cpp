@@ -1,6 +1,7 @@
 #include "instancemanager.h"
 #include "mainform.h"
-#include "support/modaldialogs.h"
+#include "support/windowfixture.h"
+#include "uploadpage.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,10 +17,8 @@ class TestHandOff : public QObject {
 private slots:
     void initTestCase()
     {
-        QApplication::setApplicationDisplayName("Brennwerk");
         QVERIFY(m_runtime.isValid());
         qputenv("BRENNWERK_RUNTIME_DIR", m_runtime.path().toUtf8());
-        qputenv("BRENNWERK_HOME", m_home.path().toUtf8());
         char name[] = "brennwerk";
         char *argv[] = {name, nullptr};
         QVERIFY(!InstanceManager::startupCheck(1, argv));
@@ -33,14 +32,13 @@ private slots:
 
     void init()
     {
-        m_window = std::make_unique<TForm1>(QStringList{});
-        m_window->show();
-        QVERIFY(waitUntil([this] { return m_window->flashTable().rowCount() == 945; }));
+        m_fixture = std::make_unique<WindowFixture>();
+        m_fixture->start();
     }
 
     void cleanup()
     {
-        m_window.reset();
+        m_fixture.reset();
     }
 
     void fileComesToTheFirstCopy_data()
@@ -52,13 +50,13 @@ private slots:
     void fileComesToTheFirstCopy()
     {
         QFETCH(QString, fileName);
-        const QString path = m_home.filePath(fileName);
+        const QString path = m_fixture->filePath(fileName);
         QFile::remove(path);
         QVERIFY(QFile::copy(BRENNWERK_TEST_DATA "/blink.hex", path));
 
         QCOMPARE(runLaterCopy({path, "ignored", "also ignored"}), 0);
-        QCOMPARE(m_window->windowTitle(), "Brennwerk [" + fileName + "]");
-        QCOMPARE(m_window->hexDatei, path);
+        QCOMPARE(m_fixture->window().windowTitle(), "Brennwerk [" + fileName + "]");
+        QCOMPARE(m_fixture->window().uploadPage().hexDatei(), path);
         QVERIFY(memoText().startsWith(":10000000"));
     }
 
@@ -71,20 +69,20 @@ private slots:
         QVERIFY(!sameName.exists());
 
         QCOMPARE(runLaterCopy({"prog.hex"}, other.path()), 0);
-        QCOMPARE(m_window->hexDatei, other.filePath("prog.hex"));
-        QCOMPARE(m_window->windowTitle(), QString("Brennwerk [prog.hex]"));
+        QCOMPARE(m_fixture->window().uploadPage().hexDatei(), other.filePath("prog.hex"));
+        QCOMPARE(m_fixture->window().windowTitle(), QString("Brennwerk [prog.hex]"));
         QVERIFY(memoText().startsWith(":10000000"));
     }
 
     void withoutArgumentOnlyComesToFront()
     {
-        m_window->ladeHexDatei(BRENNWERK_TEST_DATA "/blink.hex");
+        m_fixture->window().ladeHexDatei(BRENNWERK_TEST_DATA "/blink.hex");
         const QString shown = memoText();
         QCOMPARE(runLaterCopy({}), 0);
-        QCOMPARE(m_window->windowTitle(), QString("Brennwerk [blink.hex]"));
+        QCOMPARE(m_fixture->window().windowTitle(), QString("Brennwerk [blink.hex]"));
         QCOMPARE(memoText(), shown);
-        QVERIFY(m_window->isVisible());
-        QVERIFY(!m_window->isMinimized());
+        QVERIFY(m_fixture->window().isVisible());
+        QVERIFY(!m_fixture->window().isMinimized());
     }
 
     void unreadableFileIsShownInTheFirstCopy()
@@ -95,14 +93,14 @@ private slots:
         QCOMPARE(exitCode, 0);
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0].text.startsWith("Datei /nonexistent/gone.hex kann nicht geöffnet werden."));
-        QCOMPARE(m_window->windowTitle(), QString("Brennwerk"));
+        QCOMPARE(m_fixture->window().windowTitle(), QString("Brennwerk"));
     }
 
     void severalCopiesAtOnce()
     {
         std::vector<std::unique_ptr<QProcess>> copies;
         for (int i = 0; i < 4; ++i) {
-            const QString path = m_home.filePath(QString("copy%1.hex").arg(i));
+            const QString path = m_fixture->filePath(QString("copy%1.hex").arg(i));
             QFile::remove(path);
             QVERIFY(QFile::copy(BRENNWERK_TEST_DATA "/blink.hex", path));
             copies.push_back(startLaterCopy({path}));
@@ -112,7 +110,7 @@ private slots:
             QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
             QCOMPARE(copy->exitCode(), 0);
         }
-        QVERIFY(m_window->windowTitle().startsWith("Brennwerk [copy"));
+        QVERIFY(m_fixture->window().windowTitle().startsWith("Brennwerk [copy"));
     }
 
 private:
@@ -139,11 +137,10 @@ private:
         return copy->exitStatus() == QProcess::NormalExit ? copy->exitCode() : -1;
     }
 
-    QString memoText() const { return m_window->findChild<QPlainTextEdit *>("Memo1")->toPlainText(); }
+    QString memoText() const { return m_fixture->window().findChild<QPlainTextEdit *>("Memo1")->toPlainText(); }
 
     QTemporaryDir m_runtime;
-    QTemporaryDir m_home;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 QTEST_MAIN(TestHandOff)

@@ -1,8 +1,9 @@
-#include "support/programhome.h"
-#include "Com.h"
+#include "com.h"
 #include "mainform.h"
 #include "pseudoterminal.h"
-#include "support/modaldialogs.h"
+#include "support/windowfixture.h"
+#include "terminalpage.h"
+#include "uploadpage.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -14,8 +15,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
+#include <QTimer>
 #include <QTest>
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,22 +37,16 @@ speed_t slaveSpeed(const PseudoTerminal &pty)
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        // As the program's start-up names it.
-        QApplication::setApplicationDisplayName("Brennwerk");
-    }
-
     void init()
     {
-        m_home = std::make_unique<ProgramHome>();
+        m_fixture = std::make_unique<WindowFixture>();
         m_pty3 = std::make_unique<PseudoTerminal>();
         m_pty5 = std::make_unique<PseudoTerminal>();
     }
 
     void cleanup()
     {
-        m_window.reset();
+        m_fixture.reset();
     }
 
     void startSequence_data()
@@ -74,7 +72,7 @@ private slots:
         writeSettings(stored);
         start();
 
-        auto *selector = m_window->findChild<QComboBox *>("ComboBox1");
+        auto *selector = window().findChild<QComboBox *>("ComboBox1");
         QCOMPARE(selector->currentIndex(), selected);
         if (!caption.isEmpty())
             QCOMPARE(QString::fromStdString(com()->caption()), caption);
@@ -82,11 +80,11 @@ private slots:
             QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
             QCOMPARE(slaveSpeed(caption == "COM 3" ? *m_pty3 : *m_pty5), speed_t(B9600));
         }
-        QCOMPARE(m_window->windowTitle(), QString("Brennwerk"));
-        QCOMPARE(m_window->flashTable().rowCount(), 945);
-        QVERIFY(!m_window->findChild<QLabel *>("Image1")->isVisible());
+        QCOMPARE(window().windowTitle(), QString("Brennwerk"));
+        QCOMPARE(window().uploadPage().flashTable().rowCount(), 945);
+        QVERIFY(!window().findChild<QLabel *>("Image1")->isVisible());
 
-        m_window->close();
+        window().close();
         QCOMPARE(com()->comNr(), 0);
         QCOMPARE(QSettings(settingsPath(), QSettings::IniFormat).value("Einstellungen/com").toString(), written);
         QCOMPARE(QSettings(settingsPath(), QSettings::IniFormat).value("Schnittstellen/COM3").toString(),
@@ -97,28 +95,38 @@ private slots:
     {
         writeSettings("3");
         start();
-        auto *selector = m_window->findChild<QComboBox *>("ComboBox1");
+        auto *selector = window().findChild<QComboBox *>("ComboBox1");
 
         selector->setCurrentIndex(4);
         QCOMPARE(QString::fromStdString(com()->caption()), QString("COM 5"));
-        QCOMPARE(m_window->portNr, 5);
+        QCOMPARE(window().portNr(), 5);
         // A freshly chosen port keeps the speed every open gives it.
         QCOMPARE(slaveSpeed(*m_pty5), speed_t(B1200));
 
         selector->setCurrentIndex(6);
         QCOMPARE(com()->state(), brennwerk::ComLine::State::OpenFailed);
-        QCOMPARE(m_window->portNr, 7);
+        QCOMPARE(window().portNr(), 7);
         QVERIFY(com()->toolTip().contains("ttyS6"));
 
         // Typing selects the item the text names.
         selector->setEditText("com3");
-        QCOMPARE(m_window->portNr, 3);
+        QCOMPARE(window().portNr(), 3);
         QCOMPARE(QString::fromStdString(com()->caption()), QString("COM 3"));
         selector->setEditText("COM");
-        QCOMPARE(m_window->portNr, 0);
+        QCOMPARE(window().portNr(), 0);
+        // Text typed and confirmed with Enter never becomes an item: the
+        // next start must still find port n as item n - 1.
+        selector->lineEdit()->clear();
+        QTest::keyClicks(selector, "COM5");
+        QTest::keyClick(selector, Qt::Key_Return);
+        QCOMPARE(window().portNr(), 5);
+        QTest::keyClicks(selector, "x");
+        QTest::keyClick(selector, Qt::Key_Return);
+        QCOMPARE(selector->count(), 12);
+        QCOMPARE(window().portNr(), 0);
 
         selector->setCurrentIndex(6);
-        m_window->close();
+        window().close();
         QCOMPARE(QSettings(settingsPath(), QSettings::IniFormat).value("Einstellungen/com").toString(), QString("7"));
     }
 
@@ -142,8 +150,8 @@ private slots:
         writeSettings("3");
         const auto boxes = start(parameters);
 
-        QCOMPARE(m_window->windowTitle(), title);
-        auto *memo = m_window->findChild<QPlainTextEdit *>("Memo1");
+        QCOMPARE(window().windowTitle(), title);
+        auto *memo = window().findChild<QPlainTextEdit *>("Memo1");
         if (title.contains("blink.hex"))
             QVERIFY(memo->toPlainText().startsWith(":10000000"));
         else
@@ -158,7 +166,7 @@ private slots:
             QCOMPARE(boxes[0].buttons, QStringList{"OK"});
             // The error ended the start sequence after the port was opened.
             QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
-            QCOMPARE(m_window->hexDatei, parameters.constFirst());
+            QCOMPARE(window().uploadPage().hexDatei(), parameters.constFirst());
         }
     }
 
@@ -185,7 +193,7 @@ private slots:
         QFETCH(bool, transferEnabled);
         QFETCH(QString, view);
         writeSettings("3");
-        const QString path = m_home->filePath("prog.hex");
+        const QString path = m_fixture->filePath("prog.hex");
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(file);
@@ -193,11 +201,11 @@ private slots:
         start({path});
 
         const auto boxes = closingMessageBoxes([this] { click("UebernehmenBtn"); });
-        QCOMPARE(m_window->findChild<QPlainTextEdit *>("Memo1")->toPlainText(), view);
-        QCOMPARE(m_window->findChild<QPushButton *>("UebertragenBtn")->isEnabled(), transferEnabled);
+        QCOMPARE(window().findChild<QPlainTextEdit *>("Memo1")->toPlainText(), view);
+        QCOMPARE(window().findChild<QPushButton *>("UebertragenBtn")->isEnabled(), transferEnabled);
         if (message.isEmpty()) {
             QVERIFY(boxes.isEmpty());
-            const auto &table = m_window->flashTable();
+            const auto &table = window().uploadPage().flashTable();
             QCOMPARE(table.cell(1, 1), std::string("175"));
             QCOMPARE(table.cell(2, 1), std::string("195"));
             // Word 0 was RJMP to word 0x100: word 943 jumps there.
@@ -215,7 +223,7 @@ private slots:
     void oversizedFileIsRefused()
     {
         writeSettings("3");
-        const QString path = m_home->filePath("huge.hex");
+        const QString path = m_fixture->filePath("huge.hex");
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(QByteArray(3 << 20, 'A'));
@@ -223,20 +231,35 @@ private slots:
         const auto boxes = start({path});
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Text überschreitet Memo-Kapazität."));
-        QVERIFY(m_window->findChild<QPlainTextEdit *>("Memo1")->toPlainText().isEmpty());
+        QVERIFY(window().findChild<QPlainTextEdit *>("Memo1")->toPlainText().isEmpty());
     }
 
     void clearEmptiesTheTerminal()
     {
         writeSettings("3");
         start();
-        m_window->empfangsListe = {"1", "2"};
-        m_window->findChild<QPlainTextEdit *>("Memo2")->setPlainText("001 002");
-        m_window->findChild<QPushButton *>("SpeichernBtn")->setEnabled(true);
+        window().findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+        QCOMPARE(::write(m_pty3->masterFd(), "\x01\x02", 2), ssize_t(2));
+        // The click returns once the run has stopped.
+        bool stopped = false;
+        QDeadlineTimer deadline(10000);
+        QTimer stopper;
+        connect(&stopper, &QTimer::timeout, [&] {
+            if (!stopped && (window().terminalPage().empfangsListe().size() == 2 || deadline.hasExpired())) {
+                stopped = true;
+                click("EmpfangBtn");
+            }
+        });
+        stopper.start(5);
+        click("EmpfangBtn");
+        QCOMPARE(window().terminalPage().empfangsListe().size(), std::size_t(2));
+        QVERIFY(window().findChild<QPushButton *>("SpeichernBtn")->isEnabled());
+        QVERIFY(!window().findChild<QPlainTextEdit *>("Memo2")->toPlainText().isEmpty());
+
         click("ClearBtn");
-        QVERIFY(m_window->empfangsListe.empty());
-        QVERIFY(m_window->findChild<QPlainTextEdit *>("Memo2")->toPlainText().isEmpty());
-        QVERIFY(!m_window->findChild<QPushButton *>("SpeichernBtn")->isEnabled());
+        QVERIFY(window().terminalPage().empfangsListe().empty());
+        QVERIFY(window().findChild<QPlainTextEdit *>("Memo2")->toPlainText().isEmpty());
+        QVERIFY(!window().findChild<QPushButton *>("SpeichernBtn")->isEnabled());
     }
 
     void controlsAreNamedForAssistiveTechnology()
@@ -245,7 +268,7 @@ private slots:
         start({BRENNWERK_TEST_DATA "/blink.hex"});
         closingMessageBoxes([this] { click("UebernehmenBtn"); });
         QStringList unnamed;
-        for (QWidget *control : m_window->findChildren<QWidget *>()) {
+        for (QWidget *control : window().findChildren<QWidget *>()) {
             const bool named = qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
                 || qobject_cast<QPlainTextEdit *>(control) || qobject_cast<QComboBox *>(control)
                 || qobject_cast<QAbstractItemView *>(control) || qobject_cast<QProgressBar *>(control)
@@ -261,7 +284,7 @@ private slots:
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
 
         // The table reads out its cells and heads.
-        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(m_window->findChild<QTableView *>("StringGrid1"));
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(window().findChild<QTableView *>("StringGrid1"));
         QAccessibleTableInterface *table = grid->tableInterface();
         QVERIFY(table);
         QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QString("175"));
@@ -270,39 +293,24 @@ private slots:
     }
 
 private:
-    QString settingsPath() const { return m_home->filePath("brennwerk.ini"); }
+    QString settingsPath() const { return m_fixture->settingsPath(); }
 
+    // The remembered port, COM3 and COM5 on pseudo-terminals.
     void writeSettings(const QString &port)
     {
-        QSettings settings(settingsPath(), QSettings::IniFormat);
-        if (!port.isNull())
-            settings.setValue("Einstellungen/com", port);
-        settings.setValue("Schnittstellen/COM3", QString::fromStdString(m_pty3->slavePath()));
-        settings.setValue("Schnittstellen/COM5", QString::fromStdString(m_pty5->slavePath()));
-        settings.setValue("Schnittstellen/COM1", "/nonexistent/ttyS0");
+        m_fixture->rememberPort(port);
+        m_fixture->mapPort(3, QString::fromStdString(m_pty3->slavePath()));
+        m_fixture->mapPort(5, QString::fromStdString(m_pty5->slavePath()));
     }
 
-    QList<ShownBox> start(const QStringList &parameters = {})
-    {
-        return closingMessageBoxes([&] {
-            m_window = std::make_unique<TForm1>(parameters);
-            m_window->show();
-            QVERIFY(waitUntil([this] { return m_window->flashTable().rowCount() == 945; }));
-            QTest::qWait(20);
-        });
-    }
+    QList<ShownBox> start(const QStringList &parameters = {}) { return m_fixture->start(parameters); }
+    TForm1 &window() const { return m_fixture->window(); }
+    TCom *com() const { return m_fixture->com(); }
+    void click(const char *name) { m_fixture->click(name); }
 
-    TCom *com() const { return m_window->findChild<TCom *>("Com"); }
-
-    void click(const char *name)
-    {
-        QTest::mouseClick(m_window->findChild<QPushButton *>(name), Qt::LeftButton);
-    }
-
-    std::unique_ptr<ProgramHome> m_home;
+    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<PseudoTerminal> m_pty3;
     std::unique_ptr<PseudoTerminal> m_pty5;
-    std::unique_ptr<TForm1> m_window;
 };
 
 QTEST_MAIN(TestMainWindow)

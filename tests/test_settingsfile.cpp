@@ -1,7 +1,6 @@
-#include "support/modaldialogs.h"
-#include "support/programhome.h"
 #include "mainform.h"
 #include "pseudoterminal.h"
+#include "support/windowfixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -29,13 +28,8 @@ void write(const QString &path, const QByteArray &text)
 class TestSettingsFile : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QApplication::setApplicationDisplayName("Brennwerk"); }
-    void init() { m_home = std::make_unique<ProgramHome>(); }
-    void cleanup()
-    {
-        m_window.reset();
-        m_home.reset();
-    }
+    void init() { m_fixture = std::make_unique<WindowFixture>(); }
+    void cleanup() { m_fixture.reset(); }
 
     void userFileKeptByteForByte()
     {
@@ -44,14 +38,14 @@ private slots:
         const QByteArray before = "; Werkbank 3\r\n[SCHNITTSTELLEN]\r\ncom4 = " + device
             + "\r\n\r\n; zuletzt\r\n[einstellungen]\r\nCOM=4\r\n; Ende";
         write(settingsPath(), before);
-        const auto boxes = start();
+        const auto boxes = m_fixture->start();
         QVERIFY(boxes.isEmpty());
-        auto *selector = m_window->findChild<QComboBox *>("ComboBox1");
+        auto *selector = m_fixture->control<QComboBox>("ComboBox1");
         QCOMPARE(selector->currentIndex(), 3);
-        QCOMPARE(m_window->portNr, 4);
+        QCOMPARE(m_fixture->window().portNr(), 4);
 
         selector->setCurrentIndex(10);
-        QVERIFY(closingMessageBoxes([&] { m_window->close(); }).isEmpty());
+        QVERIFY(closingMessageBoxes([&] { m_fixture->window().close(); }).isEmpty());
         QByteArray expected = before;
         expected.replace("COM=4", "COM=11");
         QCOMPARE(contents(settingsPath()), expected);
@@ -68,35 +62,26 @@ private slots:
         QFETCH(QString, obstacle);
         QString path = settingsPath();
         if (obstacle == "folder") {
-            QVERIFY(QDir(m_home->path()).mkdir("brennwerk.ini"));
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir(m_fixture->folder()).mkdir("brennwerk.ini"));
         } else {
-            write(m_home->filePath("datei"), "x");
-            qputenv("BRENNWERK_HOME", m_home->filePath("datei").toUtf8());
-            path = m_home->filePath("datei/brennwerk.ini");
+            write(m_fixture->filePath("datei"), "x");
+            qputenv("BRENNWERK_HOME", m_fixture->filePath("datei").toUtf8());
+            path = m_fixture->filePath("datei/brennwerk.ini");
         }
-        QVERIFY(start().isEmpty());
-        m_window->findChild<QComboBox *>("ComboBox1")->setCurrentIndex(4);
-        const auto boxes = closingMessageBoxes([&] { m_window->close(); });
+        QVERIFY(m_fixture->start().isEmpty());
+        m_fixture->control<QComboBox>("ComboBox1")->setCurrentIndex(4);
+        const auto boxes = closingMessageBoxes([&] { m_fixture->window().close(); });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].caption, QString("Fehler"));
         QVERIFY2(boxes[0].text.contains(path), qPrintable(boxes[0].text));
-        QVERIFY(!m_window->isVisible());
+        QVERIFY(!m_fixture->window().isVisible());
     }
 
 private:
-    QString settingsPath() const { return m_home->filePath("brennwerk.ini"); }
+    QString settingsPath() const { return m_fixture->settingsPath(); }
 
-    QList<ShownBox> start()
-    {
-        return closingMessageBoxes([&] {
-            m_window = std::make_unique<TForm1>(QStringList{});
-            m_window->show();
-            QVERIFY(waitUntil([this] { return m_window->flashTable().rowCount() == 945; }));
-        });
-    }
-
-    std::unique_ptr<ProgramHome> m_home;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 QTEST_MAIN(TestSettingsFile)

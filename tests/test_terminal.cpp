@@ -1,8 +1,8 @@
-#include "support/programhome.h"
-#include "Com.h"
+#include "com.h"
 #include "mainform.h"
 #include "pseudoterminal.h"
-#include "support/modaldialogs.h"
+#include "support/windowfixture.h"
+#include "terminalpage.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -76,33 +76,25 @@ const QByteArray eof = QByteArray::fromHex("0a000000");
 class TestTerminal : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QApplication::setApplicationDisplayName("Brennwerk");
-    }
-
     void init()
     {
-        m_home = std::make_unique<ProgramHome>();
+        m_fixture = std::make_unique<WindowFixture>();
         m_board = std::make_unique<PseudoTerminal>();
         m_otherBoard = std::make_unique<PseudoTerminal>();
-        QSettings settings(m_home->filePath("brennwerk.ini"), QSettings::IniFormat);
-        settings.setValue("Einstellungen/com", "3");
-        settings.setValue("Schnittstellen/COM3", QString::fromStdString(m_board->slavePath()));
-        settings.setValue("Schnittstellen/COM5", QString::fromStdString(m_otherBoard->slavePath()));
-        settings.sync();
+        m_fixture->rememberPort(3);
+        m_fixture->mapPort(3, QString::fromStdString(m_board->slavePath()));
+        m_fixture->mapPort(5, QString::fromStdString(m_otherBoard->slavePath()));
 
         // A notifier left on a closed port would say so.
         QTest::failOnWarning(QRegularExpression("QSocketNotifier"));
-        m_window = std::make_unique<TForm1>(QStringList{});
-        m_window->show();
-        QVERIFY(waitUntil([this] { return com()->comNr() == 3; }));
+        m_fixture->start();
+        QCOMPARE(com()->comNr(), 3);
         page()->setCurrentIndex(1);
     }
 
     void cleanup()
     {
-        m_window.reset();
+        m_fixture.reset();
     }
 
     // A script of byte values and of form switches ("t", "d", "h") played
@@ -144,7 +136,7 @@ private slots:
             const QByteArray bytes = pending;
             const std::size_t total = expectedList.size();
             steps << Step{{}, [this, bytes] { sendFromBoard(bytes); }}
-                  << Step{[this, total] { return m_window->empfangsListe.size() == total; }, {}};
+                  << Step{[this, total] { return list().size() == total; }, {}};
             pending.clear();
         };
         for (const QString &token : tokens) {
@@ -160,7 +152,7 @@ private slots:
         QVERIFY(receiveRun(steps));
 
         QCOMPARE(memo()->toPlainText(), view);
-        QCOMPARE(m_window->empfangsListe, expectedList);
+        QCOMPARE(list(), expectedList);
     }
 
     // The bytes that wait when the run starts, and a stream written in many
@@ -175,7 +167,7 @@ private slots:
         QList<Step> steps;
         for (int from = 100; from < stream.size(); from += 37)
             steps << Step{{}, [this, piece = stream.mid(from, 37)] { sendFromBoard(piece); }};
-        steps << Step{[this] { return m_window->empfangsListe.size() == 1000; }, {}};
+        steps << Step{[this] { return list().size() == 1000; }, {}};
         QVERIFY(receiveRun(steps));
 
         QStringList lines = memo()->toPlainText().split('\n');
@@ -184,7 +176,7 @@ private slots:
         QCOMPARE(lines.takeLast(), QString("DA  DB  DC  DD  DE  DF  E0  E1  E2  E3  E4  E5  E6  E7  "));
         for (const QString &line : lines)
             QCOMPARE(line.size(), 68);
-        QCOMPARE(m_window->empfangsListe[999], std::string("231"));
+        QCOMPARE(list()[999], std::string("231"));
     }
 
     void startAndStop_data()
@@ -196,9 +188,10 @@ private slots:
     void startAndStop()
     {
         QFETCH(bool, byPageChange);
-        auto *button = m_window->findChild<QPushButton *>("EmpfangBtn");
-        auto *save = m_window->findChild<QPushButton *>("SpeichernBtn");
-        m_window->empfangsListe = {"1"};
+        auto *button = m_fixture->window().findChild<QPushButton *>("EmpfangBtn");
+        auto *save = m_fixture->window().findChild<QPushButton *>("SpeichernBtn");
+        receive("\x01");
+        const QString shownBefore = memo()->toPlainText();
         QString captionDuringRun;
         bool saveDuringRun = true;
         QVERIFY(receiveRun({Step{{}, [&] {
@@ -209,11 +202,11 @@ private slots:
                             }}}));
         QCOMPARE(captionDuringRun, QString("Empfang stoppen"));
         QVERIFY(!saveDuringRun);
-        QVERIFY(!m_window->empfangAktiv);
+        QVERIFY(!m_fixture->window().terminalPage().empfangAktiv());
         QCOMPARE(button->text(), QString("Empfang starten"));
         QVERIFY(save->isEnabled());
-        QCOMPARE(memo()->toPlainText(), QString("\n"));
-        QCOMPARE(m_window->empfangsListe, std::vector<std::string>{"1"});
+        QCOMPARE(memo()->toPlainText(), shownBefore + "\n");
+        QCOMPARE(list(), std::vector<std::string>{"1"});
 
         // Changing the page while idle changes nothing.
         click("ClearBtn");
@@ -231,12 +224,12 @@ private slots:
             first += char(i);
         QVERIFY(receiveRun({
             Step{{}, [&] { sendFromBoard(first); }},
-            Step{[this] { return m_window->empfangsListe.size() == 16; }, [this] { click("ClearBtn"); }},
+            Step{[this] { return list().size() == 16; }, [this] { click("ClearBtn"); }},
             Step{{}, [this] { sendFromBoard(QByteArray("\x11\x12")); }},
-            Step{[this] { return m_window->empfangsListe.size() == 2; }, {}},
+            Step{[this] { return list().size() == 2; }, {}},
         }));
         QCOMPARE(memo()->toPlainText(), QString("017 \n018 \n"));
-        QCOMPARE(m_window->empfangsListe, (std::vector<std::string>{"17", "18"}));
+        QCOMPARE(list(), (std::vector<std::string>{"17", "18"}));
     }
 
     // A start while the stopped run is still ending runs inside it.
@@ -247,15 +240,15 @@ private slots:
             click("EmpfangBtn");
             QTimer::singleShot(50, [this] { sendFromBoard("B"); });
             QTimer::singleShot(2000, [&] {
-                restarted = m_window->empfangAktiv;
+                restarted = m_fixture->window().terminalPage().empfangAktiv();
                 click("EmpfangBtn");
             });
             click("EmpfangBtn");
         }}}));
         QVERIFY(restarted);
-        QVERIFY(m_window->findChildren<QMessageBox *>().isEmpty());
-        QCOMPARE(m_window->empfangsListe, std::vector<std::string>{"66"});
-        QCOMPARE(m_window->findChild<QPushButton *>("EmpfangBtn")->text(), QString("Empfang starten"));
+        QVERIFY(m_fixture->window().findChildren<QMessageBox *>().isEmpty());
+        QCOMPARE(list(), std::vector<std::string>{"66"});
+        QCOMPARE(m_fixture->window().findChild<QPushButton *>("EmpfangBtn")->text(), QString("Empfang starten"));
     }
 
     // What the user typed into the view stays; Enter adds no line.
@@ -267,21 +260,21 @@ private slots:
         QTest::keyClick(memo(), Qt::Key_Enter);
         QCOMPARE(memo()->toPlainText(), QString("xy"));
         QVERIFY(receiveRun({Step{{}, [this] { sendFromBoard("A"); }},
-                            Step{[this] { return m_window->empfangsListe.size() == 1; }, {}}}));
+                            Step{[this] { return list().size() == 1; }, {}}}));
         QCOMPARE(memo()->toPlainText(), QString("xyA\n"));
     }
 
     // The run reads whichever port is open, also after a change under it.
     void portChangeDuringRun()
     {
-        auto *selector = m_window->findChild<QComboBox *>("ComboBox1");
+        auto *selector = m_fixture->window().findChild<QComboBox *>("ComboBox1");
         QVERIFY(receiveRun({
             Step{{}, [this] { sendFromBoard("A"); }},
-            Step{[this] { return m_window->empfangsListe.size() == 1; }, [selector] { selector->setCurrentIndex(4); }},
+            Step{[this] { return list().size() == 1; }, [selector] { selector->setCurrentIndex(4); }},
             Step{{}, [this] { sendFrom(*m_otherBoard, "B"); }},
-            Step{[this] { return m_window->empfangsListe.size() == 2; }, [selector] { selector->setCurrentIndex(2); }},
+            Step{[this] { return list().size() == 2; }, [selector] { selector->setCurrentIndex(2); }},
             Step{{}, [this] { sendFromBoard("C"); }},
-            Step{[this] { return m_window->empfangsListe.size() == 3; }, {}},
+            Step{[this] { return list().size() == 3; }, {}},
         }));
         QCOMPARE(memo()->toPlainText(), QString("ABC\n"));
     }
@@ -298,25 +291,25 @@ private slots:
 
         const auto boxes = closingMessageBoxes([this] {
             receiveRun({Step{{}, [this] { sendFromBoard("ABCD"); }},
-                        Step{[this] { return m_window->empfangsListe.size() == 4; }, {}}});
+                        Step{[this] { return list().size() == 4; }, {}}});
         });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Text überschreitet Memo-Kapazität."));
         QCOMPARE(boxes[0].caption, QString("Brennwerk"));
-        QCOMPARE(m_window->empfangsListe, (std::vector<std::string>{"65", "66", "67"}));
+        QCOMPARE(list(), (std::vector<std::string>{"65", "66", "67"}));
         QVERIFY(memo()->toPlainText().endsWith("xAB"));
-        QVERIFY(m_window->empfangAktiv);
-        auto *button = m_window->findChild<QPushButton *>("EmpfangBtn");
+        QVERIFY(m_fixture->window().terminalPage().empfangAktiv());
+        auto *button = m_fixture->window().findChild<QPushButton *>("EmpfangBtn");
         QCOMPARE(button->text(), QString("Empfang stoppen"));
         click("EmpfangBtn");
-        QVERIFY(!m_window->empfangAktiv);
+        QVERIFY(!m_fixture->window().terminalPage().empfangAktiv());
         QCOMPARE(button->text(), QString("Empfang starten"));
     }
 
     void flushInputBuffer()
     {
         // Back on COM3 through the selector: open at the speed every open gives.
-        auto *selector = m_window->findChild<QComboBox *>("ComboBox1");
+        auto *selector = m_fixture->window().findChild<QComboBox *>("ComboBox1");
         selector->setCurrentIndex(4);
         selector->setCurrentIndex(2);
         QCOMPARE(m_board->slaveBaud(), 1200);
@@ -337,8 +330,8 @@ private slots:
     void sendButtonsFollowTheirFields()
     {
         for (const char *name : {"SendeTextEdit", "SendeZahlEdit"}) {
-            auto *field = m_window->findChild<QLineEdit *>(name);
-            auto *button = m_window->findChild<QPushButton *>(name == QString("SendeTextEdit") ? "SendeTextBtn"
+            auto *field = m_fixture->window().findChild<QLineEdit *>(name);
+            auto *button = m_fixture->window().findChild<QPushButton *>(name == QString("SendeTextEdit") ? "SendeTextBtn"
                                                                                               : "SendeZahlBtn");
             QVERIFY(!button->isEnabled());
             QTest::keyClicks(field, "1");
@@ -369,7 +362,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, sent);
         QFETCH(QString, message);
-        auto *field = m_window->findChild<QLineEdit *>("SendeZahlEdit");
+        auto *field = m_fixture->window().findChild<QLineEdit *>("SendeZahlEdit");
         QTest::keyClicks(field, text);
         const auto boxes = closingMessageBoxes([this] { click("SendeZahlBtn"); });
         click("SendeCRBtn");
@@ -399,7 +392,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, sent);
-        auto *field = m_window->findChild<QLineEdit *>("SendeTextEdit");
+        auto *field = m_fixture->window().findChild<QLineEdit *>("SendeTextEdit");
         // Typed through an input method: key clicks carry Latin-1 only.
         field->insert(text);
         click("SendeTextBtn");
@@ -449,8 +442,8 @@ private slots:
         QCOMPARE(dialogue.boxes[0].text, QString("Empfangene Daten gesichert"));
         QCOMPARE(dialogue.boxes[0].caption, QString("Brennwerk"));
         QCOMPARE(dialogue.boxes[0].icon, QMessageBox::NoIcon);
-        QCOMPARE(readFile(m_home->filePath("werte.xls")), file);
-        QCOMPARE(m_window->empfangsListe.size(), std::size_t(received.size()));
+        QCOMPARE(readFile(m_fixture->filePath("werte.xls")), file);
+        QCOMPARE(list().size(), std::size_t(received.size()));
     }
 
     // The file opens in a spreadsheet program with every value in its cell.
@@ -460,13 +453,13 @@ private slots:
         if (ssconvert.isEmpty())
             QSKIP("gnumeric's ssconvert is not installed");
         receive(QByteArray("\x00\x07\x80\xFF\x41", 5));
-        ExportDialogue dialogue{"2", m_home->filePath("tabelle.xls")};
+        ExportDialogue dialogue{"2", m_fixture->filePath("tabelle.xls")};
         exportWith(dialogue);
         QProcess process;
-        process.start(ssconvert, {m_home->filePath("tabelle.xls"), m_home->filePath("tabelle.csv")});
+        process.start(ssconvert, {m_fixture->filePath("tabelle.xls"), m_fixture->filePath("tabelle.csv")});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 0);
-        QCOMPARE(readFile(m_home->filePath("tabelle.csv")).trimmed(), QByteArray("0,7\n128,255\n65,"));
+        QCOMPARE(readFile(m_fixture->filePath("tabelle.csv")).trimmed(), QByteArray("0,7\n128,255\n65,"));
     }
 
     void exportRefusals_data()
@@ -501,25 +494,25 @@ private slots:
             QCOMPARE(dialogue.boxes[0].icon, QMessageBox::NoIcon);
         }
         if (columns->toInt() <= 0)
-            QCOMPARE(m_window->spaltenzahl, columns->toInt());
-        QCOMPARE(QDir(m_home->path()).entryList({"*.xls"}), QStringList());
-        QCOMPARE(m_window->empfangsListe, (std::vector<std::string>{"65", "66"}));
+            QCOMPARE(m_fixture->window().terminalPage().spaltenzahl(), columns->toInt());
+        QCOMPARE(QDir(m_fixture->folder()).entryList({"*.xls"}), QStringList());
+        QCOMPARE(list(), (std::vector<std::string>{"65", "66"}));
     }
 
     void exportToAFullDisk()
     {
         receive("A");
-        QVERIFY(QFile::link("/dev/full", m_home->filePath("voll.xls")));
+        QVERIFY(QFile::link("/dev/full", m_fixture->filePath("voll.xls")));
         ExportDialogue dialogue{"1", "voll.xls"};
         exportWith(dialogue);
         QCOMPARE(dialogue.boxes.size(), 2);
         QCOMPARE(dialogue.boxes[1].text, QString("Fehler beim Export"));
-        QCOMPARE(m_window->empfangsListe, std::vector<std::string>{"65"});
+        QCOMPARE(list(), std::vector<std::string>{"65"});
     }
 
     void existingFileIsReplacedAfterConfirmation()
     {
-        const QString path = m_home->filePath("alt.xls");
+        const QString path = m_fixture->filePath("alt.xls");
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(1000, 'x'));
@@ -534,17 +527,11 @@ private slots:
     }
 
 private:
-    TCom *com() const { return m_window->findChild<TCom *>("Com"); }
-    QPlainTextEdit *memo() const { return m_window->findChild<QPlainTextEdit *>("Memo2"); }
-    QTabWidget *page() const { return m_window->findChild<QTabWidget *>("PageControl1"); }
-
-    void click(const QString &name)
-    {
-        auto *button = m_window->findChild<QAbstractButton *>(name);
-        QVERIFY2(button, qPrintable(name));
-        // A radio item takes clicks on its circle and caption only.
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
+    TCom *com() const { return m_fixture->com(); }
+    QPlainTextEdit *memo() const { return m_fixture->control<QPlainTextEdit>("Memo2"); }
+    QTabWidget *page() const { return m_fixture->control<QTabWidget>("PageControl1"); }
+    const std::vector<std::string> &list() const { return m_fixture->window().terminalPage().empfangsListe(); }
+    void click(const QString &name) { m_fixture->click(name); }
 
     static void sendFrom(const PseudoTerminal &board, const QByteArray &bytes)
     {
@@ -593,20 +580,28 @@ private:
                 return;
             }
             player.stop();
-            if (m_window->empfangAktiv)
+            if (m_fixture->window().terminalPage().empfangAktiv())
                 click("EmpfangBtn");
         });
         player.start();
         click("EmpfangBtn");
         player.stop();
-        return !timedOut && !m_window->empfangAktiv;
+        return !timedOut && !m_fixture->window().terminalPage().empfangAktiv();
     }
 
+    // One run in which the board sends these bytes, in pieces the
+    // pseudo-terminal takes without blocking.
     void receive(const QByteArray &bytes)
     {
-        QVERIFY(receiveRun({Step{{}, [this, bytes] { sendFromBoard(bytes); }},
-                            Step{[this, bytes] { return m_window->empfangsListe.size() == std::size_t(bytes.size()); },
-                                 {}}}));
+        constexpr qsizetype piece = 1024;
+        const std::size_t before = list().size();
+        QList<Step> steps;
+        for (qsizetype from = 0; from < bytes.size(); from += piece) {
+            steps << Step{[this, before, from] { return list().size() == before + std::size_t(from); },
+                          [this, chunk = bytes.mid(from, piece)] { sendFromBoard(chunk); }};
+        }
+        steps << Step{[this, before, &bytes] { return list().size() == before + std::size_t(bytes.size()); }, {}};
+        QVERIFY(receiveRun(steps));
     }
 
     // Clicks "Speichern" and answers its dialogs as the dialogue says; a
@@ -641,7 +636,7 @@ private:
                     save->reject();
                     return;
                 }
-                save->setDirectory(m_home->path());
+                save->setDirectory(m_fixture->folder());
                 save->findChild<QLineEdit *>("fileNameEdit")->setText(dialogue.fileName);
                 // Queued, so a question it asks meets this timer again.
                 QMetaObject::invokeMethod(save, "accept", Qt::QueuedConnection);
@@ -665,10 +660,9 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    std::unique_ptr<ProgramHome> m_home;
+    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<PseudoTerminal> m_board;
     std::unique_ptr<PseudoTerminal> m_otherBoard;
-    std::unique_ptr<TForm1> m_window;
 };
 
 QTEST_MAIN(TestTerminal)

@@ -1,10 +1,11 @@
-#include "Com.h"
+#include "com.h"
 #include "bootloaderprotocol.h"
 #include "heximage.h"
 #include "mainform.h"
 #include "support/boardprocess.h"
-#include "support/modaldialogs.h"
-#include "support/programhome.h"
+#include "support/windowfixture.h"
+#include "terminalpage.h"
+#include "uploadpage.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -128,19 +129,14 @@ Q_DECLARE_METATYPE(Words)
 class TestTransfer : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QApplication::setApplicationDisplayName("Brennwerk");
-    }
-
     void init()
     {
-        m_home = std::make_unique<ProgramHome>();
+        m_fixture = std::make_unique<WindowFixture>();
     }
 
     void cleanup()
     {
-        m_window.reset();
+        m_fixture.reset();
     }
 
     void windowUploadsAToolchainProgram()
@@ -170,13 +166,13 @@ private slots:
         QVERIFY(!image2()->isVisible());
         for (int row = 1; row <= bootloaderWord; ++row) {
             const bool sent = pages.contains((row - 1) / pageWords);
-            QCOMPARE(m_window->flashTable().cell(3, row), std::string(sent ? "ok" : ""));
+            QCOMPARE(flashTable().cell(3, row), std::string(sent ? "ok" : ""));
         }
-        auto *progress = m_window->findChild<QProgressBar *>("ProgressBar1");
+        auto *progress = window().findChild<QProgressBar *>("ProgressBar1");
         QCOMPARE(progress->maximum(), lastPage + 1);
         QCOMPARE(progress->value(), lastPage + 1);
-        QCOMPARE(m_window->flashTable().cell(0, 0), std::string("20 16"));
-        QCOMPARE(m_window->findChild<QLabel *>("StringGrid1Status")->text(), QString("20 16"));
+        QCOMPARE(flashTable().cell(0, 0), std::string("20 16"));
+        QCOMPARE(window().findChild<QLabel *>("StringGrid1Status")->text(), QString("20 16"));
     }
 
     void windowShowsFailures_data()
@@ -215,7 +211,7 @@ private slots:
         QCOMPARE(board.pageLines(), pagesWritten ? pageLinesFor(pagesUpTo(1)) : QStringList());
         for (const int row : {1, 2, 20, 21, 944}) {
             const bool marked = pagesWritten && row != rowWithoutMark;
-            QCOMPARE(m_window->flashTable().cell(3, row), std::string(marked ? "ok" : ""));
+            QCOMPARE(flashTable().cell(3, row), std::string(marked ? "ok" : ""));
         }
         QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
     }
@@ -228,15 +224,15 @@ private slots:
         BoardProcess board;
         QVERIFY2(startBoard(board), qPrintable(board.errorString()));
         startWindow(board, writeHex(hexOfWords(program)));
-        QCOMPARE(m_window->flashTable().cell(1, 944), std::string("-175"));
-        QCOMPARE(m_window->flashTable().cell(2, 944), std::string("13"));
+        QCOMPARE(flashTable().cell(1, 944), std::string("-175"));
+        QCOMPARE(flashTable().cell(2, 944), std::string("13"));
         QVERIFY(transferInWindow().isEmpty());
 
         QVERIFY(image1()->isVisible());
         QCOMPARE(board.pageLines(), pageLinesFor({0, 58}));
         QVERIFY(dumpedFlash(board) == flashAfter(relocated(program, 0x0D51), {0, 58}));
-        QCOMPARE(m_window->flashTable().cell(3, 944), std::string());
-        QCOMPARE(m_window->flashTable().cell(3, 943), std::string("ok"));
+        QCOMPARE(flashTable().cell(3, 944), std::string());
+        QCOMPARE(flashTable().cell(3, 943), std::string("ok"));
     }
 
     // Whatever would start another exchange, pull the line away or rewrite the
@@ -247,15 +243,15 @@ private slots:
         BoardProcess board;
         QVERIFY2(startBoard(board), qPrintable(board.errorString()));
         startWindow(board, writeHex(hexOfWords(program)));
-        auto *selector = m_window->findChild<QComboBox *>("ComboBox1");
+        auto *selector = window().findChild<QComboBox *>("ComboBox1");
 
-        m_window->findChild<QLineEdit *>("SendeTextEdit")->setText("A");
+        window().findChild<QLineEdit *>("SendeTextEdit")->setText("A");
         const QStringList refused{"UebertragenBtn", "UebernehmenBtn", "CalBtn", "SendeTextBtn", "SendeCRBtn",
                                   "Button1", "EmpfangBtn"};
         bool attempted = false;
-        QTimer::singleShot(300, m_window.get(), [this, selector, &refused, &attempted] {
+        QTimer::singleShot(300, &window(), [this, selector, &refused, &attempted] {
             for (const QString &name : refused)
-                m_window->findChild<QPushButton *>(name)->click();
+                window().findChild<QPushButton *>(name)->click();
             selector->setCurrentIndex(4);
             attempted = true;
         });
@@ -267,12 +263,51 @@ private slots:
             QCOMPARE(box.text, QString("Die Schnittstelle ist belegt: Es läuft gerade eine Übertragung."));
         QVERIFY(image1()->isVisible());
         QCOMPARE(board.pageLines(), pageLinesFor(pagesUpTo(6)));
-        QCOMPARE(m_window->flashTable().cell(3, 101), std::string("ok"));
-        QCOMPARE(m_window->portNr, 3);
+        QCOMPARE(flashTable().cell(3, 101), std::string("ok"));
+        QCOMPARE(window().portNr(), 3);
         QCOMPARE(selector->currentIndex(), 2);
         QCOMPARE(QString::fromStdString(com()->caption()), QString("COM 3"));
-        QVERIFY(!m_window->lineHolder);
-        QVERIFY(!m_window->empfangAktiv);
+        QVERIFY(!window().line().held());
+        QVERIFY(!window().terminalPage().empfangAktiv());
+    }
+
+    // A conversion that stops part-way leaves word 0 as the program's own
+    // jump; sent, the chip would never again start its bootloader. The button
+    // is still enabled from the earlier success, but nothing reaches the line.
+    void halfConvertedTableIsNotSent_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("conversionMessage");
+        const QByteArray start = record(0, QByteArray("\x12\xC0", 2)) + record(2, QByteArray("\x34\x12", 2));
+        QTest::newRow("bad field on line 3") << start + ":020004\r\n" << "'$' ist kein gültiger Integerwert.";
+        QTest::newRow("too large") << start + record(0x075E, {}) << "HEX-Datei zu groß!";
+    }
+    void halfConvertedTableIsNotSent()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, conversionMessage);
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        startWindow(board, writeHex(hexOfWords({{0, 0xC012}})));
+
+        window().ladeHexDatei(writeHex(file));
+        const auto conversion = closingMessageBoxes([this] { m_fixture->click("UebernehmenBtn"); });
+        QCOMPARE(conversion.size(), 1);
+        QCOMPARE(conversion[0].text, conversionMessage);
+        QCOMPARE(flashTable().cell(1, 1), std::string("18"));
+        QVERIFY(window().findChild<QPushButton *>("UebertragenBtn")->isEnabled());
+
+        const auto boxes = transferInWindow();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].caption, QString("Fehler"));
+        QCOMPARE(boxes[0].text, QString("Die letzte Umsetzung der HEX-Datei ist nicht vollständig; "
+                                        "die Tabelle wird nicht übertragen."));
+        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+        QTest::qWait(200);
+        QVERIFY(board.received().isEmpty());
+        QVERIFY(board.pageLines().isEmpty());
+        QVERIFY(!image1()->isVisible() && !image2()->isVisible());
+        QCOMPARE(flashTable().cell(1, 1), std::string("18"));
     }
 
     // A receive run takes what comes in: no transfer may start inside it.
@@ -281,9 +316,9 @@ private slots:
         BoardProcess board;
         QVERIFY2(startBoard(board), qPrintable(board.errorString()));
         startWindow(board, writeHex(hexOfWords({{0, 0xC012}})));
-        auto *receive = m_window->findChild<QPushButton *>("EmpfangBtn");
-        QTimer::singleShot(200, m_window.get(),
-                           [this] { m_window->findChild<QPushButton *>("UebertragenBtn")->click(); });
+        auto *receive = window().findChild<QPushButton *>("EmpfangBtn");
+        QTimer::singleShot(200, &window(),
+                           [this] { window().findChild<QPushButton *>("UebertragenBtn")->click(); });
         QTimer::singleShot(600, receive, &QPushButton::click);
         const auto boxes = closingMessageBoxes([receive] { receive->click(); });
 
@@ -291,7 +326,7 @@ private slots:
         QCOMPARE(boxes[0].text, QString("Die Schnittstelle ist belegt: Es läuft gerade ein Empfang."));
         QVERIFY(board.received().isEmpty());
         QVERIFY(!image1()->isVisible() && !image2()->isVisible());
-        QVERIFY(!m_window->lineHolder);
+        QVERIFY(!window().line().held());
     }
 
     void closingTheWindowEndsTheTransfer()
@@ -303,9 +338,9 @@ private slots:
         startWindow(board, writeHex(hexOfWords(program)));
 
         QElapsedTimer sinceClose;
-        QTimer::singleShot(400, m_window.get(), [this, &sinceClose] {
+        QTimer::singleShot(400, &window(), [this, &sinceClose] {
             sinceClose.start();
-            m_window->close();
+            window().close();
         });
         transferInWindow();
         QVERIFY(sinceClose.isValid());
@@ -313,10 +348,10 @@ private slots:
         QVERIFY2(sinceClose.elapsed() < 3000, qPrintable(QString::number(sinceClose.elapsed())));
 
         QCOMPARE(com()->comNr(), 0);
-        QCOMPARE(QSettings(m_home->filePath("brennwerk.ini"), QSettings::IniFormat).value("Einstellungen/com").toString(),
+        QCOMPARE(QSettings(m_fixture->filePath("brennwerk.ini"), QSettings::IniFormat).value("Einstellungen/com").toString(),
                  QString("3"));
-        QVERIFY(!image1()->isVisibleTo(m_window.get()));
-        QVERIFY(image2()->isVisibleTo(m_window.get()));
+        QVERIFY(!image1()->isVisibleTo(&window()));
+        QVERIFY(image2()->isVisibleTo(&window()));
         QVERIFY(board.pageLines().size() < 59);
     }
 
@@ -461,14 +496,14 @@ private:
 
     bool startBoard(BoardProcess &board, const QStringList &extra = {})
     {
-        const QString flashFile = m_home->filePath("initial.hex");
+        const QString flashFile = m_fixture->filePath("initial.hex");
         brennwerk::writeHexImage(flashFile.toStdString(), initialFlash(), true);
         return board.start(QStringList{"--role=bootloader", "--flash", flashFile} + extra);
     }
 
     Flash dumpedFlash(BoardProcess &board)
     {
-        const QString dump = m_home->filePath("dump.hex");
+        const QString dump = m_fixture->filePath("dump.hex");
         if (!board.command("dump-flash " + dump))
             return {};
         return brennwerk::readHexImage(dump.toStdString(), flashBytes);
@@ -476,7 +511,7 @@ private:
 
     QString writeHex(const QByteArray &content)
     {
-        const QString path = m_home->filePath(QStringLiteral("program%1.hex").arg(++m_files));
+        const QString path = m_fixture->filePath(QStringLiteral("program%1.hex").arg(++m_files));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(content);
@@ -486,30 +521,28 @@ private:
     // The window on port 3, the board's line, with the file loaded and converted.
     void startWindow(const BoardProcess &board, const QString &hexFile)
     {
-        QSettings settings(m_home->filePath("brennwerk.ini"), QSettings::IniFormat);
-        settings.setValue("Einstellungen/com", "3");
-        settings.setValue("Schnittstellen/COM3", board.devicePath());
-        settings.sync();
-        m_window = std::make_unique<TForm1>(QStringList{hexFile});
-        m_window->show();
-        QVERIFY(waitUntil([this] { return m_window->windowTitle().contains(".hex"); }));
-        QTest::mouseClick(m_window->findChild<QPushButton *>("UebernehmenBtn"), Qt::LeftButton);
-        QVERIFY(m_window->findChild<QPushButton *>("UebertragenBtn")->isEnabled());
+        m_fixture->rememberPort(3);
+        m_fixture->mapPort(3, board.devicePath());
+        m_fixture->start({hexFile});
+        QVERIFY(window().windowTitle().contains(".hex"));
+        m_fixture->click("UebernehmenBtn");
+        QVERIFY(window().findChild<QPushButton *>("UebertragenBtn")->isEnabled());
     }
 
     // Clicks "Alles übertragen -> "; the click returns when the transfer has ended.
     QList<ShownBox> transferInWindow()
     {
         return closingMessageBoxes(
-            [this] { QTest::mouseClick(m_window->findChild<QPushButton *>("UebertragenBtn"), Qt::LeftButton); });
+            [this] { QTest::mouseClick(window().findChild<QPushButton *>("UebertragenBtn"), Qt::LeftButton); });
     }
 
-    QLabel *image1() const { return m_window->findChild<QLabel *>("Image1"); }
-    QLabel *image2() const { return m_window->findChild<QLabel *>("Image2"); }
-    TCom *com() const { return m_window->findChild<TCom *>("Com"); }
+    QLabel *image1() const { return window().findChild<QLabel *>("Image1"); }
+    QLabel *image2() const { return window().findChild<QLabel *>("Image2"); }
+    TForm1 &window() const { return m_fixture->window(); }
+    const brennwerk::FlashTable &flashTable() const { return window().uploadPage().flashTable(); }
+    TCom *com() const { return m_fixture->com(); }
 
-    std::unique_ptr<ProgramHome> m_home;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
     int m_files = 0;
 };
 

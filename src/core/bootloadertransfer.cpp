@@ -186,7 +186,7 @@ std::string failureReason(const TransferResult &result)
     if (result.success())
         return {};
     if (result.refused)
-        return "Die letzte Umsetzung der HEX-Datei ist nicht vollständig; die Tabelle wird nicht übertragen.";
+        return halfConvertedRefusal;
     if (result.stopped)
         return "Übertragung abgebrochen";
     if (!result.greetingAnswered)

@@ -69,6 +69,10 @@ void page(ByteChannel &line, FlashTable &table, int p, TransferHooks &hooks, Tra
 // its bootloader.
 TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hooks);
 
+// Why a half-converted table is not sent; the window says it before it touches the port.
+inline constexpr const char *halfConvertedRefusal
+    = "Die letzte Umsetzung der HEX-Datei ist nicht vollständig; die Tabelle wird nicht übertragen.";
+
 // One German line on why the transfer failed; empty after a success.
 std::string failureReason(const TransferResult &result);
 

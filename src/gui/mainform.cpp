@@ -1,13 +1,16 @@
 #include "mainform.h"
 
-#include "Com.h"
-#include "flashtablemodel.h"
+#include "com.h"
 #include "instancemanager.h"
+#include "messages.h"
 #include "programfiles.h"
+#include "terminalpage.h"
+#include "toolspage.h"
 #include "ui_mainform.h"
+#include "uploadpage.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 
@@ -36,36 +39,35 @@ const QStringList monospace{"Courier New", "Liberation Mono", "DejaVu Sans Mono"
 
 TForm1::TForm1(QStringList parameters, QWidget *parent)
     : QWidget(parent)
-    , ui(std::make_unique<Ui::TForm1>())
+    , m_ui(std::make_unique<Ui::TForm1>())
     , m_parameters(std::move(parameters))
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setFixedSize(740, 395);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     if (const QScreen *desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
     useFont(this, sansSerif, 11);
-    useFont(ui->ComboBox1, sansSerif, 16, true);
-    for (QWidget *view : {static_cast<QWidget *>(ui->Memo1), static_cast<QWidget *>(ui->Memo2),
-                          static_cast<QWidget *>(ui->SendeTextEdit), static_cast<QWidget *>(ui->SendeZahlEdit)})
+    useFont(m_ui->ComboBox1, sansSerif, 16, true);
+    for (QWidget *view : {static_cast<QWidget *>(m_ui->Memo1), static_cast<QWidget *>(m_ui->Memo2),
+                          static_cast<QWidget *>(m_ui->SendeTextEdit), static_cast<QWidget *>(m_ui->SendeZahlEdit)})
         useFont(view, monospace, 13);
-    paintBackground(ui->Toolpanel, QColor(192, 192, 192));
+    paintBackground(m_ui->Toolpanel, QColor(192, 192, 192));
     // The colour of inactive title bars' gradients.
-    paintBackground(ui->Label1, QColor(0xd7, 0xe4, 0xf2));
-    ui->ComboBox1->setCurrentIndex(-1);
-    ui->ComboBox1->setEditText(QStringLiteral("COM1"));
+    paintBackground(m_ui->Label1, QColor(0xd7, 0xe4, 0xf2));
+    m_ui->ComboBox1->setCurrentIndex(-1);
+    m_ui->ComboBox1->setEditText(QStringLiteral("COM1"));
 
     brennwerk::ComLine::setPortDevices([](int port) { return programfiles::portDevice(port).toStdString(); });
 
-    m_flashTableModel = new FlashTableModel(m_flashTable, this);
-    ui->StringGrid1->setModel(m_flashTableModel);
-
-    connectUploadHandlers();
-    connectTerminalHandlers();
-    connectToolsHandlers();
-    connectHandler(ui->ClearBtn, &QPushButton::clicked, &TForm1::ClearBtnClick);
-    connectHandler(ui->ComboBox1, &QComboBox::currentTextChanged, &TForm1::ComboBox1Change);
+    m_upload = std::make_unique<UploadPage>(m_ui.get(), m_line, this);
+    m_terminal = std::make_unique<TerminalPage>(m_ui.get(), m_line, this);
+    m_tools = std::make_unique<ToolsPage>(m_ui.get(), m_line, this);
+    connect(m_upload.get(), &UploadPage::hexFileLoaded, this, [this](const QString &fileName) {
+        setWindowTitle(m_titel + QStringLiteral(" [") + fileName + QStringLiteral("]"));
+    });
+    connectHandlers();
 
     FormCreate();
 }
@@ -75,12 +77,40 @@ TForm1::~TForm1()
     InstanceManager::OnSecondInstance = nullptr;
 }
 
+template <typename Sender, typename Signal>
+void TForm1::connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)())
+{
+    connect(sender, signal, this, [this, handler] { messages::guarded(this, [this, handler] { (this->*handler)(); }); });
+}
+
+void TForm1::connectHandlers()
+{
+    connectHandler(m_ui->ComboBox1, &QComboBox::currentTextChanged, &TForm1::ComboBox1Change);
+    connectHandler(m_ui->PageControl1, &QTabWidget::currentChanged, &TForm1::PageControl1Change);
+    connectHandler(m_ui->OpenhexBtn, &QPushButton::clicked, &TForm1::OpenhexBtnClick);
+    connectHandler(m_ui->UebernehmenBtn, &QPushButton::clicked, &TForm1::UebernehmenBtnClick);
+    connectHandler(m_ui->UebertragenBtn, &QPushButton::clicked, &TForm1::UebertragenBtnClick);
+    connectHandler(m_ui->SendeTextEdit, &QLineEdit::textChanged, &TForm1::SendeTextEditChange);
+    connectHandler(m_ui->SendeZahlEdit, &QLineEdit::textChanged, &TForm1::SendeZahlEditChange);
+    connectHandler(m_ui->SendeTextBtn, &QPushButton::clicked, &TForm1::SendeTextBtnClick);
+    connectHandler(m_ui->SendeZahlBtn, &QPushButton::clicked, &TForm1::SendeZahlBtnClick);
+    connectHandler(m_ui->SendeCRBtn, &QPushButton::clicked, &TForm1::SendeCRBtnClick);
+    connectHandler(m_ui->EmpfangBtn, &QPushButton::clicked, &TForm1::EmpfangBtnClick);
+    connectHandler(m_ui->Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    connectHandler(m_ui->ClearBtn, &QPushButton::clicked, &TForm1::ClearBtnClick);
+    connectHandler(m_ui->SpeichernBtn, &QPushButton::clicked, &TForm1::SpeichernBtnClick);
+    connectHandler(m_ui->CalBtn, &QPushButton::clicked, &TForm1::CalBtnClick);
+    connectHandler(m_tools->Timer1(), &QTimer::timeout, &TForm1::Timer1Timer);
+    connectHandler(m_ui->Lageplanbtn, &QPushButton::clicked, &TForm1::LageplanbtnClick);
+    connectHandler(m_ui->SchaltskizzeBtn, &QPushButton::clicked, &TForm1::SchaltskizzeBtnClick);
+    connectHandler(m_ui->DatenblattBtn, &QPushButton::clicked, &TForm1::DatenblattBtnClick);
+}
+
 void TForm1::FormCreate()
 {
-    titel = QStringLiteral("Brennwerk");
-    setWindowTitle(titel);
+    m_titel = QStringLiteral("Brennwerk");
+    setWindowTitle(m_titel);
     InstanceManager::OnSecondInstance = [this] { messages::guarded(this, [this] { ToFront(); }); };
-    empfangsListe.clear();
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -96,18 +126,23 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::FormActivate()
 {
-    empfangAktiv = false;
-    init();
+    m_terminal->endReceiveRun();
+    m_upload->init();
     readIni();
     showPortNr();
-    ui->Com->oeffnen(portNr);
-    ui->Com->setBaud(9600);
-    ui->Com->setA2(0);
-    ui->Com->setA1(0);
-    ui->Com->setA0(0);
+    m_ui->Com->oeffnen(m_line.portNr());
+    m_ui->Com->setBaud(9600);
+    m_ui->Com->setA2(0);
+    m_ui->Com->setA1(0);
+    m_ui->Com->setA0(0);
     if (m_parameters.size() == 1)
         ladeHexDatei(m_parameters.constFirst());
     ClearBtnClick();
+}
+
+void TForm1::ladeHexDatei(const QString &path)
+{
+    m_upload->ladeHexDatei(path);
 }
 
 void TForm1::ToFront()
@@ -123,26 +158,27 @@ void TForm1::ToFront()
 // Selects portNr in the selector without running its handler.
 void TForm1::showPortNr()
 {
-    ui->ComboBox1->blockSignals(true);
-    ui->ComboBox1->setCurrentIndex(portNr >= 1 && portNr <= 12 ? portNr - 1 : -1);
-    ui->ComboBox1->blockSignals(false);
+    m_ui->ComboBox1->blockSignals(true);
+    const int portNr = m_line.portNr();
+    m_ui->ComboBox1->setCurrentIndex(portNr >= 1 && portNr <= 12 ? portNr - 1 : -1);
+    m_ui->ComboBox1->blockSignals(false);
 }
 
 void TForm1::ComboBox1Change()
 {
-    if (LineExchange::refuseWhileHeld(lineHolder, this)) {
+    if (LineExchange::refuseWhileHeld(m_line.holder(), this)) {
         showPortNr();
         return;
     }
-    ui->Com->schliessen();
+    m_ui->Com->schliessen();
     // Typed text selects the item it names; anything else selects none.
-    const int n = ui->ComboBox1->findText(ui->ComboBox1->currentText(), Qt::MatchFixedString) + 1;
-    ui->Com->setComNr(n);
-    portNr = n;
-    ui->Com->oeffnen(n);
-    ui->Com->setA0(0);
-    ui->Com->setA1(0);
-    ui->Com->setA2(0);
+    const int n = m_ui->ComboBox1->findText(m_ui->ComboBox1->currentText(), Qt::MatchFixedString) + 1;
+    m_ui->Com->setComNr(n);
+    m_line.setPortNr(n);
+    m_ui->Com->oeffnen(n);
+    m_ui->Com->setA0(0);
+    m_ui->Com->setA1(0);
+    m_ui->Com->setA2(0);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -153,31 +189,108 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::FormClose()
 {
-    m_closed = true;
-    empfangAktiv = false;
+    m_line.close();
+    m_terminal->endReceiveRun();
     writeIni();
-    ui->Com->schliessen();
+    m_ui->Com->schliessen();
 }
 
 void TForm1::readIni()
 {
-    portNr = programfiles::readPortNr();
+    m_line.setPortNr(programfiles::readPortNr());
 }
 
 void TForm1::writeIni()
 {
-    programfiles::writePortNr(this, portNr);
+    programfiles::writePortNr(this, m_line.portNr());
+}
+
+void TForm1::OpenhexBtnClick()
+{
+    m_upload->OpenhexBtnClick();
+}
+
+void TForm1::UebernehmenBtnClick()
+{
+    m_upload->UebernehmenBtnClick();
+}
+
+void TForm1::UebertragenBtnClick()
+{
+    m_upload->UebertragenBtnClick();
+}
+
+void TForm1::SendeTextEditChange()
+{
+    m_terminal->SendeTextEditChange();
+}
+
+void TForm1::SendeZahlEditChange()
+{
+    m_terminal->SendeZahlEditChange();
+}
+
+void TForm1::SendeTextBtnClick()
+{
+    m_terminal->SendeTextBtnClick();
+}
+
+void TForm1::SendeZahlBtnClick()
+{
+    m_terminal->SendeZahlBtnClick();
+}
+
+void TForm1::SendeCRBtnClick()
+{
+    m_terminal->SendeCRBtnClick();
+}
+
+void TForm1::EmpfangBtnClick()
+{
+    m_terminal->EmpfangBtnClick();
+}
+
+void TForm1::PageControl1Change()
+{
+    m_terminal->PageControl1Change();
+}
+
+void TForm1::Button1Click()
+{
+    m_terminal->Button1Click();
 }
 
 void TForm1::ClearBtnClick()
 {
-    ui->Memo2->clear();
-    clear_Tabelle();
-    empfangsListe.clear();
-    ui->SpeichernBtn->setEnabled(false);
+    m_terminal->ClearBtnClick();
 }
 
-void TForm1::clear_Tabelle()
+void TForm1::SpeichernBtnClick()
 {
-    brennwerk::clear_Tabelle(StringGrid2, [] { QCoreApplication::processEvents(); });
+    m_terminal->SpeichernBtnClick();
+}
+
+void TForm1::CalBtnClick()
+{
+    m_tools->CalBtnClick();
+}
+
+void TForm1::Timer1Timer()
+{
+    m_tools->Timer1Timer();
+}
+
+void TForm1::LageplanbtnClick()
+{
+    m_tools->LageplanbtnClick();
+}
+
+void TForm1::SchaltskizzeBtnClick()
+{
+    m_tools->SchaltskizzeBtnClick();
+}
+
+void TForm1::DatenblattBtnClick()
+{
+    m_tools->DatenblattBtnClick();
 }

@@ -1,29 +1,39 @@
 #pragma once
 
-#include "exporttable.h"
-#include "flashtable.h"
-#include "lineexchange.h"
-#include "messages.h"
-#include "terminalformat.h"
+#include "windowline.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
-#include <string>
-#include <utility>
-#include <vector>
+
+// The window's controls keep the names they have in the design, mainform.ui:
+//   Form1         this window, class TForm1; PageControl1 holds its three pages
+//   TabSheet1     page "Brennwerk" (UploadPage): OpenhexBtn, Memo1 (the HEX
+//                 file's text), UebernehmenBtn, StringGrid1 (the flash word
+//                 table), UebertragenBtn, ProgressBar1, Image1 / Image2 (chip
+//                 with green tick / red cross: the transfer's result)
+//   TabSheet2     page "Terminal" (TerminalPage): SendeTextEdit/-Btn,
+//                 SendeZahlEdit/-Btn, SendeCRBtn, RadioGroup1 (display form),
+//                 EmpfangBtn (start/stop a receive run), Button1 (flush the
+//                 port's input), Memo2 (received bytes), SpeichernBtn (export),
+//                 ClearBtn; StringGrid2 is the never-shown export table
+//   TabSheet3     page "Kalibrierung/Tools" (ToolsPage): CalBtn, ProgressBar2,
+//                 Osccaledit (probe count), Timer1 (the 25 ms probe tick),
+//                 Toolpanel with Lageplanbtn, SchaltskizzeBtn, DatenblattBtn
+//   ComboBox1     the port selector, items "COM1" to "COM12"
+//   Com           the serial line control (TCom, com.h), showing the port's state
+//   OpenHexDialog, SaveDialog1  the file dialogs of the upload and the export
 
 namespace Ui {
 class TForm1;
 }
-class FlashTableModel;
-class PortInputWait;
-class QTimer;
+class TerminalPage;
+class ToolsPage;
+class UploadPage;
 
-// The main window. Its handlers are spread over files by subject:
-// mainform.cpp (start-up, port, settings), mainform_upload.cpp (HEX file,
-// conversion), mainform_transfer.cpp, mainform_terminal.cpp, mainform_tools.cpp.
+// The main window: start-up, the port selector and the settings; each page
+// does its own work, and the window's handlers hand it on.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -31,18 +41,13 @@ public:
     explicit TForm1(QStringList parameters, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // State shared by the handlers.
-    QString titel;
-    QString hexDatei;
-    int portNr = 0;
-    bool empfangAktiv = false;
-    std::vector<std::string> empfangsListe;
-    int kalZaehler = 0;
-    int spaltenzahl = 0;
-    // Which long exchange has the serial line (see LineExchange).
-    LineExchange::Holder lineHolder;
-
-    brennwerk::FlashTable &flashTable() { return m_flashTable; }
+    const UploadPage &uploadPage() const { return *m_upload; }
+    const TerminalPage &terminalPage() const { return *m_terminal; }
+    const ToolsPage &toolsPage() const { return *m_tools; }
+    // The port chosen in the selector or read from the settings file.
+    int portNr() const { return m_line.portNr(); }
+    // Which exchange holds the line; the pages take it through LineExchange.
+    WindowLine &line() { return m_line; }
 
     void ladeHexDatei(const QString &path);
     // Brings the window to the front and shows a handed-over file.
@@ -53,7 +58,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Start-up, port selector, settings (mainform.cpp)
+    // Every handler runs guarded: an error it raises ends it and is shown.
+    template <typename Sender, typename Signal>
+    void connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)());
+    void connectHandlers();
+
     void FormCreate();
     void FormActivate();
     void FormClose();
@@ -61,67 +70,36 @@ private:
     void showPortNr();
     void readIni();
     void writeIni();
-    void ClearBtnClick();
-    void clear_Tabelle();
-    // Every handler runs guarded: an error it raises ends it and is shown.
-    template <typename Sender, typename Signal>
-    void connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)())
-    {
-        connect(sender, signal, this, [this, handler] { messages::guarded(this, [this, handler] { (this->*handler)(); }); });
-    }
-    void connectUploadHandlers();
 
-    // HEX file and flash word table (mainform_upload.cpp)
     void OpenhexBtnClick();
     void UebernehmenBtnClick();
-    void init();
-
-    // Bootloader transfer (mainform_transfer.cpp)
     void UebertragenBtnClick();
 
-    // Terminal and export (mainform_terminal.cpp)
-    void connectTerminalHandlers();
     void SendeTextEditChange();
     void SendeZahlEditChange();
     void SendeTextBtnClick();
     void SendeZahlBtnClick();
     void SendeCRBtnClick();
     void EmpfangBtnClick();
-    void empfange();
     void PageControl1Change();
     void Button1Click();
+    void ClearBtnClick();
     void SpeichernBtnClick();
-    void mache_Tabelle(const std::vector<std::string> &liste);
-    void schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName, brennwerk::ExportFormat format);
-    brennwerk::DisplayForm displayForm() const;
-    // Takes the bytes waiting now, up to the end of the line; false when none was.
-    bool receiveWaitingBytes(brennwerk::ReceiveLine &line);
-    void appendToMemo2(const QString &text);
-    QString askColumnCount();
-    // The chosen name (empty when cancelled) and the format to write it in.
-    std::pair<QString, brennwerk::ExportFormat> askExportFile(const std::vector<brennwerk::ExportFormat> &formats);
-    PortInputWait *m_portInput = nullptr;
 
-    // Calibration and documents (mainform_tools.cpp)
-    void connectToolsHandlers();
     void CalBtnClick();
     void Timer1Timer();
-    void endCalibration();
     void LageplanbtnClick();
     void SchaltskizzeBtnClick();
     void DatenblattBtnClick();
-    // Enabled while a calibration run is under way.
-    QTimer *Timer1 = nullptr;
-    // Held from the start of a calibration run until the tick that ends it.
-    std::unique_ptr<LineExchange> m_calibrationLine;
 
-    std::unique_ptr<Ui::TForm1> ui;
-    brennwerk::FlashTable m_flashTable;
-    // The never-shown table the received values are laid out in for export.
-    brennwerk::ExportTable StringGrid2;
-    FlashTableModel *m_flashTableModel = nullptr;
+    std::unique_ptr<Ui::TForm1> m_ui;
+    WindowLine m_line;
+    QString m_titel;
     const QStringList m_parameters;
     bool m_activated = false;
-    // Set by FormClose; a transfer running inside the close ends at once.
-    bool m_closed = false;
+    // Children of the window, so its controls' search finds their parts; but
+    // they go before m_line, which a calibration run still holds at the end.
+    std::unique_ptr<UploadPage> m_upload;
+    std::unique_ptr<TerminalPage> m_terminal;
+    std::unique_ptr<ToolsPage> m_tools;
 };

@@ -1,7 +1,7 @@
 #include "messages.h"
 
 #include <QAbstractButton>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <stdexcept>
 
@@ -30,7 +30,7 @@ void information(QWidget *parent, const QString &text)
 
 void plain(QWidget *parent, const QString &text)
 {
-    box(parent, QMessageBox::NoIcon, QApplication::applicationDisplayName(), text);
+    box(parent, QMessageBox::NoIcon, QCoreApplication::applicationName(), text);
 }
 
 void unhandled(QWidget *parent, const QString &text)
@@ -38,7 +38,7 @@ void unhandled(QWidget *parent, const QString &text)
     QString shown = text;
     if (!shown.isEmpty() && shown.back() > QLatin1Char('.'))
         shown += QLatin1Char('.');
-    box(parent, QMessageBox::Critical, QApplication::applicationDisplayName(), shown);
+    box(parent, QMessageBox::Critical, QCoreApplication::applicationName(), shown);
 }
 
 void guarded(QWidget *parent, const std::function<void()> &handler)

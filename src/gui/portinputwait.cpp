@@ -1,6 +1,6 @@
 #include "portinputwait.h"
 
-#include "Com.h"
+#include "com.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "Intedit.h"
+#include "intedit.h"
 
 #include "intconv.h"
 

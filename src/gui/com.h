@@ -14,7 +14,9 @@ public:
     explicit TCom(QWidget *owner = nullptr);
     ~TCom() override;
 
-    std::function<void(TCom *sender)> onChangeE1;
+    using ChangeE1 = std::function<void(TCom *sender)>;
+    const ChangeE1 &onChangeE1() const { return m_onChangeE1; }
+    void setOnChangeE1(ChangeE1 handler) { m_onChangeE1 = std::move(handler); }
 
 signals:
     // After every open and close: the port's input handle may have changed.
@@ -24,4 +26,7 @@ protected:
     void stateChanged() override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    ChangeE1 m_onChangeE1;
 };

@@ -1,13 +1,15 @@
-#include "mainform.h"
+#include "terminalpage.h"
 
-#include "Com.h"
+#include "com.h"
 #include "codepage.h"
 #include "intconv.h"
+#include "messages.h"
 #include "portinputwait.h"
+#include "processmessages.h"
 #include "terminalformat.h"
 #include "ui_mainform.h"
+#include "windowline.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -38,116 +40,105 @@ protected:
     }
 };
 
-void processMessages()
-{
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
-void TForm1::connectTerminalHandlers()
+TerminalPage::TerminalPage(Ui::TForm1 *ui, WindowLine &line, QWidget *window)
+    : QObject(window)
+    , m_ui(ui)
+    , m_line(line)
+    , m_window(window)
+    , m_portInput(new PortInputWait(*ui->Com, this))
 {
-    ui->Memo2->installEventFilter(new NoLineBreaks(ui->Memo2));
+    m_ui->Memo2->installEventFilter(new NoLineBreaks(m_ui->Memo2));
     // A run appends millions of pieces; keeping each for undo would only cost memory.
-    ui->Memo2->setUndoRedoEnabled(false);
-    m_portInput = new PortInputWait(*ui->Com, this);
-
-    connectHandler(ui->SendeTextEdit, &QLineEdit::textChanged, &TForm1::SendeTextEditChange);
-    connectHandler(ui->SendeZahlEdit, &QLineEdit::textChanged, &TForm1::SendeZahlEditChange);
-    connectHandler(ui->SendeTextBtn, &QPushButton::clicked, &TForm1::SendeTextBtnClick);
-    connectHandler(ui->SendeZahlBtn, &QPushButton::clicked, &TForm1::SendeZahlBtnClick);
-    connectHandler(ui->SendeCRBtn, &QPushButton::clicked, &TForm1::SendeCRBtnClick);
-    connectHandler(ui->EmpfangBtn, &QPushButton::clicked, &TForm1::EmpfangBtnClick);
-    connectHandler(ui->Button1, &QPushButton::clicked, &TForm1::Button1Click);
-    connectHandler(ui->SpeichernBtn, &QPushButton::clicked, &TForm1::SpeichernBtnClick);
-    connectHandler(ui->PageControl1, &QTabWidget::currentChanged, &TForm1::PageControl1Change);
+    m_ui->Memo2->setUndoRedoEnabled(false);
 }
 
-void TForm1::SendeTextEditChange()
+void TerminalPage::SendeTextEditChange()
 {
-    ui->SendeTextBtn->setEnabled(!ui->SendeTextEdit->text().isEmpty());
+    m_ui->SendeTextBtn->setEnabled(!m_ui->SendeTextEdit->text().isEmpty());
 }
 
-void TForm1::SendeZahlEditChange()
+void TerminalPage::SendeZahlEditChange()
 {
-    ui->SendeZahlBtn->setEnabled(!ui->SendeZahlEdit->text().isEmpty());
+    m_ui->SendeZahlBtn->setEnabled(!m_ui->SendeZahlEdit->text().isEmpty());
 }
 
-void TForm1::SendeTextBtnClick()
+void TerminalPage::SendeTextBtnClick()
 {
-    if (LineExchange::refuseWhileHeld(lineHolder, this))
+    if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
         return;
-    ui->Com->sendeString(brennwerk::toWindows1252(ui->SendeTextEdit->text().toStdU32String()));
+    m_ui->Com->sendeString(brennwerk::toWindows1252(m_ui->SendeTextEdit->text().toStdU32String()));
 }
 
-void TForm1::SendeZahlBtnClick()
+void TerminalPage::SendeZahlBtnClick()
 {
-    if (LineExchange::refuseWhileHeld(lineHolder, this))
+    if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
         return;
     try {
-        const int value = brennwerk::strToInt(ui->SendeZahlEdit->text().toStdString());
+        const int value = brennwerk::strToInt(m_ui->SendeZahlEdit->text().toStdString());
         if (value < 0 || value > 255) {
-            messages::fehler(this, QStringLiteral("Zahl außerhalb des zulässigen Bereichs!"));
+            messages::fehler(m_window, QStringLiteral("Zahl außerhalb des zulässigen Bereichs!"));
             return;
         }
-        ui->Com->sendeByte(value);
+        m_ui->Com->sendeByte(value);
     } catch (const std::exception &error) {
-        messages::fehler(this, QString::fromUtf8(error.what()));
+        messages::fehler(m_window, QString::fromUtf8(error.what()));
     }
 }
 
-void TForm1::SendeCRBtnClick()
+void TerminalPage::SendeCRBtnClick()
 {
-    if (LineExchange::refuseWhileHeld(lineHolder, this))
+    if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
         return;
-    ui->Com->sendeByte(13);
+    m_ui->Com->sendeByte(13);
 }
 
-void TForm1::EmpfangBtnClick()
+void TerminalPage::EmpfangBtnClick()
 {
-    if (!empfangAktiv) {
-        const LineExchange run(lineHolder, LineExchange::Kind::Receive);
+    if (!m_empfangAktiv) {
+        const LineExchange run(m_line.holder(), LineExchange::Kind::Receive);
         if (!run.taken()) {
-            run.showRefusal(this);
+            run.showRefusal(m_window);
             return;
         }
-        ui->SpeichernBtn->setEnabled(false);
-        empfangAktiv = true;
-        ui->EmpfangBtn->setText(QStringLiteral("Empfang stoppen"));
+        m_ui->SpeichernBtn->setEnabled(false);
+        m_empfangAktiv = true;
+        m_ui->EmpfangBtn->setText(QStringLiteral("Empfang stoppen"));
         empfange();
         return;
     }
-    ui->EmpfangBtn->setText(QStringLiteral("Empfang starten"));
-    empfangAktiv = false;
-    ui->SpeichernBtn->setEnabled(true);
+    m_ui->EmpfangBtn->setText(QStringLiteral("Empfang starten"));
+    m_empfangAktiv = false;
+    m_ui->SpeichernBtn->setEnabled(true);
 }
 
-void TForm1::PageControl1Change()
+void TerminalPage::PageControl1Change()
 {
-    if (empfangAktiv)
+    if (m_empfangAktiv)
         EmpfangBtnClick();
 }
 
-brennwerk::DisplayForm TForm1::displayForm() const
+brennwerk::DisplayForm TerminalPage::displayForm() const
 {
-    if (ui->RadioDezimal->isChecked())
+    if (m_ui->RadioDezimal->isChecked())
         return brennwerk::DisplayForm::Decimal;
-    if (ui->RadioHex->isChecked())
+    if (m_ui->RadioHex->isChecked())
         return brennwerk::DisplayForm::Hex;
     return brennwerk::DisplayForm::Text;
 }
 
-void TForm1::empfange()
+void TerminalPage::empfange()
 {
     brennwerk::ReceiveLine line(displayForm());
-    while (empfangAktiv) {
+    while (m_empfangAktiv) {
         do {
             // Bytes keep coming while we sleep: then take them all at once.
             if (receiveWaitingBytes(line))
                 processMessages();
             else
                 m_portInput->wait();
-        } while (!line.full() && empfangAktiv);
+        } while (!line.full() && m_empfangAktiv);
         // The view's line break stands for the CR LF a line ends with.
         appendToMemo2(QStringLiteral("\n"));
         line.endLine();
@@ -155,17 +146,17 @@ void TForm1::empfange()
     }
 }
 
-bool TForm1::receiveWaitingBytes(brennwerk::ReceiveLine &line)
+bool TerminalPage::receiveWaitingBytes(brennwerk::ReceiveLine &line)
 {
     // No event is processed in here, so the selected form cannot change
     // between the bytes of one batch.
     const brennwerk::DisplayForm form = displayForm();
-    const qsizetype room = memo2Capacity - ui->Memo2->document()->characterCount();
+    const qsizetype room = memo2Capacity - m_ui->Memo2->document()->characterCount();
     QString shown;
     bool received = false;
-    while (!line.full() && !ui->Com->pufferleer()) {
-        const int byte = ui->Com->leseByte();
-        empfangsListe.push_back(std::to_string(byte));
+    while (!line.full() && !m_ui->Com->pufferleer()) {
+        const int byte = m_ui->Com->leseByte();
+        m_empfangsListe.push_back(std::to_string(byte));
         received = true;
         const QString piece = QString::fromStdString(line.take(byte, form));
         if (shown.size() + piece.size() > room) {
@@ -178,66 +169,79 @@ bool TForm1::receiveWaitingBytes(brennwerk::ReceiveLine &line)
     return received;
 }
 
-void TForm1::appendToMemo2(const QString &text)
+void TerminalPage::appendToMemo2(const QString &text)
 {
     if (text.isEmpty())
         return;
-    if (text.size() > memo2Capacity - ui->Memo2->document()->characterCount())
+    if (text.size() > memo2Capacity - m_ui->Memo2->document()->characterCount())
         throw std::runtime_error("Text überschreitet Memo-Kapazität");
     // The view follows the new text only when it showed the end already,
     // so a user reading further up is not pulled away.
-    QScrollBar *scroll = ui->Memo2->verticalScrollBar();
+    QScrollBar *scroll = m_ui->Memo2->verticalScrollBar();
     const bool followEnd = scroll->value() == scroll->maximum();
-    QTextCursor end(ui->Memo2->document());
+    QTextCursor end(m_ui->Memo2->document());
     end.movePosition(QTextCursor::End);
     end.insertText(text);
     if (followEnd)
         scroll->setValue(scroll->maximum());
 }
 
-void TForm1::Button1Click()
+void TerminalPage::Button1Click()
 {
-    if (LineExchange::refuseWhileHeld(lineHolder, this))
+    if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
         return;
-    if (ui->Com->pufferleer())
+    if (m_ui->Com->pufferleer())
         return;
-    ui->Com->schliessen();
+    m_ui->Com->schliessen();
     processMessages();
-    ui->Com->oeffnen(portNr);
-    ui->Com->setBaud(9600);
+    m_ui->Com->oeffnen(m_line.portNr());
+    m_ui->Com->setBaud(9600);
 }
 
-void TForm1::SpeichernBtnClick()
+void TerminalPage::ClearBtnClick()
+{
+    m_ui->Memo2->clear();
+    clear_Tabelle();
+    m_empfangsListe.clear();
+    m_ui->SpeichernBtn->setEnabled(false);
+}
+
+void TerminalPage::clear_Tabelle()
+{
+    brennwerk::clear_Tabelle(m_StringGrid2, processMessages);
+}
+
+void TerminalPage::SpeichernBtnClick()
 {
     try {
-        spaltenzahl = brennwerk::strToInt(askColumnCount().toStdString());
-        if (spaltenzahl <= 0) {
-            messages::plain(this, QStringLiteral("Spaltenzahl muss positiv sein!"));
+        m_spaltenzahl = brennwerk::strToInt(askColumnCount().toStdString());
+        if (m_spaltenzahl <= 0) {
+            messages::plain(m_window, QStringLiteral("Spaltenzahl muss positiv sein!"));
             return;
         }
         // Refused here, before anything is laid out or written, so no values are lost.
-        const brennwerk::ExportChoice choice = brennwerk::exportChoice(empfangsListe.size(), spaltenzahl);
+        const brennwerk::ExportChoice choice = brennwerk::exportChoice(m_empfangsListe.size(), m_spaltenzahl);
         if (!choice.message.empty())
-            messages::plain(this, QString::fromStdString(choice.message));
+            messages::plain(m_window, QString::fromStdString(choice.message));
         if (choice.formats.empty())
             return;
-        mache_Tabelle(empfangsListe);
+        mache_Tabelle(m_empfangsListe);
         const auto [fileName, format] = askExportFile(choice.formats);
         if (fileName.isEmpty())
             return;
-        schreibe_Tabelle(StringGrid2, fileName, format);
-        messages::plain(this, QStringLiteral("Empfangene Daten gesichert"));
+        schreibe_Tabelle(m_StringGrid2, fileName, format);
+        messages::plain(m_window, QStringLiteral("Empfangene Daten gesichert"));
     } catch (const brennwerk::ExportLimitError &error) {
-        messages::plain(this, QString::fromStdString(error.what()));
+        messages::plain(m_window, QString::fromStdString(error.what()));
     } catch (const std::exception &) {
-        messages::plain(this, QStringLiteral("Fehler beim Export"));
+        messages::plain(m_window, QStringLiteral("Fehler beim Export"));
     }
 }
 
-QString TForm1::askColumnCount()
+QString TerminalPage::askColumnCount()
 {
     const QString preset = QStringLiteral("3");
-    QInputDialog box(this);
+    QInputDialog box(m_window);
     box.setWindowTitle(QStringLiteral("Spaltenzahl der Tabelle"));
     box.setLabelText(QStringLiteral("Ganze Zahl"));
     box.setInputMode(QInputDialog::TextInput);
@@ -248,7 +252,7 @@ QString TForm1::askColumnCount()
 }
 
 std::pair<QString, brennwerk::ExportFormat>
-TForm1::askExportFile(const std::vector<brennwerk::ExportFormat> &formats)
+TerminalPage::askExportFile(const std::vector<brennwerk::ExportFormat> &formats)
 {
     struct Offer {
         brennwerk::ExportFormat format;
@@ -273,7 +277,7 @@ TForm1::askExportFile(const std::vector<brennwerk::ExportFormat> &formats)
         return offered.constFirst();
     };
 
-    QFileDialog dialog(this, QStringLiteral("Empfangene Daten speichern"));
+    QFileDialog dialog(m_window, QStringLiteral("Empfangene Daten speichern"));
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -291,13 +295,13 @@ TForm1::askExportFile(const std::vector<brennwerk::ExportFormat> &formats)
                                                 offerOf(dialog.selectedNameFilter()).format)};
 }
 
-void TForm1::mache_Tabelle(const std::vector<std::string> &liste)
+void TerminalPage::mache_Tabelle(const std::vector<std::string> &liste)
 {
-    brennwerk::mache_Tabelle(liste, spaltenzahl, StringGrid2, processMessages);
+    brennwerk::mache_Tabelle(liste, m_spaltenzahl, m_StringGrid2, processMessages);
 }
 
-void TForm1::schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName,
-                              brennwerk::ExportFormat format)
+void TerminalPage::schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName,
+                                    brennwerk::ExportFormat format)
 {
     brennwerk::schreibe_Tabelle(table, QFile::encodeName(fileName).toStdString(), format);
 }

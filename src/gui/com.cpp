@@ -1,4 +1,4 @@
-#include "Com.h"
+#include "com.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -60,8 +60,8 @@ void TCom::paintEvent(QPaintEvent *event)
 bool TCom::eventFilter(QObject *watched, QEvent *event)
 {
     if (myMsg() >= 0 && static_cast<int>(event->type()) == myMsg()) {
-        if (onChangeE1)
-            onChangeE1(this);
+        if (m_onChangeE1)
+            m_onChangeE1(this);
         return true;
     }
     return QFrame::eventFilter(watched, event);

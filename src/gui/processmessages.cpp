@@ -1,0 +1,8 @@
+#include "processmessages.h"
+
+#include <QCoreApplication>
+
+void processMessages()
+{
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "exporttable.h"
+#include "terminalformat.h"
+
+#include <QObject>
+#include <QString>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Ui {
+class TForm1;
+}
+class PortInputWait;
+class QWidget;
+class WindowLine;
+
+// The page "Terminal": sending the fields, single bytes and carriage
+// returns, receive runs shown in Memo2, and the export of the received values.
+class TerminalPage : public QObject {
+    Q_OBJECT
+public:
+    // window: the parent of the page's message boxes and dialogs.
+    TerminalPage(Ui::TForm1 *ui, WindowLine &line, QWidget *window);
+
+    // The receive run is active.
+    bool empfangAktiv() const { return m_empfangAktiv; }
+    // One decimal string per received byte, in order.
+    const std::vector<std::string> &empfangsListe() const { return m_empfangsListe; }
+    // The column count of the last export.
+    int spaltenzahl() const { return m_spaltenzahl; }
+
+    // A running receive run ends once control returns to it.
+    void endReceiveRun() { m_empfangAktiv = false; }
+
+    void SendeTextEditChange();
+    void SendeZahlEditChange();
+    void SendeTextBtnClick();
+    void SendeZahlBtnClick();
+    void SendeCRBtnClick();
+    void EmpfangBtnClick();
+    void PageControl1Change();
+    void Button1Click();
+    void ClearBtnClick();
+    void SpeichernBtnClick();
+
+private:
+    void empfange();
+    void clear_Tabelle();
+    void mache_Tabelle(const std::vector<std::string> &liste);
+    void schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName, brennwerk::ExportFormat format);
+    brennwerk::DisplayForm displayForm() const;
+    // Takes the bytes waiting now, up to the end of the line; false when none was.
+    bool receiveWaitingBytes(brennwerk::ReceiveLine &line);
+    void appendToMemo2(const QString &text);
+    QString askColumnCount();
+    // The chosen name (empty when cancelled) and the format to write it in.
+    std::pair<QString, brennwerk::ExportFormat> askExportFile(const std::vector<brennwerk::ExportFormat> &formats);
+
+    Ui::TForm1 *m_ui;
+    WindowLine &m_line;
+    QWidget *m_window;
+    PortInputWait *m_portInput;
+    bool m_empfangAktiv = false;
+    std::vector<std::string> m_empfangsListe;
+    int m_spaltenzahl = 0;
+    // The never-shown table the received values are laid out in for export.
+    brennwerk::ExportTable m_StringGrid2;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "flashtable.h"
+
+#include <QObject>
+#include <QString>
+
+namespace Ui {
+class TForm1;
+}
+class FlashTableModel;
+class QWidget;
+class WindowLine;
+
+// The page "Brennwerk": the HEX file in Memo1, its conversion into the flash
+// word table StringGrid1, and the transfer to the bootloader.
+class UploadPage : public QObject {
+    Q_OBJECT
+public:
+    // window: the parent of the page's message boxes.
+    UploadPage(Ui::TForm1 *ui, WindowLine &line, QWidget *window);
+
+    const brennwerk::FlashTable &flashTable() const { return m_flashTable; }
+    const QString &hexDatei() const { return m_hexDatei; }
+
+    void ladeHexDatei(const QString &path);
+    void OpenhexBtnClick();
+    void UebernehmenBtnClick();
+    // Refuses a table whose last conversion did not complete.
+    void UebertragenBtnClick();
+    // Resets the table and hides both result pictures.
+    void init();
+
+signals:
+    // A file is shown in Memo1; fileName is its name without the folder.
+    void hexFileLoaded(const QString &fileName);
+
+private:
+    void hidePictures();
+
+    Ui::TForm1 *m_ui;
+    WindowLine &m_line;
+    QWidget *m_window;
+    QString m_hexDatei;
+    brennwerk::FlashTable m_flashTable;
+    FlashTableModel *m_flashTableModel;
+};

@@ -1,0 +1,95 @@
+#include "windowfixture.h"
+
+#include "com.h"
+#include "mainform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+constexpr int portCount = 12;
+
+} // namespace
+
+WindowFixture::WindowFixture(const QString &programFolder)
+{
+    if (programFolder.isEmpty()) {
+        m_home = std::make_unique<ProgramHome>();
+        m_folder = m_home->path();
+    } else {
+        m_folder = programFolder;
+        qputenv("BRENNWERK_HOME", m_folder.toUtf8());
+    }
+    // As the program's start-up names it.
+    QApplication::setApplicationName(QStringLiteral("Brennwerk"));
+    for (int port = 1; port <= portCount; ++port)
+        mapPort(port, QStringLiteral("/nonexistent/ttyS%1").arg(port - 1));
+}
+
+WindowFixture::~WindowFixture() = default;
+
+QString WindowFixture::folder() const
+{
+    return m_folder;
+}
+
+QString WindowFixture::filePath(const QString &name) const
+{
+    return QDir(m_folder).filePath(name);
+}
+
+QString WindowFixture::settingsPath() const
+{
+    return filePath(QStringLiteral("brennwerk.ini"));
+}
+
+void WindowFixture::rememberPort(const QString &portNr)
+{
+    if (!portNr.isNull())
+        writeSetting(QStringLiteral("Einstellungen/com"), portNr);
+}
+
+void WindowFixture::mapPort(int port, const QString &device)
+{
+    writeSetting(QStringLiteral("Schnittstellen/COM%1").arg(port), device);
+}
+
+void WindowFixture::writeSetting(const QString &key, const QString &value)
+{
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    settings.setValue(key, value);
+    settings.sync();
+}
+
+QList<ShownBox> WindowFixture::start(const QStringList &parameters)
+{
+    return closingMessageBoxes([&] {
+        m_window = std::make_unique<TForm1>(parameters);
+        m_window->show();
+        // The activation resets the table; it runs as one event, so once
+        // the table stands it has ended, the boxes it showed closed.
+        const QAbstractItemModel *table = control<QTableView>(QStringLiteral("StringGrid1"))->model();
+        QVERIFY(waitUntil([table] { return table->rowCount() == 944; }));
+    });
+}
+
+void WindowFixture::destroyWindow()
+{
+    m_window.reset();
+}
+
+TCom *WindowFixture::com() const
+{
+    return control<TCom>(QStringLiteral("Com"));
+}
+
+void WindowFixture::click(const QString &name) const
+{
+    auto *button = control<QAbstractButton>(name);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}

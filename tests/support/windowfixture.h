@@ -1,0 +1,59 @@
+#pragma once
+
+#include "mainform.h"
+#include "modaldialogs.h"
+#include "programhome.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TCom;
+
+// Starts the window as a user does: from a program folder that holds the
+// settings file with the remembered port and the devices behind the ports.
+// Every port not mapped to a device of the test's own is mapped to a device
+// that does not exist, so no test ever opens a real serial port.
+class WindowFixture {
+public:
+    // programFolder: where the program finds its files; a temporary folder of
+    // its own when empty.
+    explicit WindowFixture(const QString &programFolder = {});
+    ~WindowFixture();
+    WindowFixture(const WindowFixture &) = delete;
+    WindowFixture &operator=(const WindowFixture &) = delete;
+
+    QString folder() const;
+    QString filePath(const QString &name) const;
+    QString settingsPath() const;
+
+    // The remembered port as the settings file holds it; a null text leaves the key out.
+    void rememberPort(const QString &portNr);
+    void rememberPort(int portNr) { rememberPort(QString::number(portNr)); }
+    void mapPort(int port, const QString &device);
+
+    // Starts the window with this command line and returns once its
+    // activation has run; the message boxes it showed were closed with OK.
+    QList<ShownBox> start(const QStringList &parameters = {});
+    TForm1 &window() const { return *m_window; }
+    void destroyWindow();
+
+    template <typename Control = QWidget>
+    Control *control(const QString &name) const
+    {
+        auto *found = m_window->findChild<Control *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    TCom *com() const;
+    // On the control's left part, where a radio item takes clicks as well.
+    void click(const QString &name) const;
+
+private:
+    void writeSetting(const QString &key, const QString &value);
+
+    std::unique_ptr<ProgramHome> m_home;
+    QString m_folder;
+    std::unique_ptr<TForm1> m_window;
+};
