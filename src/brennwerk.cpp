@@ -1,5 +1,7 @@
 #include "instancemanager.h"
 #include "mainform.h"
+#include "porttable.h"
+#include "programfiles.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -21,7 +23,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Brennwerk"));
     InstanceManager::serve();
 
-    TForm1 form(QApplication::arguments().mid(1));
+    brennwerk::PortTable ports(programfiles::portDevice);
+    TForm1 form(ports, QApplication::arguments().mid(1));
     form.show();
     const int result = application.exec();
     InstanceManager::finalise();

@@ -3,6 +3,8 @@
 #include "Intedit.h"
 #include "lineexchange.h"
 #include "mainform.h"
+#include "porttable.h"
+#include "programfiles.h"
 #include "pseudoterminal.h"
 #include "support/boardprocess.h"
 #include "support/modaldialogs.h"
@@ -280,7 +282,7 @@ private:
         settings.setValue("Einstellungen/com", QString::number(port));
         settings.setValue("Schnittstellen/COM3", device.isEmpty() ? QString::fromStdString(m_pty->slavePath()) : device);
         settings.sync();
-        m_window = std::make_unique<TForm1>(QStringList{});
+        m_window = std::make_unique<TForm1>(m_ports, QStringList{});
         m_window->show();
         QVERIFY(waitUntil([this] { return m_window->flashTable().rowCount() == 945; }));
         QCOMPARE(com()->comNr(), port);
@@ -317,6 +319,7 @@ private:
 
     std::unique_ptr<ProgramHome> m_home;
     std::unique_ptr<PseudoTerminal> m_pty;
+    brennwerk::PortTable m_ports{programfiles::portDevice};
     std::unique_ptr<TForm1> m_window;
 };
 

@@ -10,6 +10,8 @@
 #include "intconv.h"
 #include "intelheximage.h"
 #include "mainform.h"
+#include "porttable.h"
+#include "programfiles.h"
 #include "support/modaldialogs.h"
 #include "support/simprocess.h"
 
@@ -283,7 +285,7 @@ private:
         settings.setValue("Einstellungen/com", 3);
         settings.setValue("Schnittstellen/COM3", device);
         settings.sync();
-        m_window = std::make_unique<TForm1>(parameters);
+        m_window = std::make_unique<TForm1>(m_ports, parameters);
         m_window->show();
         QVERIFY(waitUntil([this] { return m_window->flashTable().rowCount() == 945; }));
         QCOMPARE(com()->comNr(), 3);
@@ -295,6 +297,7 @@ private:
     void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
 
     std::unique_ptr<ProgramHome> m_home;
+    brennwerk::PortTable m_ports{programfiles::portDevice};
     std::unique_ptr<TForm1> m_window;
 };
 

@@ -48,7 +48,7 @@ private slots:
     {
         m_pty = std::make_unique<PseudoTerminal>();
         m_second = std::make_unique<PseudoTerminal>();
-        brennwerk::ComLine::setPortDevices([this](int port) {
+        m_ports = std::make_unique<brennwerk::PortTable>([this](int port) {
             if (port == 3)
                 return m_pty->slavePath();
             if (port == 10)
@@ -59,7 +59,7 @@ private slots:
 
     void states()
     {
-        TCom com;
+        TCom com(*m_ports);
         QCOMPARE(com.caption(), std::string("COM ?"));
         QCOMPARE(panelColour(com), QColor(Qt::white));
         QCOMPARE(com.comNr(), 0);
@@ -95,7 +95,7 @@ private slots:
     void failedOpens()
     {
         QFETCH(int, port);
-        TCom com;
+        TCom com(*m_ports);
         QCOMPARE(com.oeffnen(port), 0);
         QCOMPARE(com.comNr(), 0);
         QCOMPARE(com.caption(), std::string("COM ?"));
@@ -110,7 +110,7 @@ private slots:
 
     void openIsExclusive()
     {
-        TCom com;
+        TCom com(*m_ports);
         QCOMPARE(com.oeffnen(3), 3);
         // Reopening the open port itself closes and reopens it at 1200 Bd.
         com.setBaud(9600);
@@ -126,7 +126,7 @@ private slots:
 
     void bytesBothWays()
     {
-        TCom com;
+        TCom com(*m_ports);
         com.oeffnen(3);
         com.setBaud(9600);
         QCOMPARE(slaveSpeed(*m_pty), speed_t(B9600));
@@ -155,7 +155,7 @@ private slots:
 
     void reopenDropsWaitingBytes()
     {
-        TCom com;
+        TCom com(*m_ports);
         com.oeffnen(3);
         const unsigned char stale[] = {1, 2, 3};
         QCOMPARE(write(m_pty->masterFd(), stale, 3), ssize_t(3));
@@ -189,7 +189,7 @@ private slots:
         QFETCH(int, readBack);
         QFETCH(bool, throughPort);
         for (const bool open : {throughPort, false}) {
-            TCom com;
+            TCom com(*m_ports);
             if (open)
                 QCOMPARE(com.oeffnen(3), 3);
             if (setting == "stopBits") {
@@ -211,7 +211,7 @@ private slots:
 
     void rateTheLineCannotTakeIsRefused()
     {
-        TCom com;
+        TCom com(*m_ports);
         com.oeffnen(3);
         com.setBaud(9600);
         com.setBaud(12345);
@@ -221,7 +221,7 @@ private slots:
 
     void clock()
     {
-        TCom com;
+        TCom com(*m_ports);
         const double start = com.zeit();
         com.warte(5);
         QVERIFY(com.zeit() - start >= 5);
@@ -234,7 +234,7 @@ private slots:
 
     void messageHook()
     {
-        TCom com;
+        TCom com(*m_ports);
         int changes = 0;
         com.onChangeE1 = [&changes, &com](TCom *sender) {
             QCOMPARE(sender, &com);
@@ -253,7 +253,7 @@ private slots:
 
     void paintedCaptionFollowsHeight()
     {
-        TCom com;
+        TCom com(*m_ports);
         com.resize(81, 27);
         com.show();
         QTRY_COMPARE(com.font().pointSize(), 13);
@@ -261,6 +261,7 @@ private slots:
     }
 
 private:
+    std::unique_ptr<brennwerk::PortTable> m_ports;
     std::unique_ptr<PseudoTerminal> m_pty;
     std::unique_ptr<PseudoTerminal> m_second;
 };

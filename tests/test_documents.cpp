@@ -1,4 +1,6 @@
 #include "mainform.h"
+#include "porttable.h"
+#include "programfiles.h"
 #include "support/modaldialogs.h"
 
 #include <QDir>
@@ -146,7 +148,7 @@ private:
 
     void start()
     {
-        m_window = std::make_unique<TForm1>(QStringList{});
+        m_window = std::make_unique<TForm1>(m_ports, QStringList{});
         m_window->show();
         QVERIFY(waitUntil([this] { return m_window->flashTable().rowCount() == 945; }));
     }
@@ -160,6 +162,7 @@ private:
     QString m_workingDir;
     QString m_home;
     std::unique_ptr<QTemporaryDir> m_temp;
+    brennwerk::PortTable m_ports{programfiles::portDevice};
     std::unique_ptr<TForm1> m_window;
 };
 

@@ -1,5 +1,7 @@
 #include "instancemanager.h"
 #include "mainform.h"
+#include "porttable.h"
+#include "programfiles.h"
 #include "support/modaldialogs.h"
 
 #include <QFile>
@@ -32,7 +34,7 @@ private slots:
 
     void init()
     {
-        m_window = std::make_unique<TForm1>(QStringList{});
+        m_window = std::make_unique<TForm1>(m_ports, QStringList{});
         m_window->show();
         QVERIFY(waitUntil([this] { return m_window->flashTable().rowCount() == 945; }));
     }
@@ -127,6 +129,7 @@ private:
 
     QTemporaryDir m_runtime;
     QTemporaryDir m_home;
+    brennwerk::PortTable m_ports{programfiles::portDevice};
     std::unique_ptr<TForm1> m_window;
 };
 

@@ -1,6 +1,8 @@
 #include "support/programhome.h"
 #include "Com.h"
 #include "mainform.h"
+#include "porttable.h"
+#include "programfiles.h"
 #include "pseudoterminal.h"
 #include "support/modaldialogs.h"
 
@@ -285,7 +287,7 @@ private:
     QList<ShownBox> start(const QStringList &parameters = {})
     {
         return closingMessageBoxes([&] {
-            m_window = std::make_unique<TForm1>(parameters);
+            m_window = std::make_unique<TForm1>(m_ports, parameters);
             m_window->show();
             QVERIFY(waitUntil([this] { return m_window->flashTable().rowCount() == 945; }));
             QTest::qWait(20);
@@ -302,6 +304,7 @@ private:
     std::unique_ptr<ProgramHome> m_home;
     std::unique_ptr<PseudoTerminal> m_pty3;
     std::unique_ptr<PseudoTerminal> m_pty5;
+    brennwerk::PortTable m_ports{programfiles::portDevice};
     std::unique_ptr<TForm1> m_window;
 };
 

@@ -1,6 +1,8 @@
 #include "support/programhome.h"
 #include "Com.h"
 #include "mainform.h"
+#include "porttable.h"
+#include "programfiles.h"
 #include "pseudoterminal.h"
 #include "support/modaldialogs.h"
 
@@ -94,7 +96,7 @@ private slots:
 
         // A notifier left on a closed port would say so.
         QTest::failOnWarning(QRegularExpression("QSocketNotifier"));
-        m_window = std::make_unique<TForm1>(QStringList{});
+        m_window = std::make_unique<TForm1>(m_ports, QStringList{});
         m_window->show();
         QVERIFY(waitUntil([this] { return com()->comNr() == 3; }));
         page()->setCurrentIndex(1);
@@ -688,6 +690,7 @@ private:
     std::unique_ptr<ProgramHome> m_home;
     std::unique_ptr<PseudoTerminal> m_board;
     std::unique_ptr<PseudoTerminal> m_otherBoard;
+    brennwerk::PortTable m_ports{programfiles::portDevice};
     std::unique_ptr<TForm1> m_window;
 };
 

@@ -1,6 +1,8 @@
 #include "Com.h"
 #include "intelheximage.h"
 #include "mainform.h"
+#include "porttable.h"
+#include "programfiles.h"
 #include "support/boardprocess.h"
 #include "support/modaldialogs.h"
 #include "support/programhome.h"
@@ -489,7 +491,7 @@ private:
         settings.setValue("Einstellungen/com", "3");
         settings.setValue("Schnittstellen/COM3", board.devicePath());
         settings.sync();
-        m_window = std::make_unique<TForm1>(QStringList{hexFile});
+        m_window = std::make_unique<TForm1>(m_ports, QStringList{hexFile});
         m_window->show();
         QVERIFY(waitUntil([this] { return m_window->windowTitle().contains(".hex"); }));
         QTest::mouseClick(m_window->findChild<QPushButton *>("UebernehmenBtn"), Qt::LeftButton);
@@ -508,6 +510,7 @@ private:
     TCom *com() const { return m_window->findChild<TCom *>("Com"); }
 
     std::unique_ptr<ProgramHome> m_home;
+    brennwerk::PortTable m_ports{programfiles::portDevice};
     std::unique_ptr<TForm1> m_window;
     int m_files = 0;
 };

@@ -4,8 +4,9 @@
 #include <QEvent>
 #include <QPainter>
 
-TCom::TCom(QWidget *owner)
+TCom::TCom(brennwerk::PortTable &ports, QWidget *owner)
     : QFrame(owner)
+    , ComLine(ports)
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);

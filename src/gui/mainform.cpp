@@ -34,12 +34,16 @@ const QStringList monospace{"Courier New", "Liberation Mono", "DejaVu Sans Mono"
 
 } // namespace
 
-TForm1::TForm1(QStringList parameters, QWidget *parent)
+TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TForm1>())
     , m_parameters(std::move(parameters))
 {
     ui->setupUi(this);
+    Com = new TCom(ports, this);
+    Com->setObjectName(QStringLiteral("Com"));
+    Com->setGeometry(657, 19, 81, 27);
+    Com->setAccessibleName(QStringLiteral("Zustand der Schnittstelle"));
     setFixedSize(740, 395);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -55,8 +59,6 @@ TForm1::TForm1(QStringList parameters, QWidget *parent)
     paintBackground(ui->Label1, QColor(0xd7, 0xe4, 0xf2));
     ui->ComboBox1->setCurrentIndex(-1);
     ui->ComboBox1->setEditText(QStringLiteral("COM1"));
-
-    brennwerk::ComLine::setPortDevices([](int port) { return programfiles::portDevice(port).toStdString(); });
 
     m_flashTableModel = new FlashTableModel(m_flashTable, this);
     ui->StringGrid1->setModel(m_flashTableModel);
@@ -100,11 +102,11 @@ void TForm1::FormActivate()
     init();
     readIni();
     showPortNr();
-    ui->Com->oeffnen(portNr);
-    ui->Com->setBaud(9600);
-    ui->Com->setA2(0);
-    ui->Com->setA1(0);
-    ui->Com->setA0(0);
+    Com->oeffnen(portNr);
+    Com->setBaud(9600);
+    Com->setA2(0);
+    Com->setA1(0);
+    Com->setA0(0);
     if (m_parameters.size() == 1)
         ladeHexDatei(m_parameters.constFirst());
     ClearBtnClick();
@@ -134,15 +136,15 @@ void TForm1::ComboBox1Change()
         showPortNr();
         return;
     }
-    ui->Com->schliessen();
+    Com->schliessen();
     // Typed text selects the item it names; anything else selects none.
     const int n = ui->ComboBox1->findText(ui->ComboBox1->currentText(), Qt::MatchFixedString) + 1;
-    ui->Com->setComNr(n);
+    Com->setComNr(n);
     portNr = n;
-    ui->Com->oeffnen(n);
-    ui->Com->setA0(0);
-    ui->Com->setA1(0);
-    ui->Com->setA2(0);
+    Com->oeffnen(n);
+    Com->setA0(0);
+    Com->setA1(0);
+    Com->setA2(0);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -156,7 +158,7 @@ void TForm1::FormClose()
     m_closed = true;
     empfangAktiv = false;
     writeIni();
-    ui->Com->schliessen();
+    Com->schliessen();
 }
 
 void TForm1::readIni()

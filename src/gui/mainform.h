@@ -16,8 +16,12 @@
 namespace Ui {
 class TForm1;
 }
+namespace brennwerk {
+class PortTable;
+}
 class FlashTableModel;
 class PortInputWait;
+class TCom;
 class QTimer;
 
 // The main window. Its handlers are spread over files by subject:
@@ -26,8 +30,9 @@ class QTimer;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
+    // ports: the program's port table, for the line Com.
     // parameters: the command line without the program's name.
-    explicit TForm1(QStringList parameters, QWidget *parent = nullptr);
+    TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // State shared by the handlers.
@@ -114,6 +119,8 @@ private:
     std::unique_ptr<LineExchange> m_calibrationLine;
 
     std::unique_ptr<Ui::TForm1> ui;
+    // The serial line and its panel.
+    TCom *Com = nullptr;
     brennwerk::FlashTable m_flashTable;
     // The never-shown table the received values are laid out in for export.
     brennwerk::ExportTable StringGrid2;

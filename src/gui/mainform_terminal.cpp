@@ -49,7 +49,7 @@ void TForm1::connectTerminalHandlers()
     ui->Memo2->installEventFilter(new NoLineBreaks(ui->Memo2));
     // A run appends millions of pieces; keeping each for undo would only cost memory.
     ui->Memo2->setUndoRedoEnabled(false);
-    m_portInput = new PortInputWait(*ui->Com, this);
+    m_portInput = new PortInputWait(*Com, this);
 
     connectHandler(ui->SendeTextEdit, &QLineEdit::textChanged, &TForm1::SendeTextEditChange);
     connectHandler(ui->SendeZahlEdit, &QLineEdit::textChanged, &TForm1::SendeZahlEditChange);
@@ -76,7 +76,7 @@ void TForm1::SendeTextBtnClick()
 {
     if (LineExchange::refuseWhileHeld(lineHolder, this))
         return;
-    ui->Com->sendeString(brennwerk::toWindows1252(ui->SendeTextEdit->text().toStdU32String()));
+    Com->sendeString(brennwerk::toWindows1252(ui->SendeTextEdit->text().toStdU32String()));
 }
 
 void TForm1::SendeZahlBtnClick()
@@ -89,7 +89,7 @@ void TForm1::SendeZahlBtnClick()
             messages::fehler(this, QStringLiteral("Zahl außerhalb des zulässigen Bereichs!"));
             return;
         }
-        ui->Com->sendeByte(value);
+        Com->sendeByte(value);
     } catch (const std::exception &error) {
         messages::fehler(this, QString::fromUtf8(error.what()));
     }
@@ -99,7 +99,7 @@ void TForm1::SendeCRBtnClick()
 {
     if (LineExchange::refuseWhileHeld(lineHolder, this))
         return;
-    ui->Com->sendeByte(13);
+    Com->sendeByte(13);
 }
 
 void TForm1::EmpfangBtnClick()
@@ -162,8 +162,8 @@ bool TForm1::receiveWaitingBytes(brennwerk::ReceiveLine &line)
     const qsizetype room = memo2Capacity - ui->Memo2->document()->characterCount();
     QString shown;
     bool received = false;
-    while (!line.full() && !ui->Com->pufferleer()) {
-        const int byte = ui->Com->leseByte();
+    while (!line.full() && !Com->pufferleer()) {
+        const int byte = Com->leseByte();
         empfangsListe.push_back(std::to_string(byte));
         received = true;
         const QString piece = QString::fromStdString(line.take(byte, form));
@@ -198,12 +198,12 @@ void TForm1::Button1Click()
 {
     if (LineExchange::refuseWhileHeld(lineHolder, this))
         return;
-    if (ui->Com->pufferleer())
+    if (Com->pufferleer())
         return;
-    ui->Com->schliessen();
+    Com->schliessen();
     processMessages();
-    ui->Com->oeffnen(portNr);
-    ui->Com->setBaud(9600);
+    Com->oeffnen(portNr);
+    Com->setBaud(9600);
 }
 
 void TForm1::SpeichernBtnClick()

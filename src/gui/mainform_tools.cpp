@@ -54,10 +54,10 @@ void TForm1::CalBtnClick()
         m_calibrationLine = std::move(exchange);
     }
     // An answer left from an earlier run must not end this one.
-    while (!ui->Com->pufferleer())
-        ui->Com->leseByte();
+    while (!Com->pufferleer())
+        Com->leseByte();
     QCoreApplication::processEvents();
-    ui->Com->warte(answerTime);
+    Com->warte(answerTime);
     if (!Timer1->isActive())
         Timer1->start();
     kalZaehler = 1;
@@ -65,11 +65,11 @@ void TForm1::CalBtnClick()
 
 void TForm1::Timer1Timer()
 {
-    ui->Com->sendeByte(probeByte);
-    ui->Com->warte(answerTime);
+    Com->sendeByte(probeByte);
+    Com->warte(answerTime);
     ui->Osccaledit->setNumber(kalZaehler);
     // The answer byte itself means nothing; it stays for the next drain.
-    const bool answered = !ui->Com->pufferleer();
+    const bool answered = !Com->pufferleer();
     if (answered) {
         endCalibration();
         messages::information(this, QStringLiteral("Kalibrierung beendet"));

@@ -13,7 +13,7 @@ void TForm1::UebertragenBtnClick()
         exchange.showRefusal(this);
         return;
     }
-    TCom &com = *ui->Com;
+    TCom &com = *Com;
     com.schliessen();
     QCoreApplication::processEvents();
     // Closed meanwhile: the port must stay closed.

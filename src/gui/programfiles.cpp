@@ -1,7 +1,6 @@
 #include "programfiles.h"
 
 #include "intconv.h"
-#include "serialdevice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,11 +46,10 @@ void writePortNr(int portNr)
     settings.sync();
 }
 
-QString portDevice(int port)
+std::string portDevice(int port)
 {
     const QSettings settings(path(settingsFile), QSettings::IniFormat);
-    const QString named = textOf(settings.value(QStringLiteral("Schnittstellen/COM%1").arg(port)));
-    return named.isEmpty() ? QString::fromStdString(brennwerk::SerialDevice::portName(port)) : named;
+    return textOf(settings.value(QStringLiteral("Schnittstellen/COM%1").arg(port))).toStdString();
 }
 
 } // namespace programfiles

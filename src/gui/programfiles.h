@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 // Files that belong to the program live in the folder of the executable.
 // BRENNWERK_HOME names another folder, so tests and the demo keep their own.
@@ -13,7 +14,8 @@ QString path(const QString &fileName);
 // "brennwerk.ini": section "Einstellungen", key "com".
 int readPortNr();
 void writePortNr(int portNr);
-// The device of port n: "Schnittstellen"/"COM<n>", else /dev/ttyS<n-1>.
-QString portDevice(int port);
+// The device of port n from "Schnittstellen"/"COM<n>"; empty for the
+// platform's own name of the port.
+std::string portDevice(int port);
 
 } // namespace programfiles

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bytechannel.h"
+#include "porttable.h"
 
-#include <functional>
 #include <string>
 
 namespace brennwerk {
@@ -10,19 +10,16 @@ namespace brennwerk {
 // The serial line as the program uses it: ports by number, the line
 // settings, single bytes, the modem lines and the millisecond clock.
 // Failures never raise: they show only in state() and are otherwise ignored.
+// The ports, the line settings and the clock belong to the table the line
+// is given, shared with every other line on it.
 class ComLine : public ByteChannel {
 public:
     enum class State { New, Open, OpenFailed, Closed };
 
-    ComLine();
+    explicit ComLine(PortTable &ports);
     ~ComLine() override;
     ComLine(const ComLine &) = delete;
     ComLine &operator=(const ComLine &) = delete;
-
-    // Where port n lives; by default the platform's name of the port
-    // (/dev/ttyS(n-1), COMn). Shared by all lines.
-    static void setPortDevices(std::function<std::string(int port)> deviceOfPort);
-    static std::string deviceOfPort(int port);
 
     int oeffnen(int port);
     void schliessen();
@@ -78,7 +75,7 @@ public:
     // The descriptor of the open port for an input notifier, -1 when none.
     std::intptr_t inputHandle() const;
 
-    static void startUhr();
+    void startUhr();
     double zeit() const override;
     void warte(double milliseconds) const override;
 
@@ -89,7 +86,12 @@ protected:
 private:
     void enterState(State state, std::string caption);
     int modemLine(unsigned bit) const;
+    SerialDevice *currentDevice() const { return m_ports.device(m_comNr); }
+    template <typename Change>
+    void changeSetting(Change change);
+    const LineSettings &readSettings() const;
 
+    PortTable &m_ports;
     int m_comNr = 0;
     int m_myMsg = 5100;
     double m_stepZeit = 30;

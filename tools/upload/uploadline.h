@@ -10,6 +10,7 @@ namespace brennwerk {
 // not hold a core for the whole upload.
 class UploadLine : public ComLine {
 public:
+    using ComLine::ComLine;
     void warte(double milliseconds) const override;
 };
 
