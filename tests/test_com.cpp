@@ -100,6 +100,7 @@ private slots:
         QCOMPARE(com.comNr(), 0);
         QCOMPARE(com.caption(), std::string("COM ?"));
         QCOMPARE(panelColour(com), QColor(255, 0, 0));
+        QCOMPARE(com.toolTip().toStdString(), com.openFailureReason());
         // Nothing open: lines read -1, nothing waits, writes go nowhere.
         QCOMPARE(com.E1(), -1);
         QCOMPARE(com.SDA(), 0);
@@ -150,6 +151,59 @@ private slots:
         const double before = com.zeit();
         com.leseByte();
         QVERIFY(com.zeit() - before >= 45);
+        com.schliessen();
+    }
+
+    // The lines of one table share its ports, its settings record and its
+    // clock; a byte one of them took, even one read ahead into the device's
+    // buffer, is gone for the other.
+    void linesShareTheirTable()
+    {
+        TCom first(*m_ports);
+        TCom second(*m_ports);
+        QCOMPARE(first.oeffnen(3), 3);
+        second.setComNr(3);
+        const unsigned char bytes[] = {7, 8, 9};
+        QCOMPARE(write(m_pty->masterFd(), bytes, 3), ssize_t(3));
+        QTRY_VERIFY(!first.pufferleer());
+        QCOMPARE(first.leseByte(), 7);
+        QVERIFY(!second.pufferleer());
+        QCOMPARE(second.leseByte(), 8);
+        QCOMPARE(first.leseByte(), 9);
+        QVERIFY(first.pufferleer() && second.pufferleer());
+
+        second.setBaud(19200);
+        QCOMPARE(first.baud(), 19200);
+        first.warte(20);
+        second.startUhr();
+        QVERIFY(first.zeit() < 20);
+        first.schliessen();
+        QVERIFY(second.pufferleer());
+    }
+
+    // The wait for input ends as a byte comes, and not before its time
+    // when none does; warte never ends early.
+    void waits()
+    {
+        TCom com(*m_ports);
+        for (const bool open : {false, true}) {
+            if (open)
+                com.oeffnen(3);
+            const double start = com.zeit();
+            QVERIFY(!com.awaitInput(15));
+            QVERIFY(com.zeit() - start >= 15);
+        }
+        const unsigned char byte = 42;
+        QCOMPARE(write(m_pty->masterFd(), &byte, 1), ssize_t(1));
+        const double start = com.zeit();
+        QVERIFY(com.awaitInput(5000));
+        QVERIFY(com.zeit() - start < 1000);
+        QCOMPARE(com.leseByte(), 42);
+        for (const double gap : {0.5, 2.0, 10.0}) {
+            const double before = com.zeit();
+            com.warte(gap);
+            QVERIFY(com.zeit() - before >= gap);
+        }
         com.schliessen();
     }
 

@@ -2,6 +2,7 @@
 
 #include "Com.h"
 #include "bootloadertransfer.h"
+#include "portinputwait.h"
 #include "ui_mainform.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ void TForm1::UebertragenBtnClick()
         if (m_closed)
             throw brennwerk::TransferStopped{};
     };
+    hooks.awaitInput = [this](double maxMs) { m_portInput->wait(maxMs); };
     hooks.progressReset = [this](int maximum) {
         ui->ProgressBar1->setValue(0);
         ui->ProgressBar1->setMaximum(maximum);

@@ -2,9 +2,7 @@
 
 #include "serialdevice.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 namespace brennwerk {
@@ -32,8 +30,10 @@ int ComLine::oeffnen(int port)
     // Port 0 has no slot: its handle stays the invalid one.
     SerialDevice *device = nullptr;
     m_triedDevice = port > 0 ? m_ports.deviceOfPort(port) : std::string();
+    m_deviceFailure = {};
     if (!m_triedDevice.empty())
-        device = m_ports.open(port);
+        device = m_ports.open(port, m_deviceFailure);
+    m_failure = m_triedDevice.empty() ? Failure::NoPort : !device ? Failure::Device : Failure::None;
     LineSettings &comDcb = m_ports.settings();
     if (device) {
         device->getState(comDcb);
@@ -42,7 +42,9 @@ int ComLine::oeffnen(int port)
         comDcb.byteSize = 8;
         comDcb.stopBits = 0;
     }
-    if (!device || !device->setState(comDcb)) {
+    if (device && !device->setState(comDcb))
+        m_failure = Failure::Refused;
+    if (m_failure != Failure::None) {
         m_comNr = 0;
         enterState(State::OpenFailed, "COM ?");
         return 0;
@@ -52,6 +54,28 @@ int ComLine::oeffnen(int port)
     if (E3() == 1)
         pulsA0();
     return port;
+}
+
+std::string ComLine::openFailureReason() const
+{
+    switch (m_failure) {
+    case Failure::None: return {};
+    case Failure::NoPort: return "keine Schnittstelle";
+    case Failure::Refused: return m_triedDevice + " nimmt die Leitungseinstellungen nicht an";
+    case Failure::Device: break;
+    }
+    switch (m_deviceFailure.failure) {
+    case OpenFailure::Missing: return m_triedDevice + " gibt es nicht";
+    case OpenFailure::NoPermission:
+        return "keine Berechtigung für " + m_triedDevice + " (der Benutzer muss in der Gruppe dialout sein)";
+    case OpenFailure::Busy:
+        return m_triedDevice + " ist belegt"
+            + (m_deviceFailure.holder.empty() ? std::string(" von einem anderen Programm") : " von " + m_deviceFailure.holder);
+    case OpenFailure::NotSerial: return m_triedDevice + " ist keine serielle Schnittstelle";
+    case OpenFailure::None:
+    case OpenFailure::Other: break;
+    }
+    return m_triedDevice + " lässt sich nicht öffnen";
 }
 
 void ComLine::schliessen()
@@ -181,13 +205,23 @@ bool ComLine::pufferleer()
     return !waiting || *waiting == 0;
 }
 
-void ComLine::awaitInput(double milliseconds) const
+bool ComLine::awaitInput(double milliseconds, LineSleep *sleep)
 {
-    const auto whole = static_cast<unsigned>(std::ceil(std::max(milliseconds, 0.0)));
-    if (const auto *device = currentDevice())
-        device->waitForInput(whole);
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(whole));
+    const double deadline = zeit() + milliseconds;
+    while (pufferleer()) {
+        const double left = deadline - zeit();
+        if (left <= 0)
+            return false;
+        if (sleep) {
+            sleep->sleep(inputHandle(), left);
+            return !pufferleer();
+        }
+        if (const auto *device = currentDevice())
+            device->waitForInput(left);
+        else
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
+    }
+    return true;
 }
 
 int ComLine::leseByte()
@@ -228,6 +262,8 @@ double ComLine::zeit() const
 void ComLine::warte(double milliseconds) const
 {
     const double until = zeit() + milliseconds;
+    if (const double sleepMs = milliseconds - SerialDevice::sleepSlackMs(); sleepMs > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(sleepMs));
     while (zeit() < until) {
     }
 }

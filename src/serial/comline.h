@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bytechannel.h"
+#include "linesleep.h"
 #include "porttable.h"
 
 #include <string>
@@ -32,6 +33,9 @@ public:
     const std::string &caption() const { return m_caption; }
     // The device the last open tried.
     const std::string &triedDevice() const { return m_triedDevice; }
+    // Why the last open failed, one German line naming the device; empty
+    // after an open that worked.
+    std::string openFailureReason() const;
 
     int myMsg() const { return m_myMsg; }
     void setMyMsg(int number) { m_myMsg = number; }
@@ -65,9 +69,12 @@ public:
     void setReadtimeout(unsigned milliseconds);
 
     bool pufferleer() override;
-    // Blocks until a byte is waiting or about `milliseconds` have passed
-    // (whole milliseconds, rounded up); without a port it only sleeps.
-    void awaitInput(double milliseconds) const;
+    // Waits until a received byte is waiting or `milliseconds` have passed
+    // on the clock, sleeping on the device (without a port it only sleeps);
+    // true when a byte is waiting. With a caller's sleep it sleeps once
+    // through that instead: whatever events it processed may have changed
+    // what the caller waits for, so the caller looks again.
+    bool awaitInput(double milliseconds, LineSleep *sleep = nullptr);
     int leseByte() override;
     void sendeByte(int value) override;
     void sendeString(const std::string &text);
@@ -77,6 +84,8 @@ public:
 
     void startUhr();
     double zeit() const override;
+    // Processes nothing and never ends before its time; it sleeps all but
+    // the last fraction, which it waits out on the clock.
     void warte(double milliseconds) const override;
 
 protected:
@@ -100,6 +109,10 @@ private:
     State m_state = State::New;
     std::string m_caption = "COM ?";
     std::string m_triedDevice;
+    // Failure::None after a successful open; Refused for settings the device
+    // did not take.
+    enum class Failure { None, NoPort, Device, Refused } m_failure = Failure::None;
+    OpenedDevice m_deviceFailure;
 };
 
 } // namespace brennwerk

@@ -28,16 +28,13 @@ int PortTable::addDevice(const std::string &path)
     return numberedPorts + static_cast<int>(m_addedDevices.size());
 }
 
-SerialDevice *PortTable::open(int port)
+SerialDevice *PortTable::open(int port, OpenedDevice &why)
 {
     close(port);
-    const std::string path = deviceOfPort(port);
-    if (path.empty())
+    why = SerialDevice::open(deviceOfPort(port), m_lockFolders);
+    if (!why.device)
         return nullptr;
-    auto device = SerialDevice::open(path);
-    if (!device)
-        return nullptr;
-    return (m_slots[port] = std::move(device)).get();
+    return (m_slots[port] = std::move(why.device)).get();
 }
 
 void PortTable::close(int port)

@@ -34,14 +34,18 @@ public:
     int addDevice(const std::string &path);
 
     // Opens port n into its slot, closing what the slot held first; the
-    // device, or none when port n cannot be opened.
-    SerialDevice *open(int port);
+    // device, or none when port n cannot be opened, and then why.
+    SerialDevice *open(int port, OpenedDevice &why);
     void close(int port);
     // The device open for port n, or none.
     SerialDevice *device(int port) const;
 
     // The shared line-settings record.
     LineSettings &settings() { return m_settings; }
+
+    // Where other programs' lock files on ports are looked for and ours is
+    // made (in the first that takes it); by default the system's folders.
+    void setLockFolders(std::vector<std::string> folders) { m_lockFolders = std::move(folders); }
 
     void startClock();
     double elapsedMs() const;
@@ -51,6 +55,7 @@ private:
     std::vector<std::string> m_addedDevices;
     std::map<int, std::unique_ptr<SerialDevice>> m_slots;
     LineSettings m_settings;
+    std::vector<std::string> m_lockFolders = SerialDevice::systemLockFolders();
     std::chrono::steady_clock::time_point m_clockStart = std::chrono::steady_clock::now();
 };
 

@@ -3,7 +3,7 @@
 #include "hexconversion.h"
 #include "hexfile.h"
 #include "intconv.h"
-#include "uploadline.h"
+#include "comline.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,10 +52,10 @@ UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, con
         return outcome;
     }
 
-    UploadLine line(ports);
+    ComLine line(ports);
     if (line.oeffnen(port) == 0) {
         outcome.exitCode = exitPortFailed;
-        outcome.message = "Schnittstelle " + line.triedDevice() + " kann nicht geöffnet werden";
+        outcome.message = "Schnittstelle kann nicht geöffnet werden: " + line.openFailureReason();
         return outcome;
     }
     line.setBaud(9600);
