@@ -1,6 +1,8 @@
 #include "instancemanager.h"
 #include "mainform.h"
 #include "messages.h"
+#include "porttable.h"
+#include "programfiles.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -69,7 +71,8 @@ int main(int argc, char *argv[])
     speakGerman(application);
     InstanceManager::serve();
 
-    TForm1 form(QApplication::arguments().mid(1));
+    brennwerk::PortTable ports(programfiles::portDevice);
+    TForm1 form(ports, QApplication::arguments().mid(1));
     form.show();
     const int result = application.exec();
     InstanceManager::finalise();

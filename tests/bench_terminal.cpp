@@ -5,6 +5,8 @@
 #include "com.h"
 #include "boardprocess.h"
 #include "mainform.h"
+#include "porttable.h"
+#include "programfiles.h"
 #include "terminalpage.h"
 
 #include <QAbstractButton>
@@ -79,7 +81,8 @@ int main(int argc, char **argv)
         settings.setValue("Schnittstellen/COM3", board.devicePath());
     }
 
-    TForm1 window({});
+    brennwerk::PortTable ports(programfiles::portDevice);
+    TForm1 window(ports, {});
     window.show();
     auto *com = window.findChild<TCom *>("Com");
     QElapsedTimer clock;

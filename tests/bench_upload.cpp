@@ -91,7 +91,9 @@ int main(int argc, char **argv)
     }
     int pagesReported = 0;
     const auto start = std::chrono::steady_clock::now();
-    const auto outcome = brennwerk::upload(hexFile.toStdString(), board.devicePath().toStdString(),
+    brennwerk::PortTable ports;
+    const int port = ports.addDevice(board.devicePath().toStdString());
+    const auto outcome = brennwerk::upload(hexFile.toStdString(), ports, port,
                                            {{}, [&pagesReported] { ++pagesReported; }});
     const double measuredMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     board.stop();

@@ -48,7 +48,7 @@ private slots:
     {
         m_pty = std::make_unique<PseudoTerminal>();
         m_second = std::make_unique<PseudoTerminal>();
-        brennwerk::ComLine::setPortDevices([this](int port) {
+        m_ports = std::make_unique<brennwerk::PortTable>([this](int port) {
             if (port == 3)
                 return m_pty->slavePath();
             if (port == 10)
@@ -59,7 +59,7 @@ private slots:
 
     void states()
     {
-        TCom com;
+        TCom com(*m_ports);
         QCOMPARE(com.caption(), std::string("COM ?"));
         QCOMPARE(panelColour(com), QColor(Qt::white));
         QCOMPARE(com.comNr(), 0);
@@ -95,11 +95,12 @@ private slots:
     void failedOpens()
     {
         QFETCH(int, port);
-        TCom com;
+        TCom com(*m_ports);
         QCOMPARE(com.oeffnen(port), 0);
         QCOMPARE(com.comNr(), 0);
         QCOMPARE(com.caption(), std::string("COM ?"));
         QCOMPARE(panelColour(com), QColor(255, 0, 0));
+        QCOMPARE(com.toolTip().toStdString(), com.openFailureReason());
         // Nothing open: lines read -1, nothing waits, writes go nowhere.
         QCOMPARE(com.E1(), -1);
         QCOMPARE(com.SDA(), 0);
@@ -110,7 +111,7 @@ private slots:
 
     void openIsExclusive()
     {
-        TCom com;
+        TCom com(*m_ports);
         QCOMPARE(com.oeffnen(3), 3);
         // Reopening the open port itself closes and reopens it at 1200 Bd.
         com.setBaud(9600);
@@ -126,7 +127,7 @@ private slots:
 
     void bytesBothWays()
     {
-        TCom com;
+        TCom com(*m_ports);
         com.oeffnen(3);
         com.setBaud(9600);
         QCOMPARE(slaveSpeed(*m_pty), speed_t(B9600));
@@ -153,9 +154,62 @@ private slots:
         com.schliessen();
     }
 
+    // The lines of one table share its ports, its settings record and its
+    // clock; a byte one of them took, even one read ahead into the device's
+    // buffer, is gone for the other.
+    void linesShareTheirTable()
+    {
+        TCom first(*m_ports);
+        TCom second(*m_ports);
+        QCOMPARE(first.oeffnen(3), 3);
+        second.setComNr(3);
+        const unsigned char bytes[] = {7, 8, 9};
+        QCOMPARE(write(m_pty->masterFd(), bytes, 3), ssize_t(3));
+        QTRY_VERIFY(!first.pufferleer());
+        QCOMPARE(first.leseByte(), 7);
+        QVERIFY(!second.pufferleer());
+        QCOMPARE(second.leseByte(), 8);
+        QCOMPARE(first.leseByte(), 9);
+        QVERIFY(first.pufferleer() && second.pufferleer());
+
+        second.setBaud(19200);
+        QCOMPARE(first.baud(), 19200);
+        first.warte(20);
+        second.startUhr();
+        QVERIFY(first.zeit() < 20);
+        first.schliessen();
+        QVERIFY(second.pufferleer());
+    }
+
+    // The wait for input ends as a byte comes, and not before its time
+    // when none does; warte never ends early.
+    void waits()
+    {
+        TCom com(*m_ports);
+        for (const bool open : {false, true}) {
+            if (open)
+                com.oeffnen(3);
+            const double start = com.zeit();
+            QVERIFY(!com.awaitInput(15));
+            QVERIFY(com.zeit() - start >= 15);
+        }
+        const unsigned char byte = 42;
+        QCOMPARE(write(m_pty->masterFd(), &byte, 1), ssize_t(1));
+        const double start = com.zeit();
+        QVERIFY(com.awaitInput(5000));
+        QVERIFY(com.zeit() - start < 1000);
+        QCOMPARE(com.leseByte(), 42);
+        for (const double gap : {0.5, 2.0, 10.0}) {
+            const double before = com.zeit();
+            com.warte(gap);
+            QVERIFY(com.zeit() - before >= gap);
+        }
+        com.schliessen();
+    }
+
     void reopenDropsWaitingBytes()
     {
-        TCom com;
+        TCom com(*m_ports);
         com.oeffnen(3);
         const unsigned char stale[] = {1, 2, 3};
         QCOMPARE(write(m_pty->masterFd(), stale, 3), ssize_t(3));
@@ -189,7 +243,7 @@ private slots:
         QFETCH(int, readBack);
         QFETCH(bool, throughPort);
         for (const bool open : {throughPort, false}) {
-            TCom com;
+            TCom com(*m_ports);
             if (open)
                 QCOMPARE(com.oeffnen(3), 3);
             if (setting == "stopBits") {
@@ -211,7 +265,7 @@ private slots:
 
     void rateTheLineCannotTakeIsRefused()
     {
-        TCom com;
+        TCom com(*m_ports);
         com.oeffnen(3);
         com.setBaud(9600);
         com.setBaud(12345);
@@ -221,7 +275,7 @@ private slots:
 
     void clock()
     {
-        TCom com;
+        TCom com(*m_ports);
         const double start = com.zeit();
         com.warte(5);
         QVERIFY(com.zeit() - start >= 5);
@@ -234,7 +288,7 @@ private slots:
 
     void messageHook()
     {
-        TCom com;
+        TCom com(*m_ports);
         int changes = 0;
         com.setOnChangeE1([&changes, &com](TCom *sender) {
             QCOMPARE(sender, &com);
@@ -253,7 +307,7 @@ private slots:
 
     void paintedCaptionFollowsHeight()
     {
-        TCom com;
+        TCom com(*m_ports);
         com.resize(81, 27);
         com.show();
         QTRY_COMPARE(com.font().pointSize(), 13);
@@ -261,6 +315,7 @@ private slots:
     }
 
 private:
+    std::unique_ptr<brennwerk::PortTable> m_ports;
     std::unique_ptr<PseudoTerminal> m_pty;
     std::unique_ptr<PseudoTerminal> m_second;
 };

@@ -438,9 +438,9 @@ private slots:
         QTest::newRow("too large") << QStringList{"LARGE", "3"} << 3 << "HEX-Datei zu groß!";
         QTest::newRow("malformed") << QStringList{"MALFORMED", "3"} << 3 << "'$' ist kein gültiger Integerwert";
         QTest::newRow("no such device") << QStringList{good, "/nonexistent/tty"} << 4
-                                        << "Schnittstelle /nonexistent/tty kann nicht geöffnet werden";
+                                        << "Schnittstelle kann nicht geöffnet werden: /nonexistent/tty gibt es nicht";
         QTest::newRow("port number") << QStringList{good, "99"} << 4
-                                     << "Schnittstelle /dev/ttyS98 kann nicht geöffnet werden";
+                                     << "Schnittstelle kann nicht geöffnet werden: /dev/ttyS98 gibt es nicht";
     }
     void uploadRefuses()
     {

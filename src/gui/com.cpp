@@ -4,8 +4,9 @@
 #include <QEvent>
 #include <QPainter>
 
-TCom::TCom(QWidget *owner)
+TCom::TCom(brennwerk::PortTable &ports, QWidget *owner)
     : QFrame(owner)
+    , ComLine(ports)
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
@@ -40,7 +41,8 @@ void TCom::stateChanged()
     const QString text = QString::fromStdString(caption());
     setAccessibleName(text);
     setAccessibleDescription(state() == State::Open ? QStringLiteral("geöffnet") : QStringLiteral("nicht geöffnet"));
-    setToolTip(triedDevice().empty() ? text : QString::fromStdString(triedDevice()));
+    const std::string reason = state() == State::OpenFailed ? openFailureReason() : triedDevice();
+    setToolTip(reason.empty() ? text : QString::fromStdString(reason));
     update();
     emit portChanged();
 }

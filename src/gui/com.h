@@ -11,7 +11,7 @@
 class TCom : public QFrame, public brennwerk::ComLine {
     Q_OBJECT
 public:
-    explicit TCom(QWidget *owner = nullptr);
+    explicit TCom(brennwerk::PortTable &ports, QWidget *owner = nullptr);
     ~TCom() override;
 
     using ChangeE1 = std::function<void(TCom *sender)>;

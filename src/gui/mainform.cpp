@@ -3,6 +3,7 @@
 #include "com.h"
 #include "instancemanager.h"
 #include "messages.h"
+#include "portinputwait.h"
 #include "programfiles.h"
 #include "terminalpage.h"
 #include "toolspage.h"
@@ -37,12 +38,18 @@ const QStringList monospace{"Courier New", "Liberation Mono", "DejaVu Sans Mono"
 
 } // namespace
 
-TForm1::TForm1(QStringList parameters, QWidget *parent)
+TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::TForm1>())
+    , m_com(new TCom(ports, this))
+    , m_portInput(new PortInputWait(*m_com, this))
     , m_parameters(std::move(parameters))
 {
     m_ui->setupUi(this);
+    m_com->setObjectName(QStringLiteral("Com"));
+    m_com->setGeometry(657, 19, 81, 27);
+    m_com->setAccessibleName(QStringLiteral("Zustand der Schnittstelle"));
+    setTabOrder(m_ui->ComboBox1, m_com);
     setFixedSize(740, 395);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -59,11 +66,9 @@ TForm1::TForm1(QStringList parameters, QWidget *parent)
     m_ui->ComboBox1->setCurrentIndex(-1);
     m_ui->ComboBox1->setEditText(QStringLiteral("COM1"));
 
-    brennwerk::ComLine::setPortDevices([](int port) { return programfiles::portDevice(port).toStdString(); });
-
-    m_upload = std::make_unique<UploadPage>(m_ui.get(), m_line, this);
-    m_terminal = std::make_unique<TerminalPage>(m_ui.get(), m_line, this);
-    m_tools = std::make_unique<ToolsPage>(m_ui.get(), m_line, this);
+    m_upload = std::make_unique<UploadPage>(m_ui.get(), *m_com, *m_portInput, m_line, this);
+    m_terminal = std::make_unique<TerminalPage>(m_ui.get(), *m_com, *m_portInput, m_line, this);
+    m_tools = std::make_unique<ToolsPage>(m_ui.get(), *m_com, m_line, this);
     connect(m_upload.get(), &UploadPage::hexFileLoaded, this, [this](const QString &fileName) {
         setWindowTitle(m_titel + QStringLiteral(" [") + fileName + QStringLiteral("]"));
     });
@@ -130,11 +135,11 @@ void TForm1::FormActivate()
     m_upload->init();
     readIni();
     showPortNr();
-    m_ui->Com->oeffnen(m_line.portNr());
-    m_ui->Com->setBaud(9600);
-    m_ui->Com->setA2(0);
-    m_ui->Com->setA1(0);
-    m_ui->Com->setA0(0);
+    m_com->oeffnen(m_line.portNr());
+    m_com->setBaud(9600);
+    m_com->setA2(0);
+    m_com->setA1(0);
+    m_com->setA0(0);
     if (m_parameters.size() == 1)
         ladeHexDatei(m_parameters.constFirst());
     ClearBtnClick();
@@ -170,15 +175,15 @@ void TForm1::ComboBox1Change()
         showPortNr();
         return;
     }
-    m_ui->Com->schliessen();
+    m_com->schliessen();
     // Typed text selects the item it names; anything else selects none.
     const int n = m_ui->ComboBox1->findText(m_ui->ComboBox1->currentText(), Qt::MatchFixedString) + 1;
-    m_ui->Com->setComNr(n);
+    m_com->setComNr(n);
     m_line.setPortNr(n);
-    m_ui->Com->oeffnen(n);
-    m_ui->Com->setA0(0);
-    m_ui->Com->setA1(0);
-    m_ui->Com->setA2(0);
+    m_com->oeffnen(n);
+    m_com->setA0(0);
+    m_com->setA1(0);
+    m_com->setA2(0);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -192,7 +197,7 @@ void TForm1::FormClose()
     m_line.close();
     m_terminal->endReceiveRun();
     writeIni();
-    m_ui->Com->schliessen();
+    m_com->schliessen();
 }
 
 void TForm1::readIni()

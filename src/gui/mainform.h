@@ -28,6 +28,11 @@
 namespace Ui {
 class TForm1;
 }
+namespace brennwerk {
+class PortTable;
+}
+class PortInputWait;
+class TCom;
 class TerminalPage;
 class ToolsPage;
 class UploadPage;
@@ -37,8 +42,9 @@ class UploadPage;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
+    // ports: the program's port table, for the line Com.
     // parameters: the command line without the program's name.
-    explicit TForm1(QStringList parameters, QWidget *parent = nullptr);
+    TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *parent = nullptr);
     ~TForm1() override;
 
     const UploadPage &uploadPage() const { return *m_upload; }
@@ -93,6 +99,10 @@ private:
     void DatenblattBtnClick();
 
     std::unique_ptr<Ui::TForm1> m_ui;
+    // The serial line and its panel; built here, since it needs the port table.
+    TCom *m_com;
+    // The one wait for the line's input that keeps the window's events going.
+    PortInputWait *m_portInput;
     WindowLine m_line;
     QString m_titel;
     const QStringList m_parameters;

@@ -3,6 +3,7 @@
 #include "com.h"
 
 #include <QCoreApplication>
+#include <cmath>
 
 PortInputWait::PortInputWait(TCom &com, QObject *parent)
     : QObject(parent)
@@ -17,18 +18,26 @@ PortInputWait::PortInputWait(TCom &com, QObject *parent)
 
 PortInputWait::~PortInputWait() = default;
 
-void PortInputWait::wait()
+bool PortInputWait::wait(double milliseconds)
 {
-    arm();
-    m_bound.start(boundMilliseconds(m_notifier != nullptr));
+    return m_com.awaitInput(milliseconds, this);
+}
+
+void PortInputWait::sleep(std::intptr_t handle, double milliseconds)
+{
+    arm(handle);
+    // The timer counts whole milliseconds: rounded up, the sleep never ends
+    // before the time the line gave it.
+    m_bound.start(static_cast<int>(std::ceil(boundMilliseconds(milliseconds))));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     m_bound.stop();
     disarm();
 }
 
-void PortInputWait::arm()
+void PortInputWait::arm(std::intptr_t handle)
 {
-    const std::intptr_t handle = m_com.inputHandle();
+    if (m_notifier && m_notifier->socket() != handle)
+        forgetPort();
     if (!m_notifier && handle >= 0) {
         m_notifier = watchInput(handle);
         // Input stays readable until someone reads it: one wake-up per wait,

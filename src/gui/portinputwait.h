@@ -1,5 +1,7 @@
 #pragma once
 
+#include "linesleep.h"
+
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -8,28 +10,34 @@
 
 class TCom;
 
-// Lets a loop on the GUI thread that polls the port sleep between its polls
-// instead of spinning: wait() processes window events, and while none is
-// pending it sleeps until the open port has input or a short bound passes.
-// It follows the port through every open and close of the line.
-class PortInputWait : public QObject {
+// Lets a loop on the GUI thread that waits for the port keep processing
+// window events: wait() is the line's own wait for input, sleeping on the
+// port's input, the window's events and a timer for the time left. It
+// follows the port through every open and close of the line.
+class PortInputWait : public QObject, private brennwerk::LineSleep {
     Q_OBJECT
 public:
     explicit PortInputWait(TCom &com, QObject *parent = nullptr);
     ~PortInputWait() override;
 
-    void wait();
+    // Returns once a byte is waiting, `milliseconds` have passed or window
+    // events were processed; true when a byte is waiting.
+    bool wait(double milliseconds = idleMilliseconds);
 
 private:
-    void arm();
+    // How long a loop that has no time limit of its own sleeps at most.
+    static constexpr double idleMilliseconds = 20;
+
+    void sleep(std::intptr_t handle, double milliseconds) override;
+    void arm(std::intptr_t handle);
     void disarm();
     void forgetPort();
 
     // Platform part (portinputwait_unix.cpp, portinputwait_win.cpp): a
     // notifier for input on the port's handle, or none where the platform
-    // cannot watch it; and how long a wait may sleep with or without one.
+    // cannot watch it; and how long one sleep may last.
     static std::unique_ptr<QSocketNotifier> watchInput(std::intptr_t handle);
-    static int boundMilliseconds(bool watching);
+    static double boundMilliseconds(double milliseconds);
 
     TCom &m_com;
     std::unique_ptr<QSocketNotifier> m_notifier;

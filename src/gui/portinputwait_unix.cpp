@@ -7,8 +7,8 @@ std::unique_ptr<QSocketNotifier> PortInputWait::watchInput(std::intptr_t handle)
     return notifier;
 }
 
-int PortInputWait::boundMilliseconds(bool)
+double PortInputWait::boundMilliseconds(double milliseconds)
 {
-    // Input and window events wake the wait; the bound only keeps it finite.
-    return 20;
+    // Input and window events wake the sleep: it may last the whole time.
+    return milliseconds;
 }

@@ -1,13 +1,15 @@
 #include "portinputwait.h"
 
-// A port opened for synchronous input gives no event to wait on: the wait
-// sleeps for a short bound only and the loop polls after it.
+#include <algorithm>
+
+// A port opened for synchronous input gives no event to wait on: a sleep
+// lasts a millisecond at most, and the line looks at its queue after it.
 std::unique_ptr<QSocketNotifier> PortInputWait::watchInput(std::intptr_t)
 {
     return nullptr;
 }
 
-int PortInputWait::boundMilliseconds(bool watching)
+double PortInputWait::boundMilliseconds(double milliseconds)
 {
-    return watching ? 20 : 1;
+    return std::min(milliseconds, 1.0);
 }

@@ -4,7 +4,6 @@
 #include "intconv.h"
 #include "messages.h"
 #include "programlocations.h"
-#include "serialdevice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,10 +70,9 @@ void writePortNr(QWidget *parent, int portNr)
                                  .arg(QDir::toNativeSeparators(settingsFile())));
 }
 
-QString portDevice(int port)
+std::string portDevice(int port)
 {
-    const std::string named = setting("Schnittstellen", "COM" + std::to_string(port)).value_or("");
-    return named.empty() ? QString::fromStdString(brennwerk::SerialDevice::portName(port)) : QFile::decodeName(named.c_str());
+    return setting("Schnittstellen", "COM" + std::to_string(port)).value_or("");
 }
 
 } // namespace programfiles

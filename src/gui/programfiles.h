@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 
 class QWidget;
 
@@ -17,7 +18,8 @@ QStringList documentFolders();
 int readPortNr();
 // A file that cannot be written is reported to the user in a box over parent.
 void writePortNr(QWidget *parent, int portNr);
-// The device of port n: "Schnittstellen"/"COM<n>", else /dev/ttyS<n-1>.
-QString portDevice(int port);
+// The device of port n from "Schnittstellen"/"COM<n>"; empty for the
+// platform's own name of the port.
+std::string portDevice(int port);
 
 } // namespace programfiles

@@ -42,12 +42,13 @@ protected:
 
 } // namespace
 
-TerminalPage::TerminalPage(Ui::TForm1 *ui, WindowLine &line, QWidget *window)
+TerminalPage::TerminalPage(Ui::TForm1 *ui, TCom &com, PortInputWait &portInput, WindowLine &line, QWidget *window)
     : QObject(window)
     , m_ui(ui)
+    , m_com(com)
     , m_line(line)
     , m_window(window)
-    , m_portInput(new PortInputWait(*ui->Com, this))
+    , m_portInput(portInput)
 {
     m_ui->Memo2->installEventFilter(new NoLineBreaks(m_ui->Memo2));
     // A run appends millions of pieces; keeping each for undo would only cost memory.
@@ -68,7 +69,7 @@ void TerminalPage::SendeTextBtnClick()
 {
     if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
         return;
-    m_ui->Com->sendeString(brennwerk::toWindows1252(m_ui->SendeTextEdit->text().toStdU32String()));
+    m_com.sendeString(brennwerk::toWindows1252(m_ui->SendeTextEdit->text().toStdU32String()));
 }
 
 void TerminalPage::SendeZahlBtnClick()
@@ -81,7 +82,7 @@ void TerminalPage::SendeZahlBtnClick()
             messages::fehler(m_window, QStringLiteral("Zahl außerhalb des zulässigen Bereichs!"));
             return;
         }
-        m_ui->Com->sendeByte(value);
+        m_com.sendeByte(value);
     } catch (const std::exception &error) {
         messages::fehler(m_window, QString::fromUtf8(error.what()));
     }
@@ -91,7 +92,7 @@ void TerminalPage::SendeCRBtnClick()
 {
     if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
         return;
-    m_ui->Com->sendeByte(13);
+    m_com.sendeByte(13);
 }
 
 void TerminalPage::EmpfangBtnClick()
@@ -137,7 +138,7 @@ void TerminalPage::empfange()
             if (receiveWaitingBytes(line))
                 processMessages();
             else
-                m_portInput->wait();
+                m_portInput.wait();
         } while (!line.full() && m_empfangAktiv);
         // The view's line break stands for the CR LF a line ends with.
         appendToMemo2(QStringLiteral("\n"));
@@ -154,8 +155,8 @@ bool TerminalPage::receiveWaitingBytes(brennwerk::ReceiveLine &line)
     const qsizetype room = memo2Capacity - m_ui->Memo2->document()->characterCount();
     QString shown;
     bool received = false;
-    while (!line.full() && !m_ui->Com->pufferleer()) {
-        const int byte = m_ui->Com->leseByte();
+    while (!line.full() && !m_com.pufferleer()) {
+        const int byte = m_com.leseByte();
         m_empfangsListe.push_back(std::to_string(byte));
         received = true;
         const QString piece = QString::fromStdString(line.take(byte, form));
@@ -190,12 +191,12 @@ void TerminalPage::Button1Click()
 {
     if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
         return;
-    if (m_ui->Com->pufferleer())
+    if (m_com.pufferleer())
         return;
-    m_ui->Com->schliessen();
+    m_com.schliessen();
     processMessages();
-    m_ui->Com->oeffnen(m_line.portNr());
-    m_ui->Com->setBaud(9600);
+    m_com.oeffnen(m_line.portNr());
+    m_com.setBaud(9600);
 }
 
 void TerminalPage::ClearBtnClick()

@@ -13,6 +13,7 @@ namespace Ui {
 class TForm1;
 }
 class PortInputWait;
+class TCom;
 class QWidget;
 class WindowLine;
 
@@ -22,7 +23,7 @@ class TerminalPage : public QObject {
     Q_OBJECT
 public:
     // window: the parent of the page's message boxes and dialogs.
-    TerminalPage(Ui::TForm1 *ui, WindowLine &line, QWidget *window);
+    TerminalPage(Ui::TForm1 *ui, TCom &com, PortInputWait &portInput, WindowLine &line, QWidget *window);
 
     // The receive run is active.
     bool empfangAktiv() const { return m_empfangAktiv; }
@@ -59,9 +60,10 @@ private:
     std::pair<QString, brennwerk::ExportFormat> askExportFile(const std::vector<brennwerk::ExportFormat> &formats);
 
     Ui::TForm1 *m_ui;
+    TCom &m_com;
     WindowLine &m_line;
     QWidget *m_window;
-    PortInputWait *m_portInput;
+    PortInputWait &m_portInput;
     bool m_empfangAktiv = false;
     std::vector<std::string> m_empfangsListe;
     int m_spaltenzahl = 0;

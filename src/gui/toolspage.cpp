@@ -21,9 +21,10 @@ constexpr double answerTime = 10;
 
 } // namespace
 
-ToolsPage::ToolsPage(Ui::TForm1 *ui, WindowLine &line, QWidget *window)
+ToolsPage::ToolsPage(Ui::TForm1 *ui, TCom &com, WindowLine &line, QWidget *window)
     : QObject(window)
     , m_ui(ui)
+    , m_com(com)
     , m_line(line)
     , m_window(window)
     , m_Timer1(new QTimer(this))
@@ -47,10 +48,10 @@ void ToolsPage::CalBtnClick()
         m_calibrationLine = std::move(exchange);
     }
     // An answer left from an earlier run must not end this one.
-    while (!m_ui->Com->pufferleer())
-        m_ui->Com->leseByte();
+    while (!m_com.pufferleer())
+        m_com.leseByte();
     processMessages();
-    m_ui->Com->warte(answerTime);
+    m_com.warte(answerTime);
     if (!m_Timer1->isActive())
         m_Timer1->start();
     m_kalZaehler = 1;
@@ -58,11 +59,11 @@ void ToolsPage::CalBtnClick()
 
 void ToolsPage::Timer1Timer()
 {
-    m_ui->Com->sendeByte(probeByte);
-    m_ui->Com->warte(answerTime);
+    m_com.sendeByte(probeByte);
+    m_com.warte(answerTime);
     m_ui->Osccaledit->setNumber(m_kalZaehler);
     // The answer byte itself means nothing; it stays for the next drain.
-    const bool answered = !m_ui->Com->pufferleer();
+    const bool answered = !m_com.pufferleer();
     if (answered) {
         endCalibration();
         messages::information(m_window, QStringLiteral("Kalibrierung beendet"));

@@ -9,6 +9,7 @@ class TForm1;
 class LineExchange;
 class QTimer;
 class QWidget;
+class TCom;
 class WindowLine;
 
 // The page "Kalibrierung/Tools": the oscillator calibration run, a tick of
@@ -17,7 +18,7 @@ class ToolsPage : public QObject {
     Q_OBJECT
 public:
     // window: the parent of the page's message boxes.
-    ToolsPage(Ui::TForm1 *ui, WindowLine &line, QWidget *window);
+    ToolsPage(Ui::TForm1 *ui, TCom &com, WindowLine &line, QWidget *window);
     ~ToolsPage() override;
 
     // The number of the probe the next tick sends.
@@ -35,6 +36,7 @@ private:
     void endCalibration();
 
     Ui::TForm1 *m_ui;
+    TCom &m_com;
     WindowLine &m_line;
     QWidget *m_window;
     QTimer *m_Timer1;

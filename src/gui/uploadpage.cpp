@@ -7,6 +7,7 @@
 #include "hexconversion.h"
 #include "hexfile.h"
 #include "messages.h"
+#include "portinputwait.h"
 #include "processmessages.h"
 #include "ui_mainform.h"
 #include "windowline.h"
@@ -30,9 +31,11 @@ QString viewText(const std::vector<std::string> &lines)
 
 } // namespace
 
-UploadPage::UploadPage(Ui::TForm1 *ui, WindowLine &line, QWidget *window)
+UploadPage::UploadPage(Ui::TForm1 *ui, TCom &com, PortInputWait &portInput, WindowLine &line, QWidget *window)
     : QObject(window)
     , m_ui(ui)
+    , m_com(com)
+    , m_portInput(portInput)
     , m_line(line)
     , m_window(window)
     , m_flashTableModel(new FlashTableModel(m_flashTable, this))
@@ -147,7 +150,7 @@ void UploadPage::UebertragenBtnClick()
         exchange.showRefusal(m_window);
         return;
     }
-    TCom &com = *m_ui->Com;
+    TCom &com = m_com;
     com.schliessen();
     processMessages();
     // Closed meanwhile: the port must stay closed.
@@ -158,6 +161,7 @@ void UploadPage::UebertragenBtnClick()
     com.setReadtimeout(500);
 
     brennwerk::TransferHooks hooks;
+    hooks.awaitInput = [this](double maxMs) { m_portInput.wait(maxMs); };
     hooks.processMessages = [this] {
         processMessages();
         // Closing the window closed the port; the rest would only run into time-outs.

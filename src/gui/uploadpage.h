@@ -10,6 +10,8 @@ class TForm1;
 }
 class FlashTableModel;
 class QWidget;
+class PortInputWait;
+class TCom;
 class WindowLine;
 
 // The page "Brennwerk": the HEX file in Memo1, its conversion into the flash
@@ -18,7 +20,7 @@ class UploadPage : public QObject {
     Q_OBJECT
 public:
     // window: the parent of the page's message boxes.
-    UploadPage(Ui::TForm1 *ui, WindowLine &line, QWidget *window);
+    UploadPage(Ui::TForm1 *ui, TCom &com, PortInputWait &portInput, WindowLine &line, QWidget *window);
 
     const brennwerk::FlashTable &flashTable() const { return m_flashTable; }
     const QString &hexDatei() const { return m_hexDatei; }
@@ -39,6 +41,8 @@ private:
     void hidePictures();
 
     Ui::TForm1 *m_ui;
+    TCom &m_com;
+    PortInputWait &m_portInput;
     WindowLine &m_line;
     QWidget *m_window;
     QString m_hexDatei;

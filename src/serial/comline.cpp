@@ -2,41 +2,13 @@
 
 #include "serialdevice.h"
 
-#include <algorithm>
-#include <array>
 #include <chrono>
-#include <cmath>
-#include <memory>
 #include <thread>
 
 namespace brennwerk {
 
-namespace {
-
-constexpr int portSlots = 13;
-
-// Shared by every line, as the ports themselves are: slot n holds the
-// device last opened for port n. Slot 0 belongs to no port and stays empty.
-std::array<std::unique_ptr<SerialDevice>, portSlots> comHandles;
-LineSettings comDcb;
-std::chrono::steady_clock::time_point startZaehler = std::chrono::steady_clock::now();
-
-std::function<std::string(int)> &portDevices()
-{
-    static std::function<std::string(int)> devices;
-    return devices;
-}
-
-SerialDevice *handleOf(int port)
-{
-    if (port < 0 || port >= portSlots)
-        return nullptr;
-    return comHandles[port].get();
-}
-
-} // namespace
-
-ComLine::ComLine()
+ComLine::ComLine(PortTable &ports)
+    : m_ports(ports)
 {
     startUhr();
     setA0(0);
@@ -45,18 +17,6 @@ ComLine::ComLine()
 }
 
 ComLine::~ComLine() = default;
-
-void ComLine::setPortDevices(std::function<std::string(int)> deviceOfPort)
-{
-    portDevices() = std::move(deviceOfPort);
-}
-
-std::string ComLine::deviceOfPort(int port)
-{
-    if (portDevices())
-        return portDevices()(port);
-    return SerialDevice::portName(port);
-}
 
 void ComLine::enterState(State state, std::string caption)
 {
@@ -67,15 +27,14 @@ void ComLine::enterState(State state, std::string caption)
 
 int ComLine::oeffnen(int port)
 {
+    // Port 0 has no slot: its handle stays the invalid one.
     SerialDevice *device = nullptr;
-    if (port > 0 && port < portSlots) {
-        comHandles[port].reset();
-        m_triedDevice = deviceOfPort(port);
-        comHandles[port] = SerialDevice::open(m_triedDevice);
-        device = comHandles[port].get();
-    } else {
-        m_triedDevice.clear();
-    }
+    m_triedDevice = port > 0 ? m_ports.deviceOfPort(port) : std::string();
+    m_deviceFailure = {};
+    if (!m_triedDevice.empty())
+        device = m_ports.open(port, m_deviceFailure);
+    m_failure = m_triedDevice.empty() ? Failure::NoPort : !device ? Failure::Device : Failure::None;
+    LineSettings &comDcb = m_ports.settings();
     if (device) {
         device->getState(comDcb);
         comDcb.baudRate = 1200;
@@ -83,7 +42,9 @@ int ComLine::oeffnen(int port)
         comDcb.byteSize = 8;
         comDcb.stopBits = 0;
     }
-    if (!device || !device->setState(comDcb)) {
+    if (device && !device->setState(comDcb))
+        m_failure = Failure::Refused;
+    if (m_failure != Failure::None) {
         m_comNr = 0;
         enterState(State::OpenFailed, "COM ?");
         return 0;
@@ -95,31 +56,52 @@ int ComLine::oeffnen(int port)
     return port;
 }
 
+std::string ComLine::openFailureReason() const
+{
+    switch (m_failure) {
+    case Failure::None: return {};
+    case Failure::NoPort: return "keine Schnittstelle";
+    case Failure::Refused: return m_triedDevice + " nimmt die Leitungseinstellungen nicht an";
+    case Failure::Device: break;
+    }
+    switch (m_deviceFailure.failure) {
+    case OpenFailure::Missing: return m_triedDevice + " gibt es nicht";
+    case OpenFailure::NoPermission:
+        return "keine Berechtigung für " + m_triedDevice + " (der Benutzer muss in der Gruppe dialout sein)";
+    case OpenFailure::Busy:
+        return m_triedDevice + " ist belegt"
+            + (m_deviceFailure.holder.empty() ? std::string(" von einem anderen Programm") : " von " + m_deviceFailure.holder);
+    case OpenFailure::NotSerial: return m_triedDevice + " ist keine serielle Schnittstelle";
+    case OpenFailure::None:
+    case OpenFailure::Other: break;
+    }
+    return m_triedDevice + " lässt sich nicht öffnen";
+}
+
 void ComLine::schliessen()
 {
     if (m_comNr == 0)
         return;
-    if (m_comNr > 0 && m_comNr < portSlots)
-        comHandles[m_comNr].reset();
+    m_ports.close(m_comNr);
     m_comNr = 0;
     enterState(State::Closed, m_caption);
 }
 
 void ComLine::setA0(int value)
 {
-    if (auto *device = handleOf(m_comNr))
+    if (auto *device = currentDevice())
         device->setRts(value != 0);
 }
 
 void ComLine::setA1(int value)
 {
-    if (auto *device = handleOf(m_comNr))
+    if (auto *device = currentDevice())
         device->setBreak(value != 0);
 }
 
 void ComLine::setA2(int value)
 {
-    if (auto *device = handleOf(m_comNr))
+    if (auto *device = currentDevice())
         device->setDtr(value != 0);
 }
 
@@ -127,7 +109,7 @@ int ComLine::modemLine(unsigned bit) const
 {
     if (m_comNr == 0)
         return -1;
-    const auto *device = handleOf(m_comNr);
+    const auto *device = currentDevice();
     const auto status = device ? device->modemStatus() : std::nullopt;
     // A device without modem lines (a pseudo-terminal) reads all lines low.
     return status && (*status & bit) ? 1 : 0;
@@ -162,14 +144,13 @@ void ComLine::pulsA0()
     warte(1);
 }
 
-namespace {
-
 // Every setting goes through the shared record: read it from the port,
 // change one field, write it back. Without a port only the record changes.
 template <typename Change>
-void changeSetting(int port, Change change)
+void ComLine::changeSetting(Change change)
 {
-    auto *device = handleOf(port);
+    LineSettings &comDcb = m_ports.settings();
+    auto *device = currentDevice();
     if (device)
         device->getState(comDcb);
     change(comDcb);
@@ -177,74 +158,82 @@ void changeSetting(int port, Change change)
         device->setState(comDcb);
 }
 
-const LineSettings &readSettings(int port)
+const LineSettings &ComLine::readSettings() const
 {
-    if (auto *device = handleOf(port))
-        device->getState(comDcb);
-    return comDcb;
+    if (auto *device = currentDevice())
+        device->getState(m_ports.settings());
+    return m_ports.settings();
 }
 
-} // namespace
-
-int ComLine::baud() const { return static_cast<int>(readSettings(m_comNr).baudRate); }
-int ComLine::parity() const { return readSettings(m_comNr).parity; }
-int ComLine::bits() const { return readSettings(m_comNr).byteSize; }
-int ComLine::stopBits() const { return readSettings(m_comNr).stopBits; }
+int ComLine::baud() const { return static_cast<int>(readSettings().baudRate); }
+int ComLine::parity() const { return readSettings().parity; }
+int ComLine::bits() const { return readSettings().byteSize; }
+int ComLine::stopBits() const { return readSettings().stopBits; }
 
 void ComLine::setBaud(int value)
 {
-    changeSetting(m_comNr, [value](LineSettings &s) { s.baudRate = static_cast<std::uint32_t>(value); });
+    changeSetting([value](LineSettings &s) { s.baudRate = static_cast<std::uint32_t>(value); });
 }
 
 void ComLine::setParity(int value)
 {
-    changeSetting(m_comNr, [value](LineSettings &s) { s.parity = static_cast<std::uint8_t>(value % 5); });
+    changeSetting([value](LineSettings &s) { s.parity = static_cast<std::uint8_t>(value % 5); });
 }
 
 void ComLine::setBits(int value)
 {
-    changeSetting(m_comNr, [value](LineSettings &s) { s.byteSize = static_cast<std::uint8_t>(value); });
+    changeSetting([value](LineSettings &s) { s.byteSize = static_cast<std::uint8_t>(value); });
 }
 
 void ComLine::setStopBits(int value)
 {
-    changeSetting(m_comNr, [value](LineSettings &s) { s.stopBits = static_cast<std::uint8_t>(value) & 2; });
+    changeSetting([value](LineSettings &s) { s.stopBits = static_cast<std::uint8_t>(value) & 2; });
 }
 
 void ComLine::setReadtimeout(unsigned milliseconds)
 {
-    if (auto *device = handleOf(m_comNr))
+    if (auto *device = currentDevice())
         device->setReadTimeouts(1, 1, milliseconds);
 }
 
 bool ComLine::pufferleer()
 {
-    auto *device = handleOf(m_comNr);
+    auto *device = currentDevice();
     if (!device)
         return true;
     const auto waiting = device->bytesWaiting();
     return !waiting || *waiting == 0;
 }
 
-void ComLine::awaitInput(double milliseconds) const
+bool ComLine::awaitInput(double milliseconds, LineSleep *sleep)
 {
-    const auto whole = static_cast<unsigned>(std::ceil(std::max(milliseconds, 0.0)));
-    if (const auto *device = handleOf(m_comNr))
-        device->waitForInput(whole);
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(whole));
+    const double deadline = zeit() + milliseconds;
+    while (pufferleer()) {
+        const double left = deadline - zeit();
+        if (left <= 0)
+            return false;
+        if (sleep) {
+            sleep->sleep(inputHandle(), left);
+            return !pufferleer();
+        }
+        if (const auto *device = currentDevice())
+            device->waitForInput(left);
+        else
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
+    }
+    return true;
 }
 
 int ComLine::leseByte()
 {
-    auto *device = handleOf(m_comNr);
+    auto *device = currentDevice();
     const auto byte = device ? device->readByte() : std::nullopt;
     return byte ? *byte : 0;
 }
 
 void ComLine::sendeByte(int value)
 {
-    if (auto *device = handleOf(m_comNr))
+    if (auto *device = currentDevice())
         device->writeByte(static_cast<std::uint8_t>(value));
 }
 
@@ -256,24 +245,25 @@ void ComLine::sendeString(const std::string &text)
 
 std::intptr_t ComLine::inputHandle() const
 {
-    const auto *device = handleOf(m_comNr);
+    const auto *device = currentDevice();
     return device ? device->nativeHandle() : -1;
 }
 
 void ComLine::startUhr()
 {
-    startZaehler = std::chrono::steady_clock::now();
+    m_ports.startClock();
 }
 
 double ComLine::zeit() const
 {
-    const auto elapsed = std::chrono::steady_clock::now() - startZaehler;
-    return std::chrono::duration<double, std::milli>(elapsed).count();
+    return m_ports.elapsedMs();
 }
 
 void ComLine::warte(double milliseconds) const
 {
     const double until = zeit() + milliseconds;
+    if (const double sleepMs = milliseconds - SerialDevice::sleepSlackMs(); sleepMs > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(sleepMs));
     while (zeit() < until) {
     }
 }

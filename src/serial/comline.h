@@ -1,8 +1,9 @@
 #pragma once
 
 #include "bytechannel.h"
+#include "linesleep.h"
+#include "porttable.h"
 
-#include <functional>
 #include <string>
 
 namespace brennwerk {
@@ -10,19 +11,16 @@ namespace brennwerk {
 // The serial line as the program uses it: ports by number, the line
 // settings, single bytes, the modem lines and the millisecond clock.
 // Failures never raise: they show only in state() and are otherwise ignored.
+// The ports, the line settings and the clock belong to the table the line
+// is given, shared with every other line on it.
 class ComLine : public ByteChannel {
 public:
     enum class State { New, Open, OpenFailed, Closed };
 
-    ComLine();
+    explicit ComLine(PortTable &ports);
     ~ComLine() override;
     ComLine(const ComLine &) = delete;
     ComLine &operator=(const ComLine &) = delete;
-
-    // Where port n lives; by default the platform's name of the port
-    // (/dev/ttyS(n-1), COMn). Shared by all lines.
-    static void setPortDevices(std::function<std::string(int port)> deviceOfPort);
-    static std::string deviceOfPort(int port);
 
     int oeffnen(int port);
     void schliessen();
@@ -35,6 +33,9 @@ public:
     const std::string &caption() const { return m_caption; }
     // The device the last open tried.
     const std::string &triedDevice() const { return m_triedDevice; }
+    // Why the last open failed, one German line naming the device; empty
+    // after an open that worked.
+    std::string openFailureReason() const;
 
     int myMsg() const { return m_myMsg; }
     void setMyMsg(int number) { m_myMsg = number; }
@@ -68,9 +69,12 @@ public:
     void setReadtimeout(unsigned milliseconds);
 
     bool pufferleer() override;
-    // Blocks until a byte is waiting or about `milliseconds` have passed
-    // (whole milliseconds, rounded up); without a port it only sleeps.
-    void awaitInput(double milliseconds) const;
+    // Waits until a received byte is waiting or `milliseconds` have passed
+    // on the clock, sleeping on the device (without a port it only sleeps);
+    // true when a byte is waiting. With a caller's sleep it sleeps once
+    // through that instead: whatever events it processed may have changed
+    // what the caller waits for, so the caller looks again.
+    bool awaitInput(double milliseconds, LineSleep *sleep = nullptr);
     int leseByte() override;
     void sendeByte(int value) override;
     void sendeString(const std::string &text);
@@ -78,8 +82,10 @@ public:
     // The descriptor of the open port for an input notifier, -1 when none.
     std::intptr_t inputHandle() const;
 
-    static void startUhr();
+    void startUhr();
     double zeit() const override;
+    // Processes nothing and never ends before its time; it sleeps all but
+    // the last fraction, which it waits out on the clock.
     void warte(double milliseconds) const override;
 
 protected:
@@ -89,7 +95,12 @@ protected:
 private:
     void enterState(State state, std::string caption);
     int modemLine(unsigned bit) const;
+    SerialDevice *currentDevice() const { return m_ports.device(m_comNr); }
+    template <typename Change>
+    void changeSetting(Change change);
+    const LineSettings &readSettings() const;
 
+    PortTable &m_ports;
     int m_comNr = 0;
     int m_myMsg = 5100;
     double m_stepZeit = 30;
@@ -98,6 +109,10 @@ private:
     State m_state = State::New;
     std::string m_caption = "COM ?";
     std::string m_triedDevice;
+    // Failure::None after a successful open; Refused for settings the device
+    // did not take.
+    enum class Failure { None, NoPort, Device, Refused } m_failure = Failure::None;
+    OpenedDevice m_deviceFailure;
 };
 
 } // namespace brennwerk

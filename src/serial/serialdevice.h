@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brennwerk {
 
@@ -25,14 +26,38 @@ enum ModemStatus : unsigned {
     ModemDcd = 0x80,
 };
 
+// Why a device did not open, as the platform told it.
+enum class OpenFailure {
+    None,
+    Missing,      // no such device
+    NoPermission, // the user may not open it
+    Busy,         // another program holds it
+    NotSerial,    // it opened, but is no serial port
+    Other,
+};
+
+class SerialDevice;
+
+struct OpenedDevice {
+    std::unique_ptr<SerialDevice> device; // none when the open failed
+    OpenFailure failure = OpenFailure::None;
+    std::string holder; // for Busy: "name (PID n)" where the system tells
+};
+
 // One opened serial device. All calls are synchronous; none throws.
 class SerialDevice {
 public:
     // The platform's own name of serial port n (counted from 1).
     static std::string portName(int port);
+    // Where the system's terminal programs keep their lock files for ports.
+    static std::vector<std::string> systemLockFolders();
+    // How much a sleep may overshoot: waits leave this much to the clock.
+    static double sleepSlackMs();
 
-    // Opens the device exclusively; nullptr when it does not exist or is in use.
-    static std::unique_ptr<SerialDevice> open(const std::string &path);
+    // Opens the device for this program alone: refused as busy while another
+    // program holds it, and held against others (lock files go to the first
+    // of lockFolders that takes them) until the device is destroyed.
+    static OpenedDevice open(const std::string &path, const std::vector<std::string> &lockFolders);
     ~SerialDevice();
     SerialDevice(const SerialDevice &) = delete;
     SerialDevice &operator=(const SerialDevice &) = delete;
@@ -44,9 +69,12 @@ public:
     // multiplier + constant milliseconds for a one-byte read.
     void setReadTimeouts(unsigned interval, unsigned multiplier, unsigned constant);
 
+    // Input is read as far as it has come, in one call, into a buffer of the
+    // device's own; the bytes are handed out one at a time from there.
+    // Bytes that can be read without waiting: the buffer's, else the driver's.
     std::optional<unsigned> bytesWaiting() const;
-    // Blocks until a byte can be read or about `milliseconds` have passed.
-    void waitForInput(unsigned milliseconds) const;
+    // Blocks until a byte can be read or `milliseconds` have passed.
+    void waitForInput(double milliseconds) const;
     std::optional<std::uint8_t> readByte();
     bool writeByte(std::uint8_t byte);
 

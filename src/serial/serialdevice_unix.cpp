@@ -1,28 +1,72 @@
 #include "serialdevice.h"
 
+#include "filedescriptor_unix.h"
 #include "termiosspeed_unix.h"
+#include "uucplock_unix.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
-#include <thread>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
+#include <sstream>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace brennwerk {
 
 struct SerialDevice::Native {
-    int fd = -1;
+    FileDescriptor fd;
     // Read time-out for one byte; 0 returns at once with what is there.
     int readTimeoutMs = 0;
+    // What one read took from the driver and no caller has taken yet.
+    std::array<std::uint8_t, 4096> input{};
+    std::size_t inputBegin = 0;
+    std::size_t inputEnd = 0;
+    // Ours while the port is open; the flock goes with the descriptor.
+    UucpLock lock;
+    bool exclusive = false;
+
     ~Native()
     {
-        if (fd >= 0)
-            ::close(fd);
+        // The tty outlives our descriptor where another holds it open (a
+        // board on the cable): it must not stay closed to everyone else.
+        if (exclusive)
+            ::ioctl(fd.get(), TIOCNXCL);
     }
+
+    std::size_t buffered() const { return inputEnd - inputBegin; }
+    // Refills the empty buffer with what has come, waiting up to timeoutMs
+    // for the first byte; false when none came.
+    bool fill(int timeoutMs);
 };
+
+bool SerialDevice::Native::fill(int timeoutMs)
+{
+    inputBegin = inputEnd = 0;
+    ssize_t count = ::read(fd.get(), input.data(), input.size());
+    if (count <= 0 && timeoutMs > 0) {
+        pollfd wait{fd.get(), POLLIN, 0};
+        if (::poll(&wait, 1, timeoutMs) <= 0 || !(wait.revents & POLLIN))
+            return false;
+        count = ::read(fd.get(), input.data(), input.size());
+    }
+    if (count <= 0)
+        return false;
+    inputEnd = static_cast<std::size_t>(count);
+    return true;
+}
 
 namespace {
 
@@ -32,6 +76,93 @@ constexpr int writeTimeoutMs = 1000;
 bool modemLine(int fd, int bit, bool on)
 {
     return ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bit) == 0;
+}
+
+// "name (PID n)" of a running process, or "PID n" where /proc does not say.
+std::string describeProcess(pid_t pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    const std::string id = "PID " + std::to_string(pid);
+    return name.empty() ? id : name + " (" + id + ")";
+}
+
+// The process holding an flock on the device, from /proc/locks.
+pid_t flockHolder(const struct stat &device)
+{
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    char wanted[64];
+    std::snprintf(wanted, sizeof wanted, "%02x:%02x:%lu", major(device.st_dev), minor(device.st_dev),
+                  static_cast<unsigned long>(device.st_ino));
+    while (std::getline(locks, line)) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 00:05:87 0 EOF"
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, where;
+        pid_t pid = 0;
+        if (fields >> number >> kind >> mode >> access >> pid >> where && kind == "FLOCK" && where == wanted
+            && pid != ::getpid())
+            return pid;
+    }
+    return 0;
+}
+
+// Another process that has the device open, found through /proc/<pid>/fd.
+pid_t openHolder(const std::string &realPath)
+{
+    DIR *processes = ::opendir("/proc");
+    if (!processes)
+        return 0;
+    pid_t found = 0;
+    while (const dirent *entry = ::readdir(processes)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (*end != '\0' || pid <= 0 || pid == ::getpid())
+            continue;
+        const std::string fds = "/proc/" + std::string(entry->d_name) + "/fd";
+        DIR *descriptors = ::opendir(fds.c_str());
+        if (!descriptors)
+            continue;
+        while (const dirent *fd = ::readdir(descriptors)) {
+            char target[PATH_MAX];
+            const std::string link = fds + "/" + fd->d_name;
+            const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+            if (length > 0 && std::string(target, static_cast<std::size_t>(length)) == realPath) {
+                found = static_cast<pid_t>(pid);
+                break;
+            }
+        }
+        ::closedir(descriptors);
+        if (found)
+            break;
+    }
+    ::closedir(processes);
+    return found;
+}
+
+OpenFailure failureOfOpen(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+        return OpenFailure::Missing;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return OpenFailure::NoPermission;
+    case EBUSY:
+        return OpenFailure::Busy;
+    default:
+        return OpenFailure::Other;
+    }
+}
+
+OpenedDevice busy(pid_t holder)
+{
+    return {nullptr, OpenFailure::Busy, holder > 0 ? describeProcess(holder) : std::string()};
 }
 
 } // namespace
@@ -48,33 +179,63 @@ std::string SerialDevice::portName(int port)
     return "/dev/ttyS" + std::to_string(port - 1);
 }
 
-std::unique_ptr<SerialDevice> SerialDevice::open(const std::string &path)
+double SerialDevice::sleepSlackMs()
+{
+    // More than a sleep overshoots on a loaded machine, far less than a gap.
+    return 0.3;
+}
+
+OpenedDevice SerialDevice::open(const std::string &path, const std::vector<std::string> &lockFolders)
 {
     auto native = std::make_unique<Native>();
-    native->fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (native->fd < 0)
-        return nullptr;
-    if (::ioctl(native->fd, TIOCEXCL) != 0 && errno != ENOTTY)
-        return nullptr;
+    native->fd = FileDescriptor(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    char resolved[PATH_MAX];
+    const std::string realPath = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+    if (!native->fd.valid()) {
+        const int error = errno;
+        if (error == EBUSY)
+            return busy(openHolder(realPath));
+        return {nullptr, failureOfOpen(error), {}};
+    }
+    const int fd = native->fd.get();
     termios settings{};
-    if (::tcgetattr(native->fd, &settings) != 0)
-        return nullptr;
+    if (::tcgetattr(fd, &settings) != 0)
+        return {nullptr, OpenFailure::NotSerial, {}};
+    // An exclusive tty keeps out later opens of ordinary users, not root's.
+    int exclusive = 0;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive)
+        return busy(openHolder(realPath));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        struct stat device {};
+        ::fstat(fd, &device);
+        return busy(errno == EWOULDBLOCK ? flockHolder(device) : 0);
+    }
+    if (const pid_t holder = native->lock.take(realPath, lockFolders))
+        return busy(holder);
+    if (::ioctl(fd, TIOCEXCL) != 0)
+        return {nullptr, OpenFailure::Other, {}};
+    native->exclusive = true;
     // A serial port is a byte pipe: no echo, no line editing, no translation.
     ::cfmakeraw(&settings);
     settings.c_cflag |= CLOCAL | CREAD;
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
-    if (::tcsetattr(native->fd, TCSANOW, &settings) != 0)
-        return nullptr;
+    if (::tcsetattr(fd, TCSANOW, &settings) != 0)
+        return {nullptr, OpenFailure::NotSerial, {}};
     // A freshly opened port starts with empty queues.
-    ::tcflush(native->fd, TCIOFLUSH);
-    return std::unique_ptr<SerialDevice>(new SerialDevice(std::move(native)));
+    ::tcflush(fd, TCIOFLUSH);
+    return {std::unique_ptr<SerialDevice>(new SerialDevice(std::move(native))), OpenFailure::None, {}};
+}
+
+std::vector<std::string> SerialDevice::systemLockFolders()
+{
+    return {"/run/lock", "/var/lock"};
 }
 
 bool SerialDevice::getState(LineSettings &line) const
 {
     termios settings{};
-    if (::tcgetattr(m_native->fd, &settings) != 0)
+    if (::tcgetattr(m_native->fd.get(), &settings) != 0)
         return false;
     line.baudRate = baudOfSpeed(::cfgetospeed(&settings));
     switch (settings.c_cflag & CSIZE) {
@@ -96,7 +257,7 @@ bool SerialDevice::getState(LineSettings &line) const
 bool SerialDevice::setState(const LineSettings &line)
 {
     termios settings{};
-    if (::tcgetattr(m_native->fd, &settings) != 0)
+    if (::tcgetattr(m_native->fd.get(), &settings) != 0)
         return false;
     const auto speed = speedOfBaud(line.baudRate);
     if (!speed || line.byteSize < 5 || line.byteSize > 8 || line.parity > 4 || line.stopBits > 2)
@@ -118,7 +279,7 @@ bool SerialDevice::setState(const LineSettings &line)
     }
     if (line.stopBits != 0)
         settings.c_cflag |= CSTOPB;
-    return ::tcsetattr(m_native->fd, TCSANOW, &settings) == 0;
+    return ::tcsetattr(m_native->fd.get(), TCSANOW, &settings) == 0;
 }
 
 void SerialDevice::setReadTimeouts(unsigned, unsigned multiplier, unsigned constant)
@@ -128,60 +289,63 @@ void SerialDevice::setReadTimeouts(unsigned, unsigned multiplier, unsigned const
 
 std::optional<unsigned> SerialDevice::bytesWaiting() const
 {
+    if (const std::size_t buffered = m_native->buffered())
+        return static_cast<unsigned>(buffered);
     int count = 0;
-    if (::ioctl(m_native->fd, FIONREAD, &count) != 0)
+    if (::ioctl(m_native->fd.get(), FIONREAD, &count) != 0)
         return std::nullopt;
     return static_cast<unsigned>(count);
 }
 
-void SerialDevice::waitForInput(unsigned milliseconds) const
+void SerialDevice::waitForInput(double milliseconds) const
 {
-    pollfd wait{m_native->fd, POLLIN, 0};
-    const int ready = ::poll(&wait, 1, static_cast<int>(milliseconds));
+    if (m_native->buffered() > 0)
+        return;
+    const auto nanoseconds = static_cast<long long>(std::max(milliseconds, 0.0) * 1e6);
+    const timespec limit{static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
+    pollfd wait{m_native->fd.get(), POLLIN, 0};
+    const int ready = ::ppoll(&wait, 1, &limit, nullptr);
     // A hung-up line reports at once and for good; waiting out the time
     // keeps the caller from spinning on it.
     if (ready > 0 && !(wait.revents & POLLIN))
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
 }
 
 std::optional<std::uint8_t> SerialDevice::readByte()
 {
-    pollfd wait{m_native->fd, POLLIN, 0};
-    if (::poll(&wait, 1, m_native->readTimeoutMs) <= 0 || !(wait.revents & POLLIN))
+    if (m_native->buffered() == 0 && !m_native->fill(m_native->readTimeoutMs))
         return std::nullopt;
-    std::uint8_t byte = 0;
-    if (::read(m_native->fd, &byte, 1) != 1)
-        return std::nullopt;
-    return byte;
+    return m_native->input[m_native->inputBegin++];
 }
 
 bool SerialDevice::writeByte(std::uint8_t byte)
 {
-    pollfd wait{m_native->fd, POLLOUT, 0};
+    const int fd = m_native->fd.get();
+    pollfd wait{fd, POLLOUT, 0};
     if (::poll(&wait, 1, writeTimeoutMs) <= 0 || !(wait.revents & POLLOUT))
         return false;
-    return ::write(m_native->fd, &byte, 1) == 1;
+    return ::write(fd, &byte, 1) == 1;
 }
 
 bool SerialDevice::setRts(bool on)
 {
-    return modemLine(m_native->fd, TIOCM_RTS, on);
+    return modemLine(m_native->fd.get(), TIOCM_RTS, on);
 }
 
 bool SerialDevice::setDtr(bool on)
 {
-    return modemLine(m_native->fd, TIOCM_DTR, on);
+    return modemLine(m_native->fd.get(), TIOCM_DTR, on);
 }
 
 bool SerialDevice::setBreak(bool on)
 {
-    return ::ioctl(m_native->fd, on ? TIOCSBRK : TIOCCBRK) == 0;
+    return ::ioctl(m_native->fd.get(), on ? TIOCSBRK : TIOCCBRK) == 0;
 }
 
 std::optional<unsigned> SerialDevice::modemStatus() const
 {
     int lines = 0;
-    if (::ioctl(m_native->fd, TIOCMGET, &lines) != 0)
+    if (::ioctl(m_native->fd.get(), TIOCMGET, &lines) != 0)
         return std::nullopt;
     unsigned status = 0;
     if (lines & TIOCM_CTS)
@@ -197,7 +361,7 @@ std::optional<unsigned> SerialDevice::modemStatus() const
 
 std::intptr_t SerialDevice::nativeHandle() const
 {
-    return m_native->fd;
+    return m_native->fd.get();
 }
 
 } // namespace brennwerk

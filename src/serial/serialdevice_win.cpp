@@ -1,17 +1,50 @@
 #include "serialdevice.h"
 
+#include <algorithm>
+#include <array>
 #include <windows.h>
 
 namespace brennwerk {
 
 struct SerialDevice::Native {
     HANDLE handle = INVALID_HANDLE_VALUE;
+    // What one read took from the driver and no caller has taken yet.
+    std::array<std::uint8_t, 4096> input{};
+    std::size_t inputBegin = 0;
+    std::size_t inputEnd = 0;
+
+    std::size_t buffered() const { return inputEnd - inputBegin; }
+    // Refills the empty buffer with everything the driver holds; with
+    // nothing there, one byte under the read time-outs in force. False
+    // when no byte came.
+    bool fill();
     ~Native()
     {
         if (handle != INVALID_HANDLE_VALUE)
             CloseHandle(handle);
     }
 };
+
+namespace {
+
+OpenFailure failureOfOpen(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_UNIT:
+        return OpenFailure::Missing;
+    // A port is opened without sharing: one that another program has open
+    // is refused as not accessible.
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        return OpenFailure::Busy;
+    default:
+        return OpenFailure::Other;
+    }
+}
+
+} // namespace
 
 SerialDevice::SerialDevice(std::unique_ptr<Native> native)
     : m_native(std::move(native))
@@ -25,15 +58,32 @@ std::string SerialDevice::portName(int port)
     return "COM" + std::to_string(port);
 }
 
-std::unique_ptr<SerialDevice> SerialDevice::open(const std::string &path)
+double SerialDevice::sleepSlackMs()
+{
+    // A sleep lasts to the next tick of the system timer, up to 15.6 ms:
+    // waits as short as the protocol's are better spent on the clock.
+    return 16;
+}
+
+std::vector<std::string> SerialDevice::systemLockFolders()
+{
+    // A port opened without sharing is locked by the system itself.
+    return {};
+}
+
+OpenedDevice SerialDevice::open(const std::string &path, const std::vector<std::string> &)
 {
     auto native = std::make_unique<Native>();
     // Two-digit ports are only reachable through the device namespace.
     const std::string name = path.rfind("\\\\.\\", 0) == 0 ? path : "\\\\.\\" + path;
     native->handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (native->handle == INVALID_HANDLE_VALUE)
-        return nullptr;
-    return std::unique_ptr<SerialDevice>(new SerialDevice(std::move(native)));
+        return {nullptr, failureOfOpen(GetLastError()), {}};
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(native->handle, &dcb))
+        return {nullptr, OpenFailure::NotSerial, {}};
+    return {std::unique_ptr<SerialDevice>(new SerialDevice(std::move(native))), OpenFailure::None, {}};
 }
 
 bool SerialDevice::getState(LineSettings &line) const
@@ -118,6 +168,8 @@ void SerialDevice::setReadTimeouts(unsigned interval, unsigned multiplier, unsig
 
 std::optional<unsigned> SerialDevice::bytesWaiting() const
 {
+    if (const std::size_t buffered = m_native->buffered())
+        return static_cast<unsigned>(buffered);
     DWORD errors = 0;
     COMSTAT status{};
     if (!ClearCommError(m_native->handle, &errors, &status))
@@ -125,11 +177,12 @@ std::optional<unsigned> SerialDevice::bytesWaiting() const
     return status.cbInQue;
 }
 
-void SerialDevice::waitForInput(unsigned milliseconds) const
+void SerialDevice::waitForInput(double milliseconds) const
 {
     // The handle is synchronous, so there is no event to wait on: look at
     // the queue once a millisecond.
-    for (unsigned waited = 0; waited < milliseconds; ++waited) {
+    const DWORD until = GetTickCount() + static_cast<DWORD>(std::max(milliseconds, 0.0) + 0.5);
+    while (static_cast<LONG>(until - GetTickCount()) > 0) {
         const auto waiting = bytesWaiting();
         if (!waiting || *waiting > 0)
             return;
@@ -137,13 +190,25 @@ void SerialDevice::waitForInput(unsigned milliseconds) const
     }
 }
 
+bool SerialDevice::Native::fill()
+{
+    inputBegin = inputEnd = 0;
+    DWORD errors = 0;
+    COMSTAT status{};
+    const DWORD waiting = ClearCommError(handle, &errors, &status) ? status.cbInQue : 0;
+    const DWORD wanted = std::clamp<DWORD>(waiting, 1, static_cast<DWORD>(input.size()));
+    DWORD count = 0;
+    if (!ReadFile(handle, input.data(), wanted, &count, nullptr) || count == 0)
+        return false;
+    inputEnd = count;
+    return true;
+}
+
 std::optional<std::uint8_t> SerialDevice::readByte()
 {
-    std::uint8_t byte = 0;
-    DWORD count = 0;
-    if (!ReadFile(m_native->handle, &byte, 1, &count, nullptr) || count != 1)
+    if (m_native->buffered() == 0 && !m_native->fill())
         return std::nullopt;
-    return byte;
+    return m_native->input[m_native->inputBegin++];
 }
 
 bool SerialDevice::writeByte(std::uint8_t byte)

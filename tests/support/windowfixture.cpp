@@ -2,6 +2,7 @@
 
 #include "com.h"
 #include "mainform.h"
+#include "programfiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +18,7 @@ constexpr int portCount = 12;
 } // namespace
 
 WindowFixture::WindowFixture(const QString &programFolder)
+    : m_ports(programfiles::portDevice)
 {
     if (programFolder.isEmpty()) {
         m_home = std::make_unique<ProgramHome>();
@@ -69,7 +71,7 @@ void WindowFixture::writeSetting(const QString &key, const QString &value)
 QList<ShownBox> WindowFixture::start(const QStringList &parameters)
 {
     return closingMessageBoxes([&] {
-        m_window = std::make_unique<TForm1>(parameters);
+        m_window = std::make_unique<TForm1>(m_ports, parameters);
         m_window->show();
         // The activation resets the table; it runs as one event, so once
         // the table stands it has ended, the boxes it showed closed.

@@ -2,6 +2,7 @@
 
 #include "mainform.h"
 #include "modaldialogs.h"
+#include "porttable.h"
 #include "programhome.h"
 
 #include <QString>
@@ -55,5 +56,6 @@ private:
 
     std::unique_ptr<ProgramHome> m_home;
     QString m_folder;
+    brennwerk::PortTable m_ports;
     std::unique_ptr<TForm1> m_window;
 };

@@ -57,12 +57,13 @@ int main(int argc, char **argv)
             return usageError("unbekannte Option " + argument);
     if (arguments.size() != 2)
         return usageError("HEX-Datei und Schnittstelle erwartet");
-    const std::string device = brennwerk::portDevice(arguments[1]);
-    if (device.empty())
+    brennwerk::PortTable ports;
+    const int port = brennwerk::portOfArgument(ports, arguments[1]);
+    if (port == 0)
         return usageError("keine Schnittstelle " + arguments[1]);
 
     ConsoleProgress progress(std::cerr, standardErrorIsTerminal());
-    const auto outcome = brennwerk::upload(arguments[0], device,
+    const auto outcome = brennwerk::upload(arguments[0], ports, port,
                                            {[&progress](int maximum) { progress.reset(maximum); },
                                             [&progress] { progress.step(); }});
     progress.finish();

@@ -3,7 +3,7 @@
 #include "hexconversion.h"
 #include "hexfile.h"
 #include "intconv.h"
-#include "uploadline.h"
+#include "comline.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,9 +12,6 @@
 namespace brennwerk {
 
 namespace {
-
-// The device is reached through one port slot, whatever its name.
-constexpr int portSlot = 1;
 
 // The table as the window converts it; a message when that fails.
 std::optional<std::string> convert(const std::string &hexFile, FlashTable &table)
@@ -32,17 +29,20 @@ std::optional<std::string> convert(const std::string &hexFile, FlashTable &table
 
 } // namespace
 
-std::string portDevice(const std::string &argument)
+int portOfArgument(PortTable &ports, const std::string &argument)
 {
     const bool number = !argument.empty() && argument.size() <= 3
         && std::all_of(argument.begin(), argument.end(), [](unsigned char c) { return std::isdigit(c); });
     if (!number)
-        return argument;
+        return ports.addDevice(argument);
     const int port = strToInt(argument);
-    return port >= 1 ? ComLine::deviceOfPort(port) : std::string();
+    if (port < 1)
+        return 0;
+    // A number beyond the table's ports reaches the platform's port of that number.
+    return ports.deviceOfPort(port).empty() ? ports.addDevice(SerialDevice::portName(port)) : port;
 }
 
-UploadOutcome upload(const std::string &hexFile, const std::string &device, const UploadProgress &progress)
+UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, const UploadProgress &progress)
 {
     UploadOutcome outcome;
     FlashTable table;
@@ -52,11 +52,10 @@ UploadOutcome upload(const std::string &hexFile, const std::string &device, cons
         return outcome;
     }
 
-    ComLine::setPortDevices([device](int) { return device; });
-    UploadLine line;
-    if (line.oeffnen(portSlot) == 0) {
+    ComLine line(ports);
+    if (line.oeffnen(port) == 0) {
         outcome.exitCode = exitPortFailed;
-        outcome.message = "Schnittstelle " + device + " kann nicht geöffnet werden";
+        outcome.message = "Schnittstelle kann nicht geöffnet werden: " + line.openFailureReason();
         return outcome;
     }
     line.setBaud(9600);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bootloadertransfer.h"
+#include "porttable.h"
 
 #include <functional>
 #include <string>
@@ -28,13 +29,14 @@ struct UploadProgress {
     std::function<void()> step;
 };
 
-// The device a port argument names: a number n is /dev/ttyS(n-1) (as the
-// line names it), anything else is taken as a device path. Empty for a
-// number below 1.
-std::string portDevice(const std::string &argument);
+// The port of the table a port argument names: a number is that port (one
+// beyond the table's reaches the platform's port of that number), anything
+// else a device path, which becomes a port of the table. 0 for a number
+// below 1.
+int portOfArgument(PortTable &ports, const std::string &argument);
 
 // Converts the HEX file as the window does and transfers it to the
-// bootloader behind the device at 9600 Bd. Every wait is bounded.
-UploadOutcome upload(const std::string &hexFile, const std::string &device, const UploadProgress &progress);
+// bootloader behind the port at 9600 Bd. Every wait is bounded.
+UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, const UploadProgress &progress);
 
 } // namespace brennwerk

@@ -1,0 +1,61 @@
+#include "porttable.h"
+
+namespace brennwerk {
+
+PortTable::PortTable(DeviceMap deviceMap)
+    : m_deviceMap(std::move(deviceMap))
+{
+}
+
+PortTable::~PortTable() = default;
+
+std::string PortTable::deviceOfPort(int port) const
+{
+    if (port >= 1 && port <= numberedPorts) {
+        std::string mapped = m_deviceMap ? m_deviceMap(port) : std::string();
+        return mapped.empty() ? SerialDevice::portName(port) : mapped;
+    }
+    const auto added = static_cast<std::size_t>(port - numberedPorts - 1);
+    return port > numberedPorts && added < m_addedDevices.size() ? m_addedDevices[added] : std::string();
+}
+
+int PortTable::addDevice(const std::string &path)
+{
+    for (int port = 1; port <= numberedPorts + static_cast<int>(m_addedDevices.size()); ++port)
+        if (deviceOfPort(port) == path)
+            return port;
+    m_addedDevices.push_back(path);
+    return numberedPorts + static_cast<int>(m_addedDevices.size());
+}
+
+SerialDevice *PortTable::open(int port, OpenedDevice &why)
+{
+    close(port);
+    why = SerialDevice::open(deviceOfPort(port), m_lockFolders);
+    if (!why.device)
+        return nullptr;
+    return (m_slots[port] = std::move(why.device)).get();
+}
+
+void PortTable::close(int port)
+{
+    m_slots.erase(port);
+}
+
+SerialDevice *PortTable::device(int port) const
+{
+    const auto slot = m_slots.find(port);
+    return slot == m_slots.end() ? nullptr : slot->second.get();
+}
+
+void PortTable::startClock()
+{
+    m_clockStart = std::chrono::steady_clock::now();
+}
+
+double PortTable::elapsedMs() const
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_clockStart).count();
+}
+
+} // namespace brennwerk

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "serialdevice.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brennwerk {
+
+// What the lines of one program share, as they share the ports themselves:
+// where each port number leads, the device open for each port (its slot),
+// the record every line setting goes through, and the millisecond clock.
+// Each program's main creates one and hands it to its lines.
+class PortTable {
+public:
+    // The ports the window offers: "COM1" to "COM12".
+    static constexpr int numberedPorts = 12;
+    // The device a numbered port leads to; empty for the platform's own name.
+    using DeviceMap = std::function<std::string(int port)>;
+
+    explicit PortTable(DeviceMap deviceMap = {});
+    ~PortTable();
+    PortTable(const PortTable &) = delete;
+    PortTable &operator=(const PortTable &) = delete;
+
+    // The device of port n; empty for a number that is no port of this table.
+    std::string deviceOfPort(int port) const;
+    // Makes a device a port of this table: the numbered port that leads to
+    // it, else a port of its own after the numbered ones.
+    int addDevice(const std::string &path);
+
+    // Opens port n into its slot, closing what the slot held first; the
+    // device, or none when port n cannot be opened, and then why.
+    SerialDevice *open(int port, OpenedDevice &why);
+    void close(int port);
+    // The device open for port n, or none.
+    SerialDevice *device(int port) const;
+
+    // The shared line-settings record.
+    LineSettings &settings() { return m_settings; }
+
+    // Where other programs' lock files on ports are looked for and ours is
+    // made (in the first that takes it); by default the system's folders.
+    void setLockFolders(std::vector<std::string> folders) { m_lockFolders = std::move(folders); }
+
+    void startClock();
+    double elapsedMs() const;
+
+private:
+    DeviceMap m_deviceMap;
+    std::vector<std::string> m_addedDevices;
+    std::map<int, std::unique_ptr<SerialDevice>> m_slots;
+    LineSettings m_settings;
+    std::vector<std::string> m_lockFolders = SerialDevice::systemLockFolders();
+    std::chrono::steady_clock::time_point m_clockStart = std::chrono::steady_clock::now();
+};
+
+} // namespace brennwerk
