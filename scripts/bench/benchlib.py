@@ -70,7 +70,7 @@ class Session:
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
         os.environ["XDG_RUNTIME_DIR"] = self.folder
         os.environ["HOME"] = os.path.join(self.folder, "home")
-        os.makedirs(os.environ["HOME"], exist_ok=True)
+        os.makedirs(os.path.join(os.environ["HOME"], ".config"), exist_ok=True)
         os.environ.pop("QT_QPA_PLATFORM", None)
         os.environ.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         self.processes.append(subprocess.Popen(
@@ -191,7 +191,7 @@ def click(window, point):
 
 def keys(window, *names):
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
-    subprocess.run(["xdotool", "key", "--window", window, *names], check=True)
+    subprocess.run(["xdotool", "key", *names], check=True)
 
 
 def stop(process):

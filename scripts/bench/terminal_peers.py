@@ -109,9 +109,17 @@ class GtkTerm:
     def start(self, device, form, accessible):
         env = benchlib.accessibility_env(accessible)
         env["LD_PRELOAD"] = SHIM
+        first = not os.path.exists(os.path.join(os.environ["HOME"], ".config", ".gtktermrc"))
         process = benchlib.start(["gtkterm", "--port", device, "--speed", str(BAUD)], env)
         window = benchlib.mapped_window(process.pid)
         time.sleep(0.5)
+        if first:
+            # Its first start says that it has written its settings, and waits.
+            time.sleep(1)
+            dialog = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid)],
+                                    capture_output=True, text=True).stdout.split()[-1]
+            benchlib.keys(dialog, "Return")
+            time.sleep(0.5)
         if form == "hex":
             benchlib.keys(window, "alt+v", "h")  # "_View", "_Hexadecimal"
         return process
