@@ -23,7 +23,7 @@ import benchlib
 
 BAUD = 115200
 BYTES_PER_SECOND = BAUD / 10
-IDLE_SECONDS = 2.0
+IDLE_SECONDS = 3.0
 SHIM = os.path.join(benchlib.BUILD, "tests", "libptyshim.so")
 FORMS = ("text", "hex")
 BLOCKS = (64, 1)
@@ -53,13 +53,9 @@ class Brennwerk:
         self.layout = None
 
     def start(self, device, form, accessible):
-        benchlib.write_settings(self.home, device)
-        env = benchlib.accessibility_env(accessible)
-        env["BRENNWERK_HOME"] = self.home
-        process = benchlib.start([benchlib.WINDOW], env)
-        window = benchlib.mapped_window(process.pid)
         if self.layout is None:
-            self.layout = self._layout(process.pid, window)
+            self.layout = self._layout(device)
+        process, window = self._start(device, accessible)
         benchlib.click(window, self.layout[TERMINAL_TAB])
         time.sleep(0.3)
         benchlib.click(window, self.layout[RADIO[form]])
@@ -67,24 +63,36 @@ class Brennwerk:
         benchlib.click(window, self.layout[RECEIVE])
         return process
 
-    @staticmethod
-    def _layout(pid, window):
-        """Where the tab, the forms and the button are, asked of this window
-        with accessibility on (the first start always has it on)."""
-        tree = benchlib.Accessible(pid)
-        layout = {TERMINAL_TAB: tree.centre(tree.find(TERMINAL_TAB, "page tab"), window)}
-        benchlib.click(window, layout[TERMINAL_TAB])
-        time.sleep(0.5)
-        for name, role in ((RADIO["text"], "radio button"), (RADIO["hex"], "radio button"),
-                           (RECEIVE, "push button")):
-            layout[name] = tree.centre(tree.find(name, role), window)
-        return layout
+    def _start(self, device, accessible):
+        benchlib.write_settings(self.home, device)
+        env = benchlib.accessibility_env(accessible)
+        env["BRENNWERK_HOME"] = self.home
+        process = benchlib.start([benchlib.WINDOW], env)
+        return process, benchlib.mapped_window(process.pid)
+
+    def _layout(self, device):
+        """Where the tab, the forms and the button are, asked of a window
+        with accessibility on."""
+        process, window = self._start(device, True)
+        try:
+            tree = benchlib.Accessible(process.pid)
+            layout = {TERMINAL_TAB: tree.centre(tree.find(TERMINAL_TAB, "page tab"), window)}
+            benchlib.click(window, layout[TERMINAL_TAB])
+            time.sleep(0.5)
+            for name, role in ((RADIO["text"], "radio button"), (RADIO["hex"], "radio button"),
+                               (RECEIVE, "push button")):
+                layout[name] = tree.centre(tree.find(name, role), window)
+            return layout
+        finally:
+            benchlib.stop(process)
 
 
 class CuteCom:
     name = "CuteCom"
 
-    def start(self, device, form, accessible):
+    @staticmethod
+    def write_settings(device):
+        """Its one session, on the device, which it opens only when told."""
         folder = os.path.join(os.environ["HOME"], ".config", "CuteCom")
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "CuteCom5.conf"), "w") as settings:
@@ -92,6 +100,9 @@ class CuteCom:
                            + "\n1\\FlowControl=0\n1\\OpenMode=3\n1\\Parity=0\n1\\StopBits=1\n"
                            "1\\autoReconnect=false\n1\\name=Default\n1\\showCtrlCharacters=false\n"
                            "1\\showTimestamp=false\nsize=1\n")
+
+    def start(self, device, form, accessible):
+        self.write_settings(device)
         env = benchlib.accessibility_env(accessible)
         env["LD_PRELOAD"] = SHIM
         process = benchlib.start(["cutecom"], env)
@@ -152,7 +163,7 @@ def measure(program, form, block, count, runs_left=None):
         while quiet < 3 and time.monotonic() < deadline:
             time.sleep(0.2)
             now = benchlib.cpu_seconds(process.pid)
-            quiet = quiet + 1 if now - last <= max(idle, 0.01) * 0.2 + 1e-9 else 0
+            quiet = quiet + 1 if now - last <= 0.2 * max(2 * idle, 0.05) else 0
             last = now
         busy = last - cpu
         rss_after = benchlib.rss_kib(process.pid)
@@ -202,9 +213,6 @@ def main():
     with benchlib.Session() as session:
         known = {"brennwerk": Brennwerk(session), "cutecom": CuteCom(), "gtkterm": GtkTerm()}
         programs = [known[name] for name in arguments.programs.split(",")]
-        if isinstance(programs[0], Brennwerk) or "brennwerk" in arguments.programs:
-            # The first start asks where the controls are, with accessibility on.
-            known["brennwerk"].layout = None
         results = {}
         for block in BLOCKS:
             for form in FORMS:
@@ -229,9 +237,9 @@ def main():
     print(f"{'idle (% of a core)':22}"
           + "".join(f"{benchlib.median([results[name, f, b][1] for f in FORMS for b in BLOCKS]) * 100:11.2f}%"
                     for name in names))
-    for index, label in ((2, "RSS before (MiB)"), (3, "RSS after (MiB)")):
-        print(f"{label:22}" + "".join(
-            f"{max(results[name, f, b][index] for f in FORMS for b in BLOCKS) / 1024:12.1f}" for name in names))
+    for index, pick, label in ((2, min, "RSS before, least"), (3, max, "RSS after, most")):
+        print(f"{label + ' (MiB)':22}" + "".join(
+            f"{pick(results[name, f, b][index] for f in FORMS for b in BLOCKS) / 1024:12.1f}" for name in names))
     if delay:
         seconds, characters, tail = delay
         print(f"accessibility on, hex, {arguments.accessible_bytes} bytes in 64-byte writes: the view's last "
