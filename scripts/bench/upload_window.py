@@ -34,8 +34,9 @@ def floor(hex_file):
 
 
 def wait_for_end(board, started, expected_s):
-    """Seconds from started until the board has the end byte: asked of the
-    board only near the end, so that the asking does not slow the board."""
+    """Seconds from started until the board has the end byte, None when it
+    does not come (an upload that failed at the greeting sends none). Asked
+    of the board only near the end, so that the asking does not slow it."""
     time.sleep(max(0.0, started + 0.9 * expected_s - time.monotonic()))
     deadline = started + 3 * expected_s + 10
     while time.monotonic() < deadline:
@@ -44,7 +45,7 @@ def wait_for_end(board, started, expected_s):
         if received and received[-1] == END_OF_UPLOAD:
             return now - started
         time.sleep(0.01)
-    raise RuntimeError("the upload did not end")
+    return None
 
 
 def pages_written(board):
@@ -93,6 +94,8 @@ def window_run(hex_file, home, layout, accessible, expected_s):
         started = time.monotonic()
         benchlib.click(window_id, layout[TRANSFER])
         seconds = wait_for_end(board, started, expected_s)
+        if seconds is None:
+            return None, None, False, "no end byte (%d pages written)" % pages_written(board)
         cpu = benchlib.cpu_seconds(window.pid) - cpu
         pages = pages_written(board)
         succeeded = pages == PAGES
@@ -117,6 +120,8 @@ def command_line_run(hex_file, expected_s):
                                   stderr=subprocess.DEVNULL)
         seconds = wait_for_end(board, started, expected_s)
         _, status, usage = os.wait4(upload.pid, 0)
+        if seconds is None:
+            return None, None, False, "no end byte, exit %d" % os.waitstatus_to_exitcode(status)
         upload.returncode = os.waitstatus_to_exitcode(status)
         cpu = usage.ru_utime + usage.ru_stime
         pages = pages_written(board)
@@ -146,7 +151,8 @@ def main():
             for _ in range(arguments.runs):
                 results.append(run())
                 seconds, cpu, _, outcome = results[-1]
-                print(f"  {label}: {seconds:.3f} s, {cpu:.2f} CPU s/s, {outcome}", file=sys.stderr, flush=True)
+                figures = f"{seconds:.3f} s, {cpu:.2f} CPU s/s, " if seconds is not None else ""
+                print(f"  {label}: {figures}{outcome}", file=sys.stderr, flush=True)
             # A failed upload (an answer window missed) ends early: it has no time of a full upload.
             good = [r for r in results if r[2]]
             rows.append((label, benchlib.median([r[0] for r in good]), benchlib.median([r[1] for r in good]),
