@@ -136,7 +136,7 @@ class GtkTerm:
         return process
 
 
-def measure(program, form, block, count, runs_left=None):
+def measure(program, form, block, count):
     board = benchlib.Board("--role", "send", "--baud", str(BAUD), "--stream", str(count), "--wait-trigger",
                            "--block", str(block))
     process = None
@@ -175,8 +175,8 @@ def measure(program, form, block, count, runs_left=None):
 
 
 def accessible_delay(session, count):
-    """Brennwerk with accessibility on, text form, 64-byte deliveries: when
-    the view's text stops growing, against the line's last byte."""
+    """Brennwerk with accessibility on, hex form, 64-byte deliveries: when
+    the view's text last grew, against the line's last byte."""
     board = benchlib.Board("--role", "send", "--baud", str(BAUD), "--stream", str(count), "--wait-trigger",
                            "--block", "64")
     program = Brennwerk(session)

@@ -30,7 +30,7 @@ def floor(hex_file):
                             capture_output=True, text=True, check=True).stdout
     protocol = float(re.search(r"^floor ([\d.]+) ms", output, re.M).group(1))
     simulator = float(re.search(r"^simulator floor ([\d.]+) ms", output, re.M).group(1))
-    return protocol, simulator, output
+    return protocol, simulator
 
 
 def wait_for_end(board, started, expected_s):
@@ -138,7 +138,7 @@ def main():
 
     with benchlib.Session() as session:
         hex_file = os.path.join(session.folder, "full.hex")
-        protocol_floor_ms, simulator_floor_ms, _ = floor(hex_file)
+        protocol_floor_ms, simulator_floor_ms = floor(hex_file)
         expected_s = protocol_floor_ms / 1000
         home = os.path.join(session.folder, "program")
         layout = window_layout(hex_file, home)
