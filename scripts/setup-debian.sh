@@ -3,11 +3,13 @@
 set -euo pipefail
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins qt6-translations-l10n
     fonts-liberation fonts-dejavu-core
     xvfb xauth imagemagick xdotool xdg-utils
     gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev srecord
-    gnumeric
+    g++-mingw-w64-x86-64-posix wine wine64
+    gnumeric libreoffice-calc-nogui
+    clang libclang-rt-14-dev
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,9 +1,56 @@
 #include "instancemanager.h"
 #include "mainform.h"
+#include "messages.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdio>
 #include <exception>
+
+namespace {
+
+void nameApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Brennwerk"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Brennwerk"));
+}
+
+// Qt's own dialogs and buttons speak German like the rest of the window,
+// whatever language the desktop has.
+void speakGerman(QApplication &application)
+{
+    auto *translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+// Qt needs a display to show anything; a box on none would wait for ever.
+bool displayAvailable()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
+        return false;
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+#endif
+}
+
+// Started from a desktop, standard error goes nowhere: the reason goes into a box too.
+void reportStartupFailure(int &argc, char **argv, const char *reason)
+{
+    std::fprintf(stderr, "brennwerk: %s\n", reason);
+    if (!displayAvailable())
+        return;
+    QApplication application(argc, argv);
+    nameApplication();
+    speakGerman(application);
+    messages::unhandled(nullptr, QString::fromLocal8Bit(reason));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -12,13 +59,13 @@ int main(int argc, char *argv[])
         if (InstanceManager::startupCheck(argc, argv))
             return 0;
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "brennwerk: %s\n", error.what());
+        reportStartupFailure(argc, argv, error.what());
         return 1;
     }
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brennwerk"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brennwerk"));
+    nameApplication();
+    speakGerman(application);
     InstanceManager::serve();
 
     TForm1 form(QApplication::arguments().mid(1));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,26 @@ void writeExecutable(const QString &path, const QByteArray &content)
     file.close();
     QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
+
+// Notes every message box shown while it exists, also one that another watcher
+// closes at once.
+class BoxSpy : public QObject {
+public:
+    BoxSpy() { QApplication::instance()->installEventFilter(this); }
+    ~BoxSpy() override { QApplication::instance()->removeEventFilter(this); }
+    bool seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(object))
+            m_seen = true;
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
 
 } // namespace
 
@@ -46,6 +67,11 @@ private slots:
         QSettings settings(m_home + "/brennwerk.ini", QSettings::IniFormat);
         settings.setValue("Einstellungen/com", "0");
         settings.sync();
+        for (const char *file : {"bestueckbild.jpg", "verdrahtbild.jpg", "chipblatt.pdf"})
+            writeExecutable(m_home + '/' + file, "document");
+        // The user's and the system's data folders, under the test's control.
+        qputenv("XDG_DATA_HOME", m_temp->filePath("data-home").toUtf8());
+        qputenv("XDG_DATA_DIRS", (m_temp->filePath("local") + ':' + m_temp->filePath("system")).toUtf8());
         // Whatever a shell would run lands here.
         QDir::setCurrent(m_temp->path());
     }
@@ -99,7 +125,7 @@ private slots:
         qputenv("PATH", m_temp->filePath("bin").toUtf8());
         start();
 
-        for (const QString button : {"Lageplanbtn", "SchaltskizzeBtn"}) {
+        for (const QString button : {"Lageplanbtn", "SchaltskizzeBtn", "DatenblattBtn"}) {
             const auto boxes = closingMessageBoxes([&] { click(button); });
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes[0].caption, QString("Fehler"));
@@ -107,12 +133,81 @@ private slots:
             QCOMPARE(boxes[0].icon, QMessageBox::Critical);
             QCOMPARE(boxes[0].buttons, QStringList{"OK"});
         }
-        // The data sheet's start is not looked at.
+    }
+
+    void missingDocumentNamesFileAndFolders()
+    {
+        QVERIFY(QFile::remove(m_home + "/verdrahtbild.jpg"));
+        installRecordingOpener();
+        start();
+        const auto boxes = closingMessageBoxes([&] { click("SchaltskizzeBtn"); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].caption, QString("Fehler"));
+        QCOMPARE(boxes[0].text, "Die Datei verdrahtbild.jpg wurde nicht gefunden. Gesucht in:\n" + m_home + "/\n"
+                                    + m_temp->filePath("data-home/brennwerk/") + '\n' + m_temp->filePath("local/brennwerk/")
+                                    + '\n' + m_temp->filePath("system/brennwerk/"));
+        QVERIFY(calls().isEmpty());
+    }
+
+    // An installed copy finds its documents in the system's data folders.
+    void documentFromDataFolder()
+    {
+        QVERIFY(QFile::remove(m_home + "/chipblatt.pdf"));
+        QVERIFY(QDir(m_temp->path()).mkpath("system/brennwerk"));
+        writeExecutable(m_temp->filePath("system/brennwerk/chipblatt.pdf"), "document");
+        installRecordingOpener();
+        start();
+        QVERIFY(closingMessageBoxes([&] {
+                    click("DatenblattBtn");
+                    QVERIFY(waitUntil([this] { return !calls().isEmpty(); }));
+                }).isEmpty());
+        QCOMPARE(argumentsOf(calls().constFirst()), QStringList{m_temp->filePath("system/brennwerk/chipblatt.pdf")});
+    }
+
+    // The opener starts, then ends with an error: the box comes when it ends.
+    void openerEndsWithError_data()
+    {
+        QTest::addColumn<QByteArray>("opener");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no program for the type")
+            << QByteArray("#!/bin/sh\nsleep 0.2\nexit 3\n") << "Für diesen Dateityp ist kein Programm eingerichtet.";
+        QTest::newRow("viewer failed") << QByteArray("#!/bin/sh\nexit 4\n") << "Das Programm für diesen Dateityp meldet einen Fehler.";
+        QTest::newRow("killed") << QByteArray("#!/bin/sh\nkill -9 $$\n") << "Das Programm für diesen Dateityp meldet einen Fehler.";
+    }
+    void openerEndsWithError()
+    {
+        QFETCH(QByteArray, opener);
+        QFETCH(QString, message);
+        writeExecutable(m_temp->filePath("bin/xdg-open"), opener);
+        qputenv("PATH", m_temp->filePath("bin").toUtf8() + ':' + m_path);
+        start();
+        BoxSpy spy;
+        const auto boxes = closingMessageBoxes([&] {
+            click("Lageplanbtn");
+            QVERIFY(waitUntil([&spy] { return spy.seen(); }));
+        });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].caption, QString("Fehler"));
+        QCOMPARE(boxes[0].text, "bestueckbild.jpg kann nicht geöffnet werden. " + message);
+    }
+
+    // The real xdg-open with no program for the type and no display.
+    void realOpenerWithoutHandler()
+    {
+        if (QStandardPaths::findExecutable("xdg-open").isEmpty())
+            QSKIP("xdg-open is not installed");
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "BROWSER"})
+            qunsetenv(name);
+        qputenv("XDG_CONFIG_HOME", m_temp->filePath("config").toUtf8());
+        qputenv("XDG_DATA_DIRS", m_temp->filePath("system").toUtf8());
+        start();
+        BoxSpy spy;
         const auto boxes = closingMessageBoxes([&] {
             click("DatenblattBtn");
-            QTest::qWait(100);
+            QVERIFY(waitUntil([&spy] { return spy.seen(); }, 20000));
         });
-        QVERIFY(boxes.isEmpty());
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.startsWith("chipblatt.pdf kann nicht geöffnet werden."), qPrintable(boxes[0].text));
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "mainform.h"
 #include "support/modaldialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -61,6 +62,20 @@ private slots:
         QVERIFY(memoText().startsWith(":10000000"));
     }
 
+    // Started in another folder with a relative name: the file of that folder.
+    void relativeNameFromAnotherFolder()
+    {
+        QTemporaryDir other;
+        QVERIFY(QFile::copy(BRENNWERK_TEST_DATA "/blink.hex", other.filePath("prog.hex")));
+        QFile sameName(QDir::current().filePath("prog.hex"));
+        QVERIFY(!sameName.exists());
+
+        QCOMPARE(runLaterCopy({"prog.hex"}, other.path()), 0);
+        QCOMPARE(m_window->hexDatei, other.filePath("prog.hex"));
+        QCOMPARE(m_window->windowTitle(), QString("Brennwerk [prog.hex]"));
+        QVERIFY(memoText().startsWith(":10000000"));
+    }
+
     void withoutArgumentOnlyComesToFront()
     {
         m_window->ladeHexDatei(BRENNWERK_TEST_DATA "/blink.hex");
@@ -101,9 +116,10 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QProcess> startLaterCopy(const QStringList &arguments)
+    std::unique_ptr<QProcess> startLaterCopy(const QStringList &arguments, const QString &workingFolder = {})
     {
         auto copy = std::make_unique<QProcess>();
+        copy->setWorkingDirectory(workingFolder);
         copy->setProgram(BRENNWERK_BINARY_DIR "/brennwerk");
         copy->setArguments(arguments);
         copy->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -112,9 +128,9 @@ private:
     }
 
     // Serves the hand-off on this thread while the copy runs; its exit code.
-    int runLaterCopy(const QStringList &arguments)
+    int runLaterCopy(const QStringList &arguments, const QString &workingFolder = {})
     {
-        auto copy = startLaterCopy(arguments);
+        auto copy = startLaterCopy(arguments, workingFolder);
         if (!waitUntil([&copy] { return copy->state() == QProcess::NotRunning; }, 20000)) {
             copy->kill();
             copy->waitForFinished();

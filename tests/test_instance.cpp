@@ -27,18 +27,20 @@ using InstanceManager::detail::unixSocketAddress;
 
 namespace {
 
-constexpr int kGenerousWait = 30000;
+constexpr int generousWait = 30000;
 
 // One copy of the host program; ended when the object goes.
 class Copy {
 public:
-    Copy(const QString &folder, const QStringList &arguments, const QStringList &environment = {})
+    Copy(const QString &folder, const QStringList &arguments, const QStringList &environment = {},
+         const QString &workingFolder = {})
     {
         QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
         variables.insert("BRENNWERK_RUNTIME_DIR", folder);
         for (const QString &variable : environment)
             variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
         process_.setProcessEnvironment(variables);
+        process_.setWorkingDirectory(workingFolder);
         process_.start(INSTANCE_HOST, arguments);
     }
     ~Copy()
@@ -46,7 +48,7 @@ public:
         if (process_.state() == QProcess::NotRunning)
             return;
         process_.closeWriteChannel();
-        if (!process_.waitForFinished(kGenerousWait))
+        if (!process_.waitForFinished(generousWait))
             process_.kill();
         process_.waitForFinished();
     }
@@ -57,11 +59,11 @@ public:
     // Ended normally with exit code 0 and printed nothing: a later copy that handed off.
     bool endedQuietly()
     {
-        return (!running() || process_.waitForFinished(kGenerousWait)) && process_.exitStatus() == QProcess::NormalExit
+        return (!running() || process_.waitForFinished(generousWait)) && process_.exitStatus() == QProcess::NormalExit
             && process_.exitCode() == 0 && lines().isEmpty();
     }
 
-    bool waitForLine(const QByteArray &line, int timeout = kGenerousWait)
+    bool waitForLine(const QByteArray &line, int timeout = generousWait)
     {
         QDeadlineTimer deadline(timeout);
         for (;;) {
@@ -114,7 +116,7 @@ QByteArray message(const QByteArray &argument)
 
 void setReceiveTimeout(int socket)
 {
-    const timeval timeout {kGenerousWait / 1000, 0};
+    const timeval timeout {generousWait / 1000, 0};
     ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
 }
 
@@ -189,6 +191,8 @@ private slots:
         QVERIFY(temporary_->isValid());
     }
 
+    // A relative name travels resolved in the later copy's working folder ("@"),
+    // not in the first copy's.
     void handsOffFirstArgument_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -196,16 +200,20 @@ private slots:
         QTest::newRow("file") << QStringList {"/daten/blink.hex"} << QByteArray("/daten/blink.hex");
         QTest::newRow("no argument") << QStringList {} << QByteArray("");
         QTest::newRow("blanks") << QStringList {"/home/a b/mein programm.hex"} << QByteArray("/home/a b/mein programm.hex");
-        QTest::newRow("three arguments") << QStringList {"erste.hex", "zweite.hex", "dritte.hex"} << QByteArray("erste.hex");
+        QTest::newRow("three arguments") << QStringList {"/erste.hex", "zweite.hex", "dritte.hex"} << QByteArray("/erste.hex");
         QTest::newRow("umlauts") << QStringList {"/tmp/Übung ä.hex"} << QString("/tmp/Übung ä.hex").toLocal8Bit();
+        QTest::newRow("relative name") << QStringList {"prog.hex"} << QByteArray("@/prog.hex");
+        QTest::newRow("relative folder") << QStringList {"sub/../prog.hex"} << QByteArray("@/sub/../prog.hex");
     }
     void handsOffFirstArgument()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, expected);
-        Copy first(folder(), {});
+        QVERIFY(QDir(temporary_->path()).mkpath("a") && QDir(temporary_->path()).mkpath("b"));
+        expected.replace('@', QFile::encodeName(temporary_->filePath("b")));
+        Copy first(folder(), {}, {}, temporary_->filePath("a"));
         QVERIFY(first.waitForLine("running"));
-        Copy later(folder(), arguments);
+        Copy later(folder(), arguments, {}, temporary_->filePath("b"));
         QVERIFY(later.endedQuietly());
         QVERIFY(first.waitForLine("received:" + expected));
         QCOMPARE(first.received(), QList<QByteArray> {expected});
@@ -221,10 +229,10 @@ private slots:
         const QByteArray one = number(1);
         QTest::newRow("file") << QStringList {"/daten/blink.hex"} << message("/daten/blink.hex") << one << false;
         QTest::newRow("no argument: cbData 1") << QStringList {} << number(1) + '\0' << one << false;
-        QTest::newRow("three arguments") << QStringList {"a.hex", "b.hex", "c.hex"} << message("a.hex") << one << false;
-        QTest::newRow("reply 0") << QStringList {"a.hex"} << message("a.hex") << number(0) << true;
-        QTest::newRow("reply -1") << QStringList {"a.hex"} << message("a.hex") << number(0xFFFFFFFF) << true;
-        QTest::newRow("closed without reply") << QStringList {"a.hex"} << message("a.hex") << QByteArray() << true;
+        QTest::newRow("three arguments") << QStringList {"/a.hex", "b.hex", "c.hex"} << message("/a.hex") << one << false;
+        QTest::newRow("reply 0") << QStringList {"/a.hex"} << message("/a.hex") << number(0) << true;
+        QTest::newRow("reply -1") << QStringList {"/a.hex"} << message("/a.hex") << number(0xFFFFFFFF) << true;
+        QTest::newRow("closed without reply") << QStringList {"/a.hex"} << message("/a.hex") << QByteArray() << true;
     }
     void sendsMessageAndObeysReply()
     {
@@ -242,7 +250,7 @@ private slots:
 
         Copy later(folder(), arguments);
         pollfd waiting {listening.get(), POLLIN, 0};
-        QVERIFY(::poll(&waiting, 1, kGenerousWait) == 1);
+        QVERIFY(::poll(&waiting, 1, generousWait) == 1);
         FileDescriptor connection(::accept(listening.get(), nullptr, nullptr));
         QVERIFY(connection.valid());
         setReceiveTimeout(connection.get());
@@ -263,9 +271,9 @@ private slots:
         constexpr int count = 5;
         std::vector<std::unique_ptr<Copy>> copies;
         for (int i = 0; i < count; ++i)
-            copies.push_back(std::make_unique<Copy>(folder(), QStringList {QString("kopie%1.hex").arg(i)}));
+            copies.push_back(std::make_unique<Copy>(folder(), QStringList {QString("/kopie%1.hex").arg(i)}));
 
-        QDeadlineTimer deadline(3 * kGenerousWait);
+        QDeadlineTimer deadline(3 * generousWait);
         auto ended = [&] { return std::count_if(copies.begin(), copies.end(), [](auto &copy) { return !copy->running(); }); };
         while (ended() < count - 1 && !deadline.hasExpired())
             for (auto &copy : copies)
@@ -279,7 +287,7 @@ private slots:
                 first = copies[i].get();
             } else {
                 QVERIFY(copies[i]->endedQuietly());
-                handedOff << QString("kopie%1.hex").arg(i).toUtf8();
+                handedOff << QString("/kopie%1.hex").arg(i).toUtf8();
             }
         }
         for (const QByteArray &name : handedOff)
@@ -291,25 +299,25 @@ private slots:
     {
         Copy first(folder(), {}, {"INSTANCE_HOST_LATE=1"});
         QVERIFY(first.waitForLine("running"));
-        Copy later(folder(), {"frueh.hex"});
+        Copy later(folder(), {"/frueh.hex"});
         QVERIFY(later.endedQuietly());
         first.tell("callback");
-        QVERIFY(first.waitForLine("stored:frueh.hex"));
+        QVERIFY(first.waitForLine("stored:/frueh.hex"));
         QVERIFY(first.received().isEmpty());
 
-        Copy another(folder(), {"danach.hex"});
+        Copy another(folder(), {"/danach.hex"});
         QVERIFY(another.endedQuietly());
-        QVERIFY(first.waitForLine("received:danach.hex"));
+        QVERIFY(first.waitForLine("received:/danach.hex"));
     }
 
     // A later copy that connects before the first copy's event loop runs waits in the backlog.
     void handOffBeforeEventLoop()
     {
         Copy first(folder(), {}, {"INSTANCE_HOST_SERVE_DELAY_MS=2000"});
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketPath()), kGenerousWait);
-        Copy later(folder(), {"wartet.hex"});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketPath()), generousWait);
+        Copy later(folder(), {"/wartet.hex"});
         QVERIFY(later.endedQuietly());
-        QVERIFY(first.waitForLine("received:wartet.hex"));
+        QVERIFY(first.waitForLine("received:/wartet.hex"));
     }
 
     void mutexHeldTooLong()
@@ -321,14 +329,14 @@ private slots:
             QVERIFY(mutex.tryLock());
             QElapsedTimer clock;
             clock.start();
-            Copy later(folder(), {"warten.hex"});
+            Copy later(folder(), {"/warten.hex"});
             QVERIFY(later.endedQuietly());
             QVERIFY2(clock.elapsed() >= 5000, QByteArray::number(clock.elapsed()).constData());
         }
-        Copy another(folder(), {"danach.hex"});
+        Copy another(folder(), {"/danach.hex"});
         QVERIFY(another.endedQuietly());
-        QVERIFY(first.waitForLine("received:danach.hex"));
-        QCOMPARE(first.received(), QList<QByteArray> {"danach.hex"});
+        QVERIFY(first.waitForLine("received:/danach.hex"));
+        QCOMPARE(first.received(), QList<QByteArray> {"/danach.hex"});
     }
 
     // The test sends a bad message itself; while it is pending a real hand-off must pass.
@@ -364,14 +372,14 @@ private slots:
         if (closeAfterSending)
             ::shutdown(peer.get(), SHUT_WR);
 
-        Copy later(folder(), {"gesund.hex"});
+        Copy later(folder(), {"/gesund.hex"});
         QVERIFY(later.endedQuietly());
-        QVERIFY(first.waitForLine("received:gesund.hex"));
+        QVERIFY(first.waitForLine("received:/gesund.hex"));
 
         const std::optional<QByteArray> answer = receiveUntilClosed(peer.get());
         QVERIFY2(answer.has_value(), "the receiver kept the connection open");
         QCOMPARE(*answer, reply);
-        QCOMPARE(first.received(), received + QList<QByteArray> {"gesund.hex"});
+        QCOMPARE(first.received(), received + QList<QByteArray> {"/gesund.hex"});
         QVERIFY(first.running());
     }
 
@@ -394,7 +402,7 @@ private slots:
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(2);
             const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            const timeval timeout {kGenerousWait / 1000, 0};
+            const timeval timeout {generousWait / 1000, 0};
             ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
             if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
                 ::_exit(2);
@@ -410,10 +418,10 @@ private slots:
         QCOMPARE(WEXITSTATUS(status), 0);
         QVERIFY(::chmod(QFile::encodeName(folder()).constData(), 0700) == 0);
 
-        Copy later(folder(), {"eigen.hex"});
+        Copy later(folder(), {"/eigen.hex"});
         QVERIFY(later.endedQuietly());
-        QVERIFY(first.waitForLine("received:eigen.hex"));
-        QCOMPARE(first.received(), QList<QByteArray> {"eigen.hex"});
+        QVERIFY(first.waitForLine("received:/eigen.hex"));
+        QCOMPARE(first.received(), QList<QByteArray> {"/eigen.hex"});
     }
 
     void createsPrivateFolderAndSocket()
@@ -449,10 +457,78 @@ private slots:
                 QSKIP("needs root to give the folder away");
         }
         Copy copy(folder(), {"a.hex"});
-        QVERIFY(copy.process().waitForFinished(kGenerousWait));
+        QVERIFY(copy.process().waitForFinished(generousWait));
         QCOMPARE(copy.process().exitCode(), 1);
         QVERIFY(copy.process().readAllStandardError().contains(path));
         QVERIFY(QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    // A session folder others may enter is passed over for the private one in /tmp.
+    void sessionFolderOpenToOthers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("mode 0777") << "mode 0777";
+        QTest::newRow("other owner") << "owner";
+        QTest::newRow("missing") << "missing";
+    }
+    void sessionFolderOpenToOthers()
+    {
+        QFETCH(QString, kind);
+        const QString session = temporary_->filePath("session");
+        const QByteArray path = QFile::encodeName(session);
+        if (kind != "missing") {
+            QVERIFY(::mkdir(path.constData(), 0700) == 0);
+            QVERIFY(::chmod(path.constData(), kind == "mode 0777" ? 0777 : 0700) == 0);
+            if (kind == "owner" && ::chown(path.constData(), 65534, 65534) != 0)
+                QSKIP("needs root to give the folder away");
+        }
+        const QString fallback = QString("/tmp/brennwerk-%1").arg(::geteuid());
+        Copy copy(folder(), {"/a.hex"}, {"BRENNWERK_RUNTIME_DIR=", "XDG_RUNTIME_DIR=" + session});
+        // A copy of the program running in the user's session takes the hand-off instead.
+        QVERIFY(copy.waitForLine("running") || copy.endedQuietly());
+        QCOMPARE(permissions(fallback), mode_t(0700));
+        QVERIFY(QFileInfo::exists(fallback + "/brennwerk.instance"));
+        if (kind != "missing")
+            QVERIFY(QDir(session).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+        else
+            QVERIFY(!QFileInfo::exists(session));
+    }
+
+    // A copy started while the first is ending finds no socket: it waits for the
+    // first copy's lock and takes its place.
+    void startedWhileTheFirstEnds()
+    {
+        Copy first(folder(), {}, {"INSTANCE_HOST_END_DELAY_MS=1500"});
+        QVERIFY(first.waitForLine("running"));
+        first.tell("quit");
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(socketPath()), generousWait);
+        QVERIFY(first.running());
+
+        Copy next(folder(), {"/spaet.hex"});
+        QVERIFY(next.waitForLine("running"));
+        QVERIFY(first.process().waitForFinished(generousWait));
+        QCOMPARE(first.process().exitCode(), 0);
+
+        Copy later(folder(), {"/danach.hex"});
+        QVERIFY(later.endedQuietly());
+        QVERIFY(next.waitForLine("received:/danach.hex"));
+    }
+
+    // The wait for the ending copy is bounded like the others.
+    void firstCopyThatDoesNotEnd()
+    {
+        Copy first(folder(), {}, {"INSTANCE_HOST_END_DELAY_MS=9000"});
+        QVERIFY(first.waitForLine("running"));
+        first.tell("quit");
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(socketPath()), generousWait);
+
+        QElapsedTimer clock;
+        clock.start();
+        Copy next(folder(), {"/spaet.hex"});
+        QVERIFY(next.process().waitForFinished(generousWait));
+        QCOMPARE(next.process().exitCode(), 1);
+        QVERIFY(next.process().readAllStandardError().contains(QFile::encodeName(socketPath())));
+        QVERIFY2(clock.elapsed() >= 5000, QByteArray::number(clock.elapsed()).constData());
     }
 
     void staleSocketAndNormalEnd()
@@ -461,18 +537,18 @@ private slots:
             Copy crashed(folder(), {});
             QVERIFY(crashed.waitForLine("running"));
             crashed.process().kill();
-            QVERIFY(crashed.process().waitForFinished(kGenerousWait));
+            QVERIFY(crashed.process().waitForFinished(generousWait));
         }
         QVERIFY(QFileInfo::exists(socketPath()));
 
         Copy first(folder(), {});
         QVERIFY(first.waitForLine("running"));
-        Copy later(folder(), {"nach.hex"});
+        Copy later(folder(), {"/nach.hex"});
         QVERIFY(later.endedQuietly());
-        QVERIFY(first.waitForLine("received:nach.hex"));
+        QVERIFY(first.waitForLine("received:/nach.hex"));
 
         first.tell("quit");
-        QVERIFY(first.process().waitForFinished(kGenerousWait));
+        QVERIFY(first.process().waitForFinished(generousWait));
         QCOMPARE(first.process().exitCode(), 0);
         QVERIFY(!QFileInfo::exists(socketPath()));
     }

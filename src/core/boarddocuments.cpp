@@ -13,4 +13,12 @@ std::string paintCommandLine(BoardPicture picture, const std::string &folder)
     return "mspaint.exe" + blanks + '"' + folder + pictureFileName(picture) + '"';
 }
 
+std::string missingDocumentText(const std::string &fileName, const std::vector<std::string> &folders)
+{
+    std::string text = "Die Datei " + fileName + " wurde nicht gefunden. Gesucht in:";
+    for (const std::string &folder : folders)
+        text += "\n" + folder;
+    return text;
+}
+
 } // namespace brennwerk

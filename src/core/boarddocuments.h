@@ -1,10 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace brennwerk {
 
-// The documents about the board that ship beside the program.
+// The documents about the board that ship with the program.
 enum class BoardPicture { Layout, Circuit };
 
 std::string pictureFileName(BoardPicture picture);
@@ -14,5 +15,8 @@ inline const std::string dataSheetFileName = "chipblatt.pdf";
 // folder ends in a path separator. The two pictures differ in the number of
 // blanks after the program name as well as in the file.
 std::string paintCommandLine(BoardPicture picture, const std::string &folder);
+
+// What the user reads when a document lies in none of the folders (UTF-8).
+std::string missingDocumentText(const std::string &fileName, const std::vector<std::string> &folders);
 
 } // namespace brennwerk

@@ -1,19 +1,78 @@
 #include "exporttable.h"
 
 #include "biffwriter.h"
+#include "csvwriter.h"
 #include "intconv.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace brennwerk {
 
 namespace {
 constexpr int designedColumns = 4;
 constexpr int designedRows = 1000;
-// The cell records address rows and columns with 16 bits.
-constexpr int highestIndex = 65535;
-
 const std::string noText;
+
+bool endsWith(const std::string &path, const std::string &extension)
+{
+    if (path.size() < extension.size())
+        return false;
+    return std::equal(extension.begin(), extension.end(), path.end() - static_cast<std::ptrdiff_t>(extension.size()),
+                      [](char wanted, char given) { return wanted == std::tolower(static_cast<unsigned char>(given)); });
+}
+
+// Refuses, before anything is written, a table whose values the format loses.
+void checkLimits(const ExportTable &table, ExportFormat format)
+{
+    std::size_t rows = 0;
+    std::size_t columns = 0;
+    const int usedColumns = table.usedColumnCount();
+    for (int row = 0; row < table.rowCount(); ++row) {
+        for (int column = 0; column < usedColumns; ++column) {
+            if (!table.cell(column, row).empty()) {
+                rows = static_cast<std::size_t>(row) + 1;
+                columns = std::max(columns, static_cast<std::size_t>(column) + 1);
+            }
+        }
+    }
+    const std::string refusal = exportLimitMessage(format, rows, columns);
+    if (!refusal.empty())
+        throw ExportLimitError(refusal);
+}
+
+void writeExcel(const ExportTable &table, const std::string &path)
+{
+    const int usedColumns = table.usedColumnCount();
+    BiffWriter file(path);
+    file.writeBof();
+    for (int column = 0; column < usedColumns; ++column) {
+        for (int row = 0; row < table.rowCount(); ++row) {
+            const std::string &text = table.cell(column, row);
+            if (!text.empty())
+                file.schreibe_Zelle(static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row),
+                                    rkInteger(strToInt(text)));
+        }
+    }
+    file.writeEof();
+    file.close();
+}
+
+void writeCsv(const ExportTable &table, const std::string &path)
+{
+    const int usedColumns = table.usedColumnCount();
+    CsvWriter file(path);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        for (int column = 0; column < usedColumns; ++column) {
+            const std::string &text = table.cell(column, row);
+            if (!text.empty())
+                file.writeCell(column, strToInt(text));
+        }
+        file.endRow();
+    }
+    file.close();
+}
+
 } // namespace
 
 ExportTable::ExportTable()
@@ -76,9 +135,40 @@ void ExportTable::clear()
     m_rows.assign(1, {});
 }
 
-ExportLimitError::ExportLimitError()
-    : std::runtime_error("Zu viele Werte für eine Tabelle: höchstens 65536 Zeilen und 65536 Spalten")
+std::string exportLimitMessage(ExportFormat format, std::size_t rows, std::size_t columns)
 {
+    if (columns > columnLimit)
+        return "Zu viele Spalten für eine Tabelle: höchstens " + std::to_string(columnLimit) + " Spalten!";
+    if (format == ExportFormat::Excel && rows > excelRowLimit)
+        return "Zu viele Werte für Excel: höchstens " + std::to_string(excelRowLimit)
+            + " Zeilen! Als CSV lassen sie sich speichern.";
+    return {};
+}
+
+ExportChoice exportChoice(std::size_t valueCount, int spaltenzahl)
+{
+    // An empty list still writes the "0" of the reset.
+    const std::size_t values = std::max<std::size_t>(valueCount, 1);
+    const std::size_t columns = std::min(values, static_cast<std::size_t>(spaltenzahl));
+    const std::size_t rows = (values + columns - 1) / columns;
+    ExportChoice choice;
+    for (const ExportFormat format : {ExportFormat::Excel, ExportFormat::Csv}) {
+        const std::string refusal = exportLimitMessage(format, rows, columns);
+        if (refusal.empty())
+            choice.formats.push_back(format);
+        else if (choice.message.empty())
+            choice.message = refusal;
+    }
+    return choice;
+}
+
+ExportFormat exportFormatOf(const std::string &path, ExportFormat chosen)
+{
+    if (endsWith(path, ".xls"))
+        return ExportFormat::Excel;
+    if (endsWith(path, ".csv"))
+        return ExportFormat::Csv;
+    return chosen;
 }
 
 void clear_Tabelle(ExportTable &table, const std::function<void()> &processMessages)
@@ -105,27 +195,13 @@ void mache_Tabelle(const std::vector<std::string> &liste, int spaltenzahl, Expor
         table.setCell(static_cast<int>(i % columns), static_cast<int>(i / columns), liste[i]);
 }
 
-void schreibe_Tabelle(const ExportTable &table, const std::string &path)
+void schreibe_Tabelle(const ExportTable &table, const std::string &path, ExportFormat format)
 {
-    const int usedColumns = table.usedColumnCount();
-    for (int row = 0; row < table.rowCount(); ++row) {
-        for (int column = 0; column < usedColumns; ++column) {
-            if (!table.cell(column, row).empty() && (row > highestIndex || column > highestIndex))
-                throw ExportLimitError();
-        }
-    }
-    BiffWriter file(path);
-    file.writeBof();
-    for (int column = 0; column < usedColumns; ++column) {
-        for (int row = 0; row < table.rowCount(); ++row) {
-            const std::string &text = table.cell(column, row);
-            if (!text.empty())
-                file.schreibe_Zelle(static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row),
-                                    rkInteger(strToInt(text)));
-        }
-    }
-    file.writeEof();
-    file.close();
+    checkLimits(table, format);
+    if (format == ExportFormat::Excel)
+        writeExcel(table, path);
+    else
+        writeCsv(table, path);
 }
 
 } // namespace brennwerk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -30,10 +31,33 @@ private:
     std::vector<std::vector<std::string>> m_rows;
 };
 
-// Raised for a table whose cells cannot all be addressed in the file.
+enum class ExportFormat { Excel, Csv };
+
+// The smaller of what gnumeric 1.12 and LibreOffice 7.4 read of the bare BIFF
+// stream: gnumeric drops the rows from 16384 on and the columns from 256 on.
+constexpr std::size_t excelRowLimit = 16384;
+// The same for CSV, so that the column count has one limit whatever the format.
+constexpr std::size_t columnLimit = 256;
+
+// Empty when a table whose values reach into `rows` rows and `columns` columns
+// loses none of them in format; otherwise the refusal naming the limit.
+std::string exportLimitMessage(ExportFormat format, std::size_t rows, std::size_t columns);
+
+// The formats that hold a list of valueCount values laid out in spaltenzahl
+// (at least 1) columns, and the refusal of those that do not.
+struct ExportChoice {
+    std::vector<ExportFormat> formats;
+    std::string message;
+};
+ExportChoice exportChoice(std::size_t valueCount, int spaltenzahl);
+
+// The format a file name's extension asks for, else the one chosen in the dialog.
+ExportFormat exportFormatOf(const std::string &path, ExportFormat chosen);
+
+// Raised, before the file is created, for a table whose values the format cannot hold.
 class ExportLimitError : public std::runtime_error {
 public:
-    ExportLimitError();
+    using std::runtime_error::runtime_error;
 };
 
 // Reset to one cell holding "0"; processMessages runs between the resize and that write.
@@ -43,9 +67,9 @@ void clear_Tabelle(ExportTable &table, const std::function<void()> &processMessa
 void mache_Tabelle(const std::vector<std::string> &liste, int spaltenzahl, ExportTable &table,
                    const std::function<void()> &processMessages);
 
-// Writes the non-empty cells column by column, each top to bottom. Raises
-// ExportLimitError before creating the file when a cell lies beyond row or
-// column 65535; std::runtime_error or ConversionError for everything else.
-void schreibe_Tabelle(const ExportTable &table, const std::string &path);
+// Writes the non-empty cells as integers: to Excel column by column, each top
+// to bottom; to CSV row by row. Raises ExportLimitError, std::runtime_error
+// or ConversionError.
+void schreibe_Tabelle(const ExportTable &table, const std::string &path, ExportFormat format);
 
 } // namespace brennwerk

@@ -7,13 +7,16 @@
 class QWidget;
 
 // Opens the board's documents with the system's own programs; one file per
-// platform. folder is where the documents lie, ending in a path separator.
+// platform. Every failure is shown in a box over owner: a document found
+// nowhere, a program that cannot be started, and, where the platform tells,
+// an opener that ends with an error.
 namespace documentopener {
 
-// Starts the viewer for a picture; gives a program start result (programstart.h).
-int openPicture(brennwerk::BoardPicture picture, const QString &folder);
+void openPicture(QWidget *owner, brennwerk::BoardPicture picture);
+void openDataSheet(QWidget *owner);
 
-// Hands the data sheet to the system; whether that worked is not reported.
-void openDataSheet(QWidget *owner, const QString &folder);
+// The path of the document in the first folder that holds it. Empty when none
+// does, after a box that names the file and the folders searched.
+QString locate(QWidget *owner, const std::string &fileName);
 
 } // namespace documentopener

@@ -1,11 +1,15 @@
 #include "documentopener.h"
 
 #include "filedescriptor_unix.h"
+#include "messages.h"
 #include "programstart.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QStandardPaths>
-#include <QStringList>
+#include <QWidget>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -18,6 +22,7 @@ namespace documentopener {
 namespace {
 
 namespace programstart = brennwerk::programstart;
+using brennwerk::FileDescriptor;
 
 const QString opener = QStringLiteral("xdg-open");
 
@@ -45,36 +50,109 @@ int startResultOf(int error)
     }
 }
 
+// What xdg-open's exit codes mean, as its manual gives them.
+QString openerFailureText(const QString &fileName, int waitStatus)
+{
+    QString reason = QStringLiteral("Das Programm für diesen Dateityp meldet einen Fehler.");
+    if (WIFEXITED(waitStatus)) {
+        switch (WEXITSTATUS(waitStatus)) {
+        case 1:
+            reason = QStringLiteral("Der Aufruf von xdg-open ist fehlerhaft.");
+            break;
+        case 2:
+            reason = QStringLiteral("Die Datei ist nicht vorhanden.");
+            break;
+        case 3:
+            reason = QStringLiteral("Für diesen Dateityp ist kein Programm eingerichtet.");
+            break;
+        }
+    }
+    return QStringLiteral("%1 kann nicht geöffnet werden. %2").arg(fileName, reason);
+}
+
+template <typename Value>
+bool readWhole(int fd, Value &value)
+{
+    ssize_t got;
+    do
+        got = ::read(fd, &value, sizeof value);
+    while (got < 0 && errno == EINTR);
+    return got == sizeof value;
+}
+
+void reapChild(pid_t child)
+{
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Waits, without blocking the window, for the middle child to report how the
+// opener ended, and shows a box over the owner when it failed.
+class OpenerWatch : public QObject {
+public:
+    OpenerWatch(QWidget *owner, FileDescriptor statusPipe, pid_t middle, QString fileName)
+        : QObject(owner)
+        , m_owner(owner)
+        , m_statusPipe(std::move(statusPipe))
+        , m_middle(middle)
+        , m_fileName(std::move(fileName))
+        , m_notifier(m_statusPipe.get(), QSocketNotifier::Read)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, &OpenerWatch::ended);
+    }
+
+private:
+    void ended()
+    {
+        m_notifier.setEnabled(false);
+        int status = 0;
+        const bool reported = readWhole(m_statusPipe.get(), status);
+        reapChild(m_middle);
+        deleteLater();
+        if (!reported || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            messages::fehler(m_owner, openerFailureText(m_fileName, status));
+    }
+
+    QPointer<QWidget> m_owner;
+    FileDescriptor m_statusPipe;
+    pid_t m_middle;
+    QString m_fileName;
+    QSocketNotifier m_notifier;
+};
+
 void reportError(int fd, int error)
 {
     [[maybe_unused]] const ssize_t written = ::write(fd, &error, sizeof error);
 }
 
-// Starts program without a shell and without waiting for it. A short-lived
-// middle child starts it and ends at once, so the program outlives us and
-// leaves no zombie. Why the start failed comes back through a pipe that the
-// successful exec closes.
-int startDetached(const QString &program, const QStringList &arguments)
+// Starts the opener on path without a shell. A middle child starts it and waits
+// for it, so the opener may outlive this program and the window is never blocked;
+// why the start failed comes back at once through a pipe that the successful exec
+// closes, how the opener ended through a second pipe later.
+int startOpener(QWidget *owner, const QString &path)
 {
-    const QString executable = QStandardPaths::findExecutable(program);
+    const QString executable = QStandardPaths::findExecutable(opener);
     if (executable.isEmpty())
         return programstart::fileNotFound;
 
     // Between fork and exec only async-signal-safe calls are allowed, so
     // everything the children need is prepared here.
-    std::vector<QByteArray> encoded{QFile::encodeName(executable)};
-    for (const QString &argument : arguments)
-        encoded.push_back(QFile::encodeName(argument));
+    std::vector<QByteArray> encoded{QFile::encodeName(executable), QFile::encodeName(path)};
     std::vector<char *> argv;
     for (QByteArray &text : encoded)
         argv.push_back(text.data());
     argv.push_back(nullptr);
 
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
+    int startEnds[2];
+    if (::pipe2(startEnds, O_CLOEXEC) != 0)
         return startResultOf(errno);
-    brennwerk::FileDescriptor readEnd(ends[0]);
-    brennwerk::FileDescriptor writeEnd(ends[1]);
+    FileDescriptor startRead(startEnds[0]);
+    FileDescriptor startWrite(startEnds[1]);
+    int statusEnds[2];
+    if (::pipe2(statusEnds, O_CLOEXEC) != 0)
+        return startResultOf(errno);
+    FileDescriptor statusRead(statusEnds[0]);
+    FileDescriptor statusWrite(statusEnds[1]);
 
     const pid_t middle = ::fork();
     if (middle < 0)
@@ -85,32 +163,49 @@ int startDetached(const QString &program, const QStringList &arguments)
             ::signal(SIGPIPE, SIG_DFL);
             ::execv(argv[0], argv.data());
         }
-        if (child <= 0)
-            reportError(writeEnd.get(), errno);
-        ::_exit(child > 0 ? 0 : 127);
+        if (child <= 0) {
+            reportError(startWrite.get(), errno);
+            ::_exit(127);
+        }
+        ::close(startWrite.get());
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        reportError(statusWrite.get(), status);
+        ::_exit(0);
     }
 
-    writeEnd.reset();
+    startWrite.reset();
+    statusWrite.reset();
     int error = 0;
-    ssize_t got;
-    do
-        got = ::read(readEnd.get(), &error, sizeof error);
-    while (got < 0 && errno == EINTR);
-    while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+    if (readWhole(startRead.get(), error)) {
+        reapChild(middle);
+        return startResultOf(error);
     }
-    return got == sizeof error ? startResultOf(error) : programstart::started;
+    new OpenerWatch(owner, std::move(statusRead), middle, QFileInfo(path).fileName());
+    return programstart::started;
+}
+
+void open(QWidget *owner, const std::string &fileName)
+{
+    const QString path = locate(owner, fileName);
+    if (path.isEmpty())
+        return;
+    const int result = startOpener(owner, path);
+    if (brennwerk::startFailed(result))
+        messages::fehler(owner, QString::fromStdString(brennwerk::startFailureText(result)));
 }
 
 } // namespace
 
-int openPicture(brennwerk::BoardPicture picture, const QString &folder)
+void openPicture(QWidget *owner, brennwerk::BoardPicture picture)
 {
-    return startDetached(opener, {folder + QString::fromStdString(brennwerk::pictureFileName(picture))});
+    open(owner, brennwerk::pictureFileName(picture));
 }
 
-void openDataSheet(QWidget *, const QString &folder)
+void openDataSheet(QWidget *owner)
 {
-    startDetached(opener, {folder + QString::fromStdString(brennwerk::dataSheetFileName)});
+    open(owner, brennwerk::dataSheetFileName);
 }
 
 } // namespace documentopener

@@ -166,7 +166,7 @@ void TForm1::readIni()
 
 void TForm1::writeIni()
 {
-    programfiles::writePortNr(portNr);
+    programfiles::writePortNr(this, portNr);
 }
 
 void TForm1::ClearBtnClick()

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ui {
@@ -91,13 +92,14 @@ private:
     void Button1Click();
     void SpeichernBtnClick();
     void mache_Tabelle(const std::vector<std::string> &liste);
-    void schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName);
+    void schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName, brennwerk::ExportFormat format);
     brennwerk::DisplayForm displayForm() const;
     // Takes the bytes waiting now, up to the end of the line; false when none was.
     bool receiveWaitingBytes(brennwerk::ReceiveLine &line);
     void appendToMemo2(const QString &text);
     QString askColumnCount();
-    QString askExportFile();
+    // The chosen name (empty when cancelled) and the format to write it in.
+    std::pair<QString, brennwerk::ExportFormat> askExportFile(const std::vector<brennwerk::ExportFormat> &formats);
     PortInputWait *m_portInput = nullptr;
 
     // Calibration and documents (mainform_tools.cpp)

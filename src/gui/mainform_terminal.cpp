@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <algorithm>
 
 namespace {
 
@@ -214,14 +215,20 @@ void TForm1::SpeichernBtnClick()
             messages::plain(this, QStringLiteral("Spaltenzahl muss positiv sein!"));
             return;
         }
+        // Refused here, before anything is laid out or written, so no values are lost.
+        const brennwerk::ExportChoice choice = brennwerk::exportChoice(empfangsListe.size(), spaltenzahl);
+        if (!choice.message.empty())
+            messages::plain(this, QString::fromStdString(choice.message));
+        if (choice.formats.empty())
+            return;
         mache_Tabelle(empfangsListe);
-        const QString fileName = askExportFile();
+        const auto [fileName, format] = askExportFile(choice.formats);
         if (fileName.isEmpty())
             return;
-        schreibe_Tabelle(StringGrid2, fileName);
+        schreibe_Tabelle(StringGrid2, fileName, format);
         messages::plain(this, QStringLiteral("Empfangene Daten gesichert"));
     } catch (const brennwerk::ExportLimitError &error) {
-        messages::plain(this, QString::fromUtf8(error.what()));
+        messages::plain(this, QString::fromStdString(error.what()));
     } catch (const std::exception &) {
         messages::plain(this, QStringLiteral("Fehler beim Export"));
     }
@@ -240,19 +247,48 @@ QString TForm1::askColumnCount()
     return box.exec() == QDialog::Accepted ? box.textValue() : preset;
 }
 
-QString TForm1::askExportFile()
+std::pair<QString, brennwerk::ExportFormat>
+TForm1::askExportFile(const std::vector<brennwerk::ExportFormat> &formats)
 {
+    struct Offer {
+        brennwerk::ExportFormat format;
+        QString filter;
+        QString suffix;
+    };
+    const Offer offers[] = {{brennwerk::ExportFormat::Excel, QStringLiteral("Excel (*.xls)"), QStringLiteral("xls")},
+                            {brennwerk::ExportFormat::Csv, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv")}};
+    QList<Offer> offered;
+    QStringList filters;
+    for (const Offer &offer : offers) {
+        if (std::find(formats.begin(), formats.end(), offer.format) != formats.end()) {
+            offered << offer;
+            filters << offer.filter;
+        }
+    }
+    const auto offerOf = [&offered](const QString &filter) {
+        for (const Offer &offer : offered) {
+            if (offer.filter == filter)
+                return offer;
+        }
+        return offered.constFirst();
+    };
+
     QFileDialog dialog(this, QStringLiteral("Empfangene Daten speichern"));
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Excel (*.xls)"));
-    dialog.setDefaultSuffix(QStringLiteral("xls"));
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(offered.constFirst().suffix);
+    // A name typed without extension gets the one of the format chosen.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog, &offerOf](const QString &filter) { dialog.setDefaultSuffix(offerOf(filter).suffix); });
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    const QString fileName = dialog.selectedFiles().constFirst();
+    return {fileName, brennwerk::exportFormatOf(QFile::encodeName(fileName).toStdString(),
+                                                offerOf(dialog.selectedNameFilter()).format)};
 }
 
 void TForm1::mache_Tabelle(const std::vector<std::string> &liste)
@@ -260,7 +296,8 @@ void TForm1::mache_Tabelle(const std::vector<std::string> &liste)
     brennwerk::mache_Tabelle(liste, spaltenzahl, StringGrid2, processMessages);
 }
 
-void TForm1::schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName)
+void TForm1::schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName,
+                              brennwerk::ExportFormat format)
 {
-    brennwerk::schreibe_Tabelle(table, QFile::encodeName(fileName).toStdString());
+    brennwerk::schreibe_Tabelle(table, QFile::encodeName(fileName).toStdString(), format);
 }

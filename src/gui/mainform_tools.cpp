@@ -3,8 +3,6 @@
 #include "Com.h"
 #include "boarddocuments.h"
 #include "documentopener.h"
-#include "programfiles.h"
-#include "programstart.h"
 #include "ui_mainform.h"
 
 #include <QCoreApplication>
@@ -18,13 +16,6 @@ constexpr int probeInterval = 25;
 constexpr int maxProbes = 150;
 // How long the chip has to answer a probe before the tick looks.
 constexpr double answerTime = 10;
-
-void showPicture(QWidget *parent, brennwerk::BoardPicture picture)
-{
-    const int result = documentopener::openPicture(picture, programfiles::folder());
-    if (brennwerk::startFailed(result))
-        messages::fehler(parent, QString::fromStdString(brennwerk::startFailureText(result)));
-}
 
 } // namespace
 
@@ -94,15 +85,15 @@ void TForm1::endCalibration()
 
 void TForm1::LageplanbtnClick()
 {
-    showPicture(this, brennwerk::BoardPicture::Layout);
+    documentopener::openPicture(this, brennwerk::BoardPicture::Layout);
 }
 
 void TForm1::SchaltskizzeBtnClick()
 {
-    showPicture(this, brennwerk::BoardPicture::Circuit);
+    documentopener::openPicture(this, brennwerk::BoardPicture::Circuit);
 }
 
 void TForm1::DatenblattBtnClick()
 {
-    documentopener::openDataSheet(this, programfiles::folder());
+    documentopener::openDataSheet(this);
 }

@@ -1,57 +1,75 @@
 #include "programfiles.h"
 
+#include "inifile.h"
 #include "intconv.h"
+#include "messages.h"
+#include "programlocations.h"
 #include "serialdevice.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
+#include <QFile>
 
 namespace programfiles {
 
 namespace {
 
-const QString settingsFile = QStringLiteral("brennwerk.ini");
+namespace locations = brennwerk::programlocations;
 
-// A list-valued or missing entry reads as empty text.
-QString textOf(const QVariant &value)
+const std::string settingsSection = "Einstellungen";
+
+std::string executableFolder()
 {
-    return value.typeId() == QMetaType::QStringList ? QString() : value.toString();
+    return QFile::encodeName(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + '/')).toStdString();
+}
+
+// A file that cannot be read reads as an empty one.
+std::optional<std::string> setting(const std::string &section, const std::string &key)
+{
+    const std::optional<brennwerk::IniFile> file = brennwerk::readIniFile(settingsFile().toStdString());
+    return file ? file->value(section, key) : std::nullopt;
 }
 
 } // namespace
 
-QString folder()
+QString settingsFile()
 {
-    QString home = qEnvironmentVariable("BRENNWERK_HOME");
-    if (home.isEmpty())
-        home = QCoreApplication::applicationDirPath();
-    return QDir(home).absolutePath() + QLatin1Char('/');
+    return QFile::decodeName(locations::settingsFile(executableFolder()).c_str());
 }
 
-QString path(const QString &fileName)
+QStringList documentFolders()
 {
-    return folder() + fileName;
+    QStringList folders;
+    for (const std::string &folder : locations::documentFolders(executableFolder()))
+        folders << QFile::decodeName(folder.c_str());
+    return folders;
 }
 
 int readPortNr()
 {
-    const QSettings settings(path(settingsFile), QSettings::IniFormat);
-    return brennwerk::strToIntDef(textOf(settings.value("Einstellungen/com")).toStdString(), 1);
+    return brennwerk::strToIntDef(setting(settingsSection, "com").value_or(""), 1);
 }
 
-void writePortNr(int portNr)
+void writePortNr(QWidget *parent, int portNr)
 {
-    QSettings settings(path(settingsFile), QSettings::IniFormat);
-    settings.setValue("Einstellungen/com", portNr);
-    settings.sync();
+    const std::string path = settingsFile().toStdString();
+    // A file that exists but cannot be read is not overwritten: that would lose it.
+    std::optional<brennwerk::IniFile> file = brennwerk::readIniFile(path);
+    if (file) {
+        const std::string before = file->text();
+        file->setValue(settingsSection, "com", std::to_string(portNr));
+        if (file->text() == before || brennwerk::writeIniFile(path, *file))
+            return;
+    }
+    messages::fehler(parent, QStringLiteral("Die Einstellungen können nicht in %1 gespeichert werden; "
+                                            "die gewählte Schnittstelle geht verloren.")
+                                 .arg(QDir::toNativeSeparators(settingsFile())));
 }
 
 QString portDevice(int port)
 {
-    const QSettings settings(path(settingsFile), QSettings::IniFormat);
-    const QString named = textOf(settings.value(QStringLiteral("Schnittstellen/COM%1").arg(port)));
-    return named.isEmpty() ? QString::fromStdString(brennwerk::SerialDevice::portName(port)) : named;
+    const std::string named = setting("Schnittstellen", "COM" + std::to_string(port)).value_or("");
+    return named.empty() ? QString::fromStdString(brennwerk::SerialDevice::portName(port)) : QFile::decodeName(named.c_str());
 }
 
 } // namespace programfiles

@@ -1,18 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// Files that belong to the program live in the folder of the executable.
-// BRENNWERK_HOME names another folder, so tests and the demo keep their own.
+class QWidget;
+
+// The program's own files: the settings file and the board's documents, found
+// as programlocations.h describes.
 namespace programfiles {
 
-// The folder, ending in a path separator.
-QString folder();
-QString path(const QString &fileName);
+QString settingsFile();
+// Where documents are looked for, in order; each ends in a path separator.
+QStringList documentFolders();
 
 // "brennwerk.ini": section "Einstellungen", key "com".
 int readPortNr();
-void writePortNr(int portNr);
+// A file that cannot be written is reported to the user in a box over parent.
+void writePortNr(QWidget *parent, int portNr);
 // The device of port n: "Schnittstellen"/"COM<n>", else /dev/ttyS<n-1>.
 QString portDevice(int port);
 

@@ -9,21 +9,21 @@
 namespace InstanceManager::detail {
 
 FileLock::FileLock(const std::string &path)
-    : file_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)), path_(path)
+    : m_file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)), m_path(path)
 {
-    if (!file_.valid())
+    if (!m_file.valid())
         throwSystemError(errno, path);
 }
 
 bool FileLock::tryLock()
 {
     for (;;) {
-        if (::flock(file_.get(), LOCK_EX | LOCK_NB) == 0)
+        if (::flock(m_file.get(), LOCK_EX | LOCK_NB) == 0)
             return true;
         if (errno == EWOULDBLOCK)
             return false;
         if (errno != EINTR)
-            throwSystemError(errno, path_);
+            throwSystemError(errno, m_path);
     }
 }
 

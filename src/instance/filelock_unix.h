@@ -19,8 +19,8 @@ public:
     bool lockWithin(std::chrono::milliseconds timeout);
 
 private:
-    FileDescriptor file_;
-    std::string path_;
+    FileDescriptor m_file;
+    std::string m_path;
 };
 
 } // namespace InstanceManager::detail

@@ -11,30 +11,30 @@ namespace InstanceManager::detail {
 
 HandOffConnection::HandOffConnection(FileDescriptor socket, QObject *parent)
     : QObject(parent)
-    , socket_(std::move(socket))
-    , notifier_(socket_.get(), QSocketNotifier::Read)
-    , wanted_(kNumberSize)
+    , m_socket(std::move(socket))
+    , m_notifier(m_socket.get(), QSocketNotifier::Read)
+    , m_wanted(numberSize)
 {
-    connect(&notifier_, &QSocketNotifier::activated, this, &HandOffConnection::readAvailable);
-    deadline_.setSingleShot(true);
+    connect(&m_notifier, &QSocketNotifier::activated, this, &HandOffConnection::readAvailable);
+    m_deadline.setSingleShot(true);
     // The message may already wait unread while the timer fires: read it first.
-    connect(&deadline_, &QTimer::timeout, this, [this] {
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
         readAvailable();
-        if (socket_.valid())
+        if (m_socket.valid())
             drop();
     });
-    deadline_.start(kReadDeadlineMilliseconds);
+    m_deadline.start(readDeadlineMilliseconds);
 }
 
-// Reads until received_ holds size bytes; false while more must come or once dropped.
+// Reads until m_received holds size bytes; false while more must come or once dropped.
 bool HandOffConnection::readUpTo(std::size_t size)
 {
-    while (received_.size() < size) {
+    while (m_received.size() < size) {
         char buffer[4096];
-        const std::size_t missing = size - received_.size();
-        const ssize_t count = ::recv(socket_.get(), buffer, missing < sizeof buffer ? missing : sizeof buffer, 0);
+        const std::size_t missing = size - m_received.size();
+        const ssize_t count = ::recv(m_socket.get(), buffer, missing < sizeof buffer ? missing : sizeof buffer, 0);
         if (count > 0) {
-            received_.insert(received_.end(), buffer, buffer + count);
+            m_received.insert(m_received.end(), buffer, buffer + count);
         } else if (count < 0 && errno == EINTR) {
             continue;
         } else {
@@ -48,38 +48,38 @@ bool HandOffConnection::readUpTo(std::size_t size)
 
 void HandOffConnection::readAvailable()
 {
-    if (!socket_.valid())
+    if (!m_socket.valid())
         return;
-    if (!headerComplete_) {
-        if (!readUpTo(kNumberSize))
+    if (!m_headerComplete) {
+        if (!readUpTo(numberSize))
             return;
-        const std::uint32_t cbData = decodeNumber(reinterpret_cast<const unsigned char *>(received_.data()));
-        if (cbData > kMaximumCbData) {
+        const std::uint32_t cbData = decodeNumber(reinterpret_cast<const unsigned char *>(m_received.data()));
+        if (cbData > maximumCbData) {
             drop();
             return;
         }
-        headerComplete_ = true;
-        wanted_ = kNumberSize + cbData;
+        m_headerComplete = true;
+        m_wanted = numberSize + cbData;
     }
-    if (readUpTo(wanted_))
+    if (readUpTo(m_wanted))
         answer();
 }
 
 void HandOffConnection::answer()
 {
-    notifier_.setEnabled(false);
-    deadline_.stop();
-    const int reply = takeHandOff(received_.data() + kNumberSize, wanted_ - kNumberSize);
+    m_notifier.setEnabled(false);
+    m_deadline.stop();
+    const int reply = takeHandOff(m_received.data() + numberSize, m_wanted - numberSize);
     const auto bytes = encodeNumber(static_cast<std::uint32_t>(reply));
-    (void)::send(socket_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    (void)::send(m_socket.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     drop();
 }
 
 void HandOffConnection::drop()
 {
-    notifier_.setEnabled(false);
-    deadline_.stop();
-    socket_.reset();
+    m_notifier.setEnabled(false);
+    m_deadline.stop();
+    m_socket.reset();
     deleteLater();
 }
 

@@ -23,12 +23,12 @@ private:
     void answer();
     void drop();
 
-    FileDescriptor socket_;
-    QSocketNotifier notifier_;
-    QTimer deadline_;
-    std::vector<char> received_;
-    std::size_t wanted_;
-    bool headerComplete_ = false;
+    FileDescriptor m_socket;
+    QSocketNotifier m_notifier;
+    QTimer m_deadline;
+    std::vector<char> m_received;
+    std::size_t m_wanted;
+    bool m_headerComplete = false;
 };
 
 } // namespace InstanceManager::detail

@@ -8,13 +8,13 @@
 // argument and its terminating NUL). The reply is a signed 32-bit little-endian number.
 namespace InstanceManager::detail {
 
-constexpr std::size_t kNumberSize = 4;
+constexpr std::size_t numberSize = 4;
 // Far above any path; a larger message is dropped unanswered.
-constexpr std::uint32_t kMaximumCbData = 64 * 1024;
+constexpr std::uint32_t maximumCbData = 64 * 1024;
 // A peer must deliver its whole message within this time after it is accepted.
-constexpr int kReadDeadlineMilliseconds = 1000;
+constexpr int readDeadlineMilliseconds = 1000;
 
-inline std::array<unsigned char, kNumberSize> encodeNumber(std::uint32_t value)
+inline std::array<unsigned char, numberSize> encodeNumber(std::uint32_t value)
 {
     return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
             static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};

@@ -44,14 +44,17 @@ bool receiveAll(int socket, unsigned char *data, std::size_t size)
 
 } // namespace
 
-int sendHandOff(const std::string &socketPath, const std::string &argument)
+std::optional<int> sendHandOff(const std::string &socketPath, const std::string &argument)
 {
     const sockaddr_un address = unixSocketAddress(socketPath);
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.valid())
         throwSystemError(errno, socketPath);
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        if (errno == ENOENT || errno == ECONNREFUSED)
+            return std::nullopt;
         throwSystemError(errno, socketPath);
+    }
 
     const auto cbData = static_cast<std::uint32_t>(argument.size() + 1);
     const auto header = encodeNumber(cbData);
@@ -61,7 +64,7 @@ int sendHandOff(const std::string &socketPath, const std::string &argument)
     if (!sendAll(socket.get(), message.data(), message.size()))
         return 0;
 
-    unsigned char reply[kNumberSize];
+    unsigned char reply[numberSize];
     if (!receiveAll(socket.get(), reply, sizeof reply))
         return 0;
     return static_cast<std::int32_t>(decodeNumber(reply));

@@ -14,16 +14,16 @@ namespace InstanceManager::detail {
 
 HandOffServer::HandOffServer(int listeningSocket, QObject *parent)
     : QObject(parent)
-    , listeningSocket_(listeningSocket)
+    , m_listeningSocket(listeningSocket)
 {
-    auto *notifier = new QSocketNotifier(listeningSocket_, QSocketNotifier::Read, this);
+    auto *notifier = new QSocketNotifier(m_listeningSocket, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &HandOffServer::acceptWaiting);
 }
 
 void HandOffServer::acceptWaiting()
 {
     for (;;) {
-        FileDescriptor connection(::accept4(listeningSocket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        FileDescriptor connection(::accept4(m_listeningSocket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!connection.valid()) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;

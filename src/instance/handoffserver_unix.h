@@ -15,7 +15,7 @@ public:
 private:
     void acceptWaiting();
 
-    int listeningSocket_;
+    int m_listeningSocket;
 };
 
 } // namespace InstanceManager::detail

@@ -3,6 +3,7 @@
 #include "handoff.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace InstanceManager {
 
@@ -21,6 +22,15 @@ int takeHandOff(const char *data, std::size_t cbData)
     if (OnSecondInstance)
         OnSecondInstance();
     return 1;
+}
+
+std::string handOffArgument(int argc, char **argv)
+{
+    if (argc < 2 || *argv[1] == 0)
+        return {};
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(argv[1], error);
+    return error ? argv[1] : absolute.string();
 }
 
 std::string systemErrorText(unsigned long code, const std::string &systemText, const std::string &subject)

@@ -8,8 +8,12 @@
 //
 // On Linux the copies meet in a private per-user folder: BRENNWERK_RUNTIME_DIR when
 // set (tests use it to run copies apart from the user's session), else
-// XDG_RUNTIME_DIR, else /tmp/brennwerk-<uid>. The folder is created with mode 0700
-// when missing and refused when it is not a folder of this user closed to others.
+// XDG_RUNTIME_DIR when it is a folder of this user closed to others, else
+// /tmp/brennwerk-<uid>. BRENNWERK_RUNTIME_DIR and the folder in /tmp are created
+// with mode 0700 when missing and refused when they are not private.
+//
+// The argument travels as an absolute path resolved in the later copy's own
+// working folder, since the first copy may run in another one.
 namespace InstanceManager {
 
 // Runs before the application object exists. True when this copy has handed off

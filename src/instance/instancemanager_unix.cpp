@@ -1,6 +1,7 @@
 #include "instancemanager.h"
 
 #include "filelock_unix.h"
+#include "handoff.h"
 #include "handoffsender_unix.h"
 #include "handoffserver_unix.h"
 #include "runtimefolder_unix.h"
@@ -28,7 +29,7 @@ namespace {
 
 using namespace detail;
 
-constexpr std::chrono::milliseconds kMutexWait {5000};
+constexpr std::chrono::milliseconds mutexWait {5000};
 
 struct FirstCopy {
     FileLock instanceLock;
@@ -65,18 +66,22 @@ bool startupCheck(int argc, char **argv)
 {
     const std::string folder = runtimeFolder();
     FileLock mutex(folder + "/brennwerk.mutex");
-    if (!mutex.lockWithin(kMutexWait))
+    if (!mutex.lockWithin(mutexWait))
         return true;
 
     const std::string socketPath = folder + "/brennwerk.socket";
     FileLock instanceLock(folder + "/brennwerk.instance");
-    if (instanceLock.tryLock()) {
-        FileDescriptor listeningSocket = listenAt(socketPath);
-        firstCopy = std::make_unique<FirstCopy>(
-            FirstCopy {std::move(instanceLock), std::move(listeningSocket), socketPath});
-        return false;
+    if (!instanceLock.tryLock()) {
+        if (const std::optional<int> reply = sendHandOff(socketPath, handOffArgument(argc, argv)))
+            return *reply > 0;
+        // The first copy is ending: its socket is gone, its lock not yet. It ends soon;
+        // then this copy takes its place.
+        if (!instanceLock.lockWithin(mutexWait))
+            throwSystemError(ECONNREFUSED, socketPath);
     }
-    return sendHandOff(socketPath, argc > 1 ? argv[1] : "") > 0;
+    FileDescriptor listeningSocket = listenAt(socketPath);
+    firstCopy = std::make_unique<FirstCopy>(FirstCopy {std::move(instanceLock), std::move(listeningSocket), socketPath});
+    return false;
 }
 
 void serve()

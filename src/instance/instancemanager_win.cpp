@@ -10,10 +10,10 @@ namespace InstanceManager {
 
 namespace {
 
-constexpr const char *kWindowClass = "TInstanceManager";
-constexpr const char *kWindowTitle = "brennwerk";
-constexpr const char *kMutexName = "brennwerk";
-constexpr DWORD kMutexWaitMilliseconds = 5000;
+constexpr const char *windowClassName = "TInstanceManager";
+constexpr const char *windowTitle = "brennwerk";
+constexpr const char *mutexName = "brennwerk";
+constexpr DWORD mutexWaitMilliseconds = 5000;
 
 HWND InstanceWindow = nullptr;
 
@@ -47,15 +47,15 @@ bool startupCheck(int argc, char **argv)
     WNDCLASSA windowClass {};
     windowClass.lpfnWndProc = InstanceWndProc;
     windowClass.hInstance = module;
-    windowClass.lpszClassName = kWindowClass;
+    windowClass.lpszClassName = windowClassName;
     if (RegisterClassA(&windowClass) == 0)
         throwLastError();
 
     // The handle stays open for the whole run, so that the mutex exists as long as
     // this copy runs; the system closes it when the process ends.
-    const HANDLE mutex = CreateMutexA(nullptr, TRUE, kMutexName);
+    const HANDLE mutex = CreateMutexA(nullptr, TRUE, mutexName);
     if (GetLastError() != ERROR_ALREADY_EXISTS) {
-        InstanceWindow = CreateWindowExA(0, kWindowClass, kWindowTitle, 0, 0, 0, 0, 0, nullptr, nullptr, module, nullptr);
+        InstanceWindow = CreateWindowExA(0, windowClassName, windowTitle, 0, 0, 0, 0, 0, nullptr, nullptr, module, nullptr);
         if (InstanceWindow == nullptr)
             throwLastError();
         ReleaseMutex(mutex);
@@ -63,11 +63,11 @@ bool startupCheck(int argc, char **argv)
     }
 
     bool end = true;
-    if (WaitForSingleObject(mutex, kMutexWaitMilliseconds) == WAIT_OBJECT_0) {
-        const HWND target = FindWindowA(kWindowClass, kWindowTitle);
+    if (WaitForSingleObject(mutex, mutexWaitMilliseconds) == WAIT_OBJECT_0) {
+        const HWND target = FindWindowA(windowClassName, windowTitle);
         if (target == nullptr)
             throwLastError();
-        std::string argument = argc > 1 ? argv[1] : "";
+        std::string argument = detail::handOffArgument(argc, argv);
         COPYDATASTRUCT copyData {};
         copyData.dwData = 0;
         copyData.cbData = static_cast<DWORD>(argument.size() + 1);

@@ -12,30 +12,40 @@ namespace InstanceManager::detail {
 
 namespace {
 
-std::string chosenFolder()
+// Anyone else who could write here could take the lock or answer in our place.
+bool isPrivate(const std::string &folder)
 {
-    for (const char *variable : {"BRENNWERK_RUNTIME_DIR", "XDG_RUNTIME_DIR"}) {
-        const char *value = std::getenv(variable);
-        if (value && *value)
-            return value;
-    }
-    return "/tmp/brennwerk-" + std::to_string(::geteuid());
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+        && (info.st_mode & 077) == 0;
+}
+
+// Creates the folder with mode 0700 when missing; throws when it is not private.
+std::string privateFolder(const std::string &folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throwSystemError(errno, folder);
+    if (!isPrivate(folder))
+        throwSystemError(EACCES, folder);
+    return folder;
+}
+
+const char *variable(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value && *value ? value : nullptr;
 }
 
 } // namespace
 
 std::string runtimeFolder()
 {
-    const std::string folder = chosenFolder();
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throwSystemError(errno, folder);
-    // Anyone who could write here could take the lock or answer in our place.
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0)
-        throwSystemError(errno, folder);
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
-        throwSystemError(EACCES, folder);
-    return folder;
+    if (const char *chosen = variable("BRENNWERK_RUNTIME_DIR"))
+        return privateFolder(chosen);
+    // A session folder that others may enter is passed over like a missing one.
+    if (const char *session = variable("XDG_RUNTIME_DIR"); session && isPrivate(session))
+        return session;
+    return privateFolder("/tmp/brennwerk-" + std::to_string(::geteuid()));
 }
 
 } // namespace InstanceManager::detail

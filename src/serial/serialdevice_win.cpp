@@ -49,8 +49,53 @@ bool SerialDevice::getState(LineSettings &line) const
     return true;
 }
 
+namespace {
+
+struct RateBit {
+    std::uint32_t baud;
+    DWORD bit;
+};
+
+// The standard rates as a driver lists them in COMMPROP::dwSettableBaud.
+constexpr RateBit rateBits[] = {
+    {75, BAUD_075}, {110, BAUD_110}, {134, BAUD_134_5}, {150, BAUD_150}, {300, BAUD_300},
+    {600, BAUD_600}, {1200, BAUD_1200}, {1800, BAUD_1800}, {2400, BAUD_2400}, {4800, BAUD_4800},
+    {7200, BAUD_7200}, {9600, BAUD_9600}, {14400, BAUD_14400}, {19200, BAUD_19200}, {38400, BAUD_38400},
+    {56000, BAUD_56K}, {57600, BAUD_57600}, {115200, BAUD_115200}, {128000, BAUD_128K},
+};
+
+// The driver's own list decides, as the tty's rate table does on Unix: some
+// drivers (Wine's among them) take any rate and run at another one.
+bool driverTakesRate(const COMMPROP &properties, std::uint32_t baud)
+{
+    if (baud == 0)
+        return false;
+    for (const auto &rate : rateBits)
+        if (rate.baud == baud)
+            return (properties.dwSettableBaud & rate.bit) != 0;
+    return (properties.dwSettableBaud & BAUD_USER) != 0;
+}
+
+bool driverTakesFormat(const COMMPROP &properties, const LineSettings &line)
+{
+    if (line.byteSize < 5 || line.byteSize > 8 || line.parity > 4 || line.stopBits > 2)
+        return false;
+    // One and a half stop bits go only with five data bits, two only with more.
+    if ((line.stopBits == 1 && line.byteSize != 5) || (line.stopBits == 2 && line.byteSize == 5))
+        return false;
+    return (properties.wSettableData & (DATABITS_5 << (line.byteSize - 5))) != 0
+        && (properties.wSettableStopParity & (PARITY_NONE << line.parity)) != 0
+        && (properties.wSettableStopParity & (STOPBITS_10 << line.stopBits)) != 0;
+}
+
+} // namespace
+
 bool SerialDevice::setState(const LineSettings &line)
 {
+    COMMPROP properties{};
+    if (!GetCommProperties(m_native->handle, &properties) || !driverTakesRate(properties, line.baudRate)
+        || !driverTakesFormat(properties, line))
+        return false;
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(m_native->handle, &dcb))

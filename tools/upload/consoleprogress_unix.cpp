@@ -6,3 +6,7 @@ bool standardErrorIsTerminal()
 {
     return ::isatty(STDERR_FILENO) == 1;
 }
+
+void prepareConsole()
+{
+}

@@ -1,4 +1,5 @@
 #include "consoleprogress.h"
+#include "porthelp.h"
 #include "upload.h"
 
 #include <iostream>
@@ -7,7 +8,7 @@
 
 namespace {
 
-const char *const helpText = R"(Aufruf: brennwerk-upload HEXDATEI PORT
+const char *const helpIntroduction = R"(Aufruf: brennwerk-upload HEXDATEI PORT
        brennwerk-upload --help
 
 Überträgt ein Programm im Intel-HEX-Format an den Bootloader des ATtiny2313
@@ -20,9 +21,9 @@ Gesendet werden die Seiten 0 bis zur letzten benutzten Seite und Seite 58,
 mit 9600 Bd, 8 Datenbits, keine Parität, ein Stoppbit.
 
   HEXDATEI   die Datei, z. B. blink.hex
-  PORT       Nummer der Schnittstelle (n steht für /dev/ttyS(n-1)) oder
-             der Pfad eines Geräts, z. B. /dev/ttyUSB0
+)";
 
+const char *const helpConclusion = R"(
 Der Fortschritt (gesendete Seiten) steht auf der Standardfehlerausgabe;
 ein Fehler dort als eine Zeile mit dem Grund.
 
@@ -45,9 +46,10 @@ int usageError(const std::string &text)
 
 int main(int argc, char **argv)
 {
+    prepareConsole();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::cout << helpText;
+        std::cout << helpIntroduction << portHelp << helpConclusion;
         return brennwerk::exitVerified;
     }
     for (const auto &argument : arguments)

@@ -1,0 +1,389 @@
+#!/usr/bin/env bash
+# The Windows side under Wine: builds the Qt-free layers with mingw-w64 into
+# build/windows and runs brennwerk-upload.exe against simulated boards and
+# copies of the Win32 instance host against each other.
+#
+# Needs the Linux build (brennwerk-board and brennwerk-upload, the peer whose
+# flash dump the Windows upload must equal). Skipped without mingw-w64 or Wine.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BRENNWERK_BUILD_DIR:-$root/build}
+
+if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then
+    echo "wine-tests: mingw-w64 or Wine not installed, skipped"
+    exit 0
+fi
+board=$build/tools/board/brennwerk-board
+linuxUpload=$build/tools/upload/brennwerk-upload
+for program in "$board" "$linuxUpload"; do
+    [ -x "$program" ] || { echo "wine-tests: $program missing (build first)" >&2; exit 1; }
+done
+
+started=$(date +%s.%N)
+windows=$build/windows
+# GCC 12 warns falsely (-Wrestrict) on string concatenation at -O3, so the
+# build uses -O2.
+cmake -S "$root" -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DBRENNWERK_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null \
+    && cmake --build "$windows" -j"$(nproc)" >/dev/null \
+    || { echo "wine-tests: the Windows build failed" >&2; exit 1; }
+uploadExe=$windows/tools/upload/brennwerk-upload.exe
+hostExe=$windows/instance_host.exe
+
+# Everything Wine keeps lives here; no window reaches a display.
+wineDir=$build/wine
+export WINEPREFIX=$wineDir/prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+ports=$wineDir/ports
+work=$wineDir/run
+rm -rf "$work" "$ports"
+mkdir -p "$WINEPREFIX" "$ports" "$work"
+
+boards=()
+cleanup() {
+    for pid in "${boards[@]}"; do kill "$pid" 2>/dev/null; done
+    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
+}
+trap cleanup EXIT
+
+# COM1 to COM12 name files in $ports: a board links its pseudo-terminal there
+# while it runs, else the port does not exist. Wine maps COM1 to /dev/ttyS0 by
+# default, which may be the machine's console: the map is in place before any
+# program of ours runs, and is checked.
+{
+    printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\n'
+    for n in $(seq 1 12); do
+        printf '"COM%d"="%s"\n' "$n" "${ports//\\/\\\\}/com$n"
+    done
+    printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\n"Graphics"="null"\n'
+} >"$wineDir/settings.reg"
+# Our own server for the prefix; its output and that of Wine's services (started
+# by the first program) stay out of ours.
+wineserver -p >/dev/null 2>&1
+# Creating the prefix runs Wine's own set-up, which only looks for device files.
+[ -f "$WINEPREFIX/system.reg" ] || wine wineboot --init >/dev/null 2>&1
+wine regedit /S "$(printf 'Z:%s' "${wineDir//\//\\}\\settings.reg")" >/dev/null 2>&1
+# The ports are mapped when Wine's services start: once more, with the map.
+wineserver -k >/dev/null 2>&1
+wineserver -w >/dev/null 2>&1
+wineserver -p >/dev/null 2>&1
+wine reg query 'HKLM\Hardware\Devicemap\SerialComm' >/dev/null 2>&1
+for link in "$WINEPREFIX"/dosdevices/com*; do
+    n=${link##*/com}
+    if ((n >= 1 && n <= 12)); then
+        [ "$(readlink "$link")" = "$ports/com$n" ] || { echo "wine-tests: COM$n is not mapped into $ports" >&2; exit 1; }
+    else
+        # Ports beyond 12 that Wine found on the machine: out of reach.
+        rm -f "$link"
+    fi
+done
+setupDone=$(date +%s.%N)
+
+passed=0
+failed=0
+check() { # name, then a command that must succeed
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "ok    $name"
+    else
+        failed=$((failed + 1))
+        echo "FAIL  $name${detail:+: $detail}"
+    fi
+    detail=""
+}
+detail=""
+
+# A protocol run under Wine on a loaded machine can miss a 20 ms answer
+# window. Such a run is tried up to three times; the exchange's timing stays.
+# checkExchange NAME COMMAND...
+checkExchange() {
+    local name=$1 attempt missed=""
+    shift
+    for attempt in 1 2 3; do
+        if "$@"; then
+            passed=$((passed + 1))
+            echo "ok    $name${missed:+ (attempt $attempt; before: $missed)}"
+            detail=""
+            return
+        fi
+        missed="${missed:+$missed; }$detail"
+    done
+    failed=$((failed + 1))
+    echo "FAIL  $name: $missed"
+    detail=""
+}
+
+seconds() { # from to
+    awk -v from="$1" -v to="$2" 'BEGIN { printf "%.1f", to - from }'
+}
+windowsPath() {
+    local path=${1//\//\\}
+    printf 'Z:%s' "$path"
+}
+
+# --- brennwerk-upload.exe against brennwerk-board -------------------------
+
+boardPid=""
+# startBoard DIR COMn [options]: a bootloader board linked to port n.
+startBoard() {
+    local dir=$1 port=$2
+    shift 2
+    mkdir -p "$dir"
+    "$board" --role=bootloader --link "$ports/com$port" --dump "$dir/dump.hex" "$@" \
+        </dev/null >"$dir/board.out" 2>"$dir/board.err" &
+    boardPid=$!
+    boards+=("$boardPid")
+    for _ in $(seq 100); do
+        [ -e "$ports/com$port" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+stopBoard() {
+    kill -TERM "$boardPid" 2>/dev/null
+    wait "$boardPid" 2>/dev/null
+}
+
+# runUpload DIR PROGRAM ARGUMENTS...: exit code, stdout and stderr (CR taken out) in DIR.
+runUpload() {
+    local dir=$1
+    shift
+    "$@" >"$dir/stdout.raw" 2>"$dir/stderr.raw"
+    echo $? >"$dir/exit"
+    tr -d '\r' <"$dir/stdout.raw" >"$dir/stdout"
+    tr -d '\r' <"$dir/stderr.raw" >"$dir/stderr"
+}
+lastErrorLine() { tail -n 1 "$1/stderr"; }
+
+blink=$build/firmware/blink.hex
+[ -f "$blink" ] || blink=$root/tests/data/blink.hex
+
+uploadBlink() {
+    local dir=$work/blink
+    startBoard "$dir/linux" 5 || { detail="board did not start"; return 1; }
+    runUpload "$dir/linux" "$linuxUpload" "$blink" "$ports/com5"
+    stopBoard
+    startBoard "$dir/windows" 3 || { detail="board did not start"; return 1; }
+    local windowsStart windowsEnd
+    windowsStart=$(date +%s.%N)
+    runUpload "$dir/windows" wine "$uploadExe" "$(windowsPath "$blink")" 3
+    windowsEnd=$(date +%s.%N)
+    stopBoard
+    blinkSeconds=$(seconds "$windowsStart" "$windowsEnd")
+    blinkLine=$(lastErrorLine "$dir/windows")
+    detail="exit $(cat "$dir/windows/exit"), '$blinkLine'"
+    [ "$(cat "$dir/linux/exit")" = 0 ] && [ "$(cat "$dir/windows/exit")" = 0 ] \
+        && [ "$blinkLine" = "$(lastErrorLine "$dir/linux")" ] \
+        && [[ $blinkLine == "Übertragung bestätigt: "*" Seiten" ]] \
+        && cmp -s "$dir/linux/dump.hex" "$dir/windows/dump.hex" \
+        && ! cmp -s "$dir/windows/dump.hex" "$work/erased.hex"
+}
+# An erased board's dump, to see that the upload changed the flash.
+startBoard "$work/erased" 6 && stopBoard && cp "$work/erased/dump.hex" "$work/erased.hex"
+checkExchange "blink.hex through COM3: exit 0, flash dump equal to the Linux upload's" uploadBlink
+
+# Words 0 and 40: pages 0 to 2 and 58, as in the Linux table of faults.
+cat >"$work/program.hex" <<'EOF'
+:0200000012C02C
+:02005000CDAB36
+:00000001FF
+EOF
+program=$(windowsPath "$work/program.hex")
+
+# uploadFault FAULT REASON: exit 1 and the reason (an extended regular
+# expression) on the last line, as the Linux uploader gives them.
+uploadFault() {
+    local fault=$1 reason=$2 dir=$work/fault-${1//[^a-z0-9]/_}
+    startBoard "$dir" 4 --fault "$fault" || { detail="board did not start"; return 1; }
+    runUpload "$dir" wine "$uploadExe" "$program" COM4
+    stopBoard
+    local line
+    line=$(lastErrorLine "$dir")
+    detail="exit $(cat "$dir/exit"), '$line'"
+    [ "$(cat "$dir/exit")" = 1 ] && [[ $line =~ ^brennwerk-upload:\ $reason ]]
+}
+while IFS='|' read -r fault reason; do
+    checkExchange "fault $fault" uploadFault "$fault" "$reason"
+done <<'EOF'
+greeting-silent|Bootloader antwortet nicht auf die Begrüßung$
+greeting-wrong|Falsche Antwort des Bootloaders auf die Begrüßung$
+echo-lost=2:8|Echo falsch beim unteren Byte von Wort 8 auf Seite 2 \(Flash-Wort 40\)$
+echo-lost-high=1:3|Kein Echo beim oberen Byte von Wort 3 auf Seite 1 \(Flash-Wort 19\)$
+echo-wrong=0:0|Echo falsch beim unteren Byte von Wort 0 auf Seite 0 \(Flash-Wort 0\)$
+echo-wrong-high=58:15|Echo falsch beim oberen Byte von Wort 15 auf Seite 58 \(Flash-Wort 943\)$
+echo-late=25|(Kein Echo|Echo falsch) .* auf Seite 0 
+no-extra-byte|Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort$
+end-silent|Keine Antwort auf das Endekommando$
+hangup-after=20|Kein Echo .* auf Seite 0 
+EOF
+
+# uploadMissingPort PORT NAME: no board behind the port.
+uploadMissingPort() {
+    local dir=$work/missing-$1
+    mkdir -p "$dir"
+    runUpload "$dir" wine "$uploadExe" "$program" "$1"
+    detail="exit $(cat "$dir/exit"), '$(lastErrorLine "$dir")'"
+    [ "$(cat "$dir/exit")" = 4 ] \
+        && [ "$(lastErrorLine "$dir")" = "brennwerk-upload: Schnittstelle $2 kann nicht geöffnet werden" ]
+}
+check "missing port 9: exit 4" uploadMissingPort 9 COM9
+check "missing port COM12 (two digits): exit 4" uploadMissingPort COM12 COM12
+
+helpNamesComPorts() {
+    local dir=$work/help
+    mkdir -p "$dir"
+    runUpload "$dir" wine "$uploadExe" --help
+    [ "$(cat "$dir/exit")" = 0 ] && grep -q "COMn" "$dir/stdout" && ! grep -q "/dev/" "$dir/stdout" \
+        && [ "$(grep -c $'\r$' "$dir/stdout.raw")" = "$(wc -l <"$dir/stdout.raw")" ]
+}
+check "--help names COM ports, lines end in CR LF" helpNamesComPorts
+
+# Through a console (Wine makes one of a terminal): the texts arrive readable.
+consoleShowsUmlauts() {
+    local dir=$work/console
+    mkdir -p "$dir"
+    script -qec "wine '$uploadExe' '$program' 9" /dev/null >"$dir/output" 2>&1
+    # Wine draws on the terminal with escape sequences.
+    sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$dir/output" | tr -d '\r' >"$dir/text"
+    detail="$(tail -n 1 "$dir/text")"
+    grep -q "COM9 kann nicht geöffnet werden" "$dir/text"
+}
+check "console output in UTF-8" consoleShowsUmlauts
+
+# The line settings the Unix layer refuses, on a board's pseudo-terminal.
+lineSettings() {
+    local dir=$work/linesettings
+    startBoard "$dir" 7 || { detail="board did not start"; return 1; }
+    wine "$windows/linesettings_check.exe" COM7 >"$dir/output" 2>&1
+    local code=$?
+    stopBoard
+    detail=$(tr -d '\r' <"$dir/output" | grep -av '^ok' | head -n 3 | tr '\n' ' ')
+    [ "$code" = 0 ]
+}
+check "line settings refused as on Unix" lineSettings
+
+# --- the single-instance hand-off between copies of instance_host.exe -----
+
+# startHost NAME [VARIABLE=VALUE...]: a copy whose input stays open on the
+# descriptor hostInput until endHost; its output goes to $work/NAME.out.
+hostPid=""
+hostInput=""
+startHost() {
+    local name=$1
+    shift
+    rm -f "$work/$name.in"
+    mkfifo "$work/$name.in"
+    env "$@" wine "$hostExe" <"$work/$name.in" >"$work/$name.out" 2>"$work/$name.err" &
+    hostPid=$!
+    exec {hostInput}>"$work/$name.in"
+}
+endHost() {
+    exec {hostInput}>&-
+    wait "$hostPid" 2>/dev/null
+}
+waitForLine() { # file line
+    for _ in $(seq 300); do
+        grep -aqxF -- "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    detail="no line '$2' in $1"
+    return 1
+}
+# later NAME ARGUMENTS...: a later copy; it must hand off, end with 0 and print nothing.
+later() {
+    local name=$1
+    shift
+    wine "$hostExe" "$@" </dev/null >"$work/$name.out" 2>&1
+    local code=$?
+    [ "$code" = 0 ] && [ ! -s "$work/$name.out" ] || { detail="later copy $name: exit $code, $(head -c 200 "$work/$name.out")"; return 1; }
+}
+received() { grep -a '^received:' "$work/$1.out" | sort; }
+
+handsOff() { # expected text, then the later copy's arguments
+    local expected=$1
+    shift
+    startHost first
+    waitForLine "$work/first.out" running && later second "$@" \
+        && waitForLine "$work/first.out" "received:$expected"
+    local result=$?
+    endHost
+    [ $result = 0 ] && [ "$(received first)" = "received:$expected" ]
+}
+check "hand-off of a file" handsOff 'C:\Daten\blink.hex' 'C:\Daten\blink.hex'
+check "hand-off without an argument" handsOff ''
+check "hand-off with blanks" handsOff 'C:\Eigene Dateien\mein programm.hex' 'C:\Eigene Dateien\mein programm.hex'
+check "hand-off of the first of three arguments" handsOff 'erste.hex' 'erste.hex' 'zweite.hex' 'dritte.hex'
+# The argument travels in the ANSI code page (1252 here).
+umlauts='C:\Übungen\Läufer ß.hex'
+check "hand-off with umlauts" handsOff "$(printf '%s' "$umlauts" | iconv -f UTF-8 -t CP1252)" "$umlauts"
+
+severalAtOnce() {
+    startHost first
+    waitForLine "$work/first.out" running || { endHost; return 1; }
+    local pids=() n
+    for n in 1 2 3 4; do
+        wine "$hostExe" "kopie$n.hex" </dev/null >"$work/kopie$n.out" 2>&1 &
+        pids+=($!)
+    done
+    local result=0
+    for n in 1 2 3 4; do
+        wait "${pids[n - 1]}" && [ ! -s "$work/kopie$n.out" ] || result=1
+    done
+    for n in 1 2 3 4; do
+        waitForLine "$work/first.out" "received:kopie$n.hex" || result=1
+    done
+    endHost
+    [ $result = 0 ] && [ "$(received first | wc -l)" = 4 ]
+}
+check "four copies at once" severalAtOnce
+
+# The later copy's message waits until the first copy takes messages.
+beforeMessageLoop() {
+    startHost first INSTANCE_HOST_SERVE_DELAY_MS=3000
+    waitForLine "$work/first.out" started && later second wartet.hex \
+        && waitForLine "$work/first.out" "received:wartet.hex"
+    local result=$?
+    endHost
+    return $result
+}
+check "hand-off before the message loop runs" beforeMessageLoop
+
+# Before the callback is set the text is only stored.
+beforeCallback() {
+    startHost first INSTANCE_HOST_LATE=1
+    waitForLine "$work/first.out" running && later second frueh.hex \
+        && echo callback >&"$hostInput" && waitForLine "$work/first.out" "stored:frueh.hex" \
+        && [ -z "$(received first)" ] && later third danach.hex \
+        && waitForLine "$work/first.out" "received:danach.hex"
+    local result=$?
+    endHost
+    return $result
+}
+check "hand-off before the callback is set" beforeCallback
+
+# A first copy killed outright leaves nothing behind that stops the next one.
+afterKilledCopy() {
+    startHost killed
+    waitForLine "$work/killed.out" running || { endHost; return 1; }
+    kill -KILL "$hostPid"
+    endHost
+    startHost first
+    waitForLine "$work/first.out" running && later second nach.hex \
+        && waitForLine "$work/first.out" "received:nach.hex"
+    local result=$?
+    endHost
+    return $result
+}
+check "a new first copy after one was killed" afterKilledCopy
+
+finished=$(date +%s.%N)
+echo "wine-tests: $(seconds "$started" "$finished") s in all, $(seconds "$started" "$setupDone") s of it" \
+    "building and setting up Wine; the Windows upload of blink.hex took ${blinkSeconds:-?} s"
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]

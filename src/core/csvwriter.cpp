@@ -1,0 +1,30 @@
+#include "csvwriter.h"
+
+namespace brennwerk {
+
+CsvWriter::CsvWriter(const std::string &path)
+    : m_file(path)
+{
+}
+
+void CsvWriter::writeCell(int column, int value)
+{
+    m_row.append(static_cast<std::size_t>(column - m_separators), ';');
+    m_separators = column;
+    m_row += std::to_string(value);
+}
+
+void CsvWriter::endRow()
+{
+    m_row += "\r\n";
+    m_file.write(m_row.data(), m_row.size());
+    m_row.clear();
+    m_separators = 0;
+}
+
+void CsvWriter::close()
+{
+    m_file.close();
+}
+
+} // namespace brennwerk

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Where the program's own files lie. The folder of the executable comes first, so a
+// copy unpacked anywhere keeps its files beside it; an installed copy, whose folder
+// the user cannot write, keeps its settings in the user's configuration folder and
+// finds its documents in the system's data folders. BRENNWERK_HOME, when set, takes
+// the place of the executable's folder, so tests and the demo keep their own.
+// Folders end in a path separator.
+namespace brennwerk::programlocations {
+
+inline const std::string settingsFileName = "brennwerk.ini";
+
+std::string settingsFile(const std::string &executableFolder);
+// Where documents are looked for, in this order.
+std::vector<std::string> documentFolders(const std::string &executableFolder);
+
+// What the platform file answers.
+bool folderWritable(const std::string &folder);
+// The user's own folder for this program's settings.
+std::string userSettingsFolder();
+// The user's and then the system's data folders for this program.
+std::vector<std::string> dataFolders();
+
+} // namespace brennwerk::programlocations

@@ -1,0 +1,25 @@
+#include "documentopener.h"
+
+#include "messages.h"
+#include "programfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace documentopener {
+
+QString locate(QWidget *owner, const std::string &fileName)
+{
+    const QString name = QString::fromStdString(fileName);
+    const QStringList folders = programfiles::documentFolders();
+    for (const QString &folder : folders)
+        if (QFileInfo(folder + name).isFile())
+            return folder + name;
+    std::vector<std::string> shown;
+    for (const QString &folder : folders)
+        shown.push_back(QDir::toNativeSeparators(folder).toStdString());
+    messages::fehler(owner, QString::fromStdString(brennwerk::missingDocumentText(fileName, shown)));
+    return {};
+}
+
+} // namespace documentopener

@@ -1,0 +1,115 @@
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int generousWait = 30000;
+
+// A virtual X display for the test's own, real desktop session.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        m_server.waitForStarted(generousWait);
+        QDeadlineTimer deadline(generousWait);
+        while (!m_server.canReadLine() && m_server.state() == QProcess::Running && !deadline.hasExpired())
+            m_server.waitForReadyRead(100);
+        const QByteArray number = m_server.readLine().trimmed();
+        if (!number.isEmpty())
+            m_name = ":" + QString::fromLatin1(number);
+    }
+    ~VirtualDisplay()
+    {
+        m_server.terminate();
+        m_server.waitForFinished();
+    }
+    QString name() const { return m_name; }
+
+    // Runs xdotool on this display; its output.
+    QByteArray xdotool(const QStringList &arguments) const
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", m_name);
+        tool.setProcessEnvironment(environment);
+        tool.start("xdotool", arguments);
+        tool.waitForFinished(generousWait);
+        return tool.readAllStandardOutput().trimmed();
+    }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
+} // namespace
+
+// The real program when it cannot start: the reason on standard error, and in a
+// box where there is a display to show it.
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_temp = std::make_unique<QTemporaryDir>();
+        QFile blocker(m_temp->filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+
+    void failureWithoutDisplayOnlyOnStandardError()
+    {
+        QProcess program;
+        program.setProcessEnvironment(environment({{"QT_QPA_PLATFORM", "offscreen"}}));
+        program.start(BRENNWERK_BINARY_DIR "/brennwerk", {});
+        QVERIFY(program.waitForFinished(generousWait));
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY(program.readAllStandardError().contains(QFile::encodeName(runtimeFolder())));
+    }
+
+    void failureOnADesktopShowsABox()
+    {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("needs Xvfb and xdotool");
+        VirtualDisplay display;
+        QVERIFY(!display.name().isEmpty());
+        QProcess program;
+        program.setProcessEnvironment(environment({{"DISPLAY", display.name()}}));
+        program.start(BRENNWERK_BINARY_DIR "/brennwerk", {});
+        QVERIFY(program.waitForStarted(generousWait));
+
+        const QByteArray box = display.xdotool({"search", "--sync", "--onlyvisible", "--name", "^Brennwerk$"});
+        QVERIFY2(!box.isEmpty(), "no box appeared");
+        // The program waits for the user to read it.
+        QVERIFY(!program.waitForFinished(500));
+        display.xdotool({"windowfocus", "--sync", box.split('\n').constFirst()});
+        display.xdotool({"key", "Return"});
+        QVERIFY(program.waitForFinished(generousWait));
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY(program.readAllStandardError().contains(QFile::encodeName(runtimeFolder())));
+    }
+
+private:
+    // A runtime folder that cannot be made: its parent is a file.
+    QString runtimeFolder() const { return m_temp->filePath("file/run"); }
+
+    QProcessEnvironment environment(const QList<std::pair<QString, QString>> &variables) const
+    {
+        QProcessEnvironment result = QProcessEnvironment::systemEnvironment();
+        result.remove("QT_QPA_PLATFORM");
+        result.remove("WAYLAND_DISPLAY");
+        result.insert("BRENNWERK_RUNTIME_DIR", runtimeFolder());
+        for (const auto &[name, value] : variables)
+            result.insert(name, value);
+        return result;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_temp;
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "test_startup.moc"
