@@ -1,5 +1,7 @@
 // How long a full upload takes against the simulated bootloader at 9600 Bd,
 // next to the least the exchange itself allows. Prints figures; asserts nothing.
+// Usage: bench_upload [--floor HEXFILE]: with --floor it only writes the full
+// program to HEXFILE and prints the floor, for the window's benchmark.
 
 #include "heximage.h"
 #include "support/boardprocess.h"
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -80,6 +83,15 @@ std::vector<std::uint8_t> fullProgram()
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    const Floor floor = protocolFloor();
+    if (argc == 3 && std::string_view(argv[1]) == "--floor") {
+        writeIntelHex(argv[2], fullProgram());
+        std::printf("floor %.1f ms: fixed waits %.1f ms, wire not hidden %.1f ms\n", floor.totalMs(),
+                    floor.fixedWaitsMs, floor.wireMs);
+        std::printf("simulator floor %.1f ms: %.0f ms per page programmed\n", simulatorFloorMs(),
+                    boardProgrammingMs);
+        return 0;
+    }
     QTemporaryDir folder;
     const QString hexFile = folder.filePath("full.hex");
     brennwerk::writeHexImage(hexFile.toStdString(), fullProgram());
@@ -102,7 +114,6 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const Floor floor = protocolFloor();
     const double simulatorMs = simulatorFloorMs();
     std::printf("full upload, %d pages at 9600 Bd 8N1 (one byte %.4f ms)\n", pages, byteMs);
     std::printf("  measured                               %8.1f ms\n", measuredMs);

@@ -120,6 +120,28 @@ private slots:
         QVERIFY(board.stop());
     }
 
+    // At 1200 Bd a block of 64 is 533 ms of line time, a byte 8 ms: once
+    // the first byte is in, the rest of its block is there too, no more.
+    void sendRoleHandsOverBlocks()
+    {
+        BoardProcess board;
+        RawLine line;
+        QVERIFY(start(board, line,
+                      {QStringLiteral("--role=send"), QStringLiteral("--stream=128"), QStringLiteral("--block=64"),
+                       QStringLiteral("--baud=1200"), QStringLiteral("--wait-trigger")},
+                      1200));
+        QVERIFY(board.command(QStringLiteral("trigger")));
+        QByteArray received = line.read(1, 5000);
+        received += line.readUntilQuiet(1, 100);
+        QCOMPARE(received.size(), 64);
+        received += line.read(64, 5000);
+        QByteArray counting;
+        for (int i = 0; i < 128; ++i)
+            counting.append(char(i));
+        QCOMPARE(received, counting);
+        QVERIFY(board.stop());
+    }
+
     void sendRoleTriggers()
     {
         BoardProcess board;
@@ -380,6 +402,7 @@ private slots:
         QTest::newRow("unknown fault") << QStringList{QStringLiteral("--role=bootloader"),
                                                       QStringLiteral("--fault=smoke")};
         QTest::newRow("missing value") << QStringList{QStringLiteral("--baud")};
+        QTest::newRow("empty block") << QStringList{QStringLiteral("--block=0")};
         QTest::newRow("byte too large") << QStringList{QStringLiteral("--role=send"),
                                                        QStringLiteral("--send-bytes=1,300")};
     }

@@ -39,7 +39,7 @@ timespec timespecOf(Clock::duration duration)
 Board::Board(BoardOptions options, std::unique_ptr<Role> role)
     : m_options(std::move(options))
     , m_role(std::move(role))
-    , m_transmitter([this] { return lineBaud(); })
+    , m_transmitter([this] { return lineBaud(); }, m_options.blockSize)
 {
     m_terminal.emplace();
     const int flags = ::fcntl(m_terminal->masterFd(), F_GETFL);

@@ -70,7 +70,9 @@ void apply(const std::string &name, const std::string &value, BoardOptions &opti
         options.followSlaveBaud = value == "auto";
         if (!options.followSlaveBaud)
             options.baud = parseInteger(value, 50, 4'000'000, "baud");
-    } else if (name == "--path-file")
+    } else if (name == "--block")
+        options.blockSize = static_cast<std::size_t>(parseInteger(value, 1, 4096, "block"));
+    else if (name == "--path-file")
         options.pathFile = value;
     else if (name == "--link")
         options.link = value;
@@ -158,6 +160,9 @@ Line:
   --role ROLE          echo (default), send, bootloader or calibration
   --baud N|auto        line speed for pacing, default 9600; auto follows the
                        speed the program set on the device
+  --block N            hand the bytes sent to the pseudo-terminal N at a
+                       time, each block when its last byte would arrive,
+                       as a USB adapter delivers them (default 1)
   --path-file F        also write the device path to F
   --link L             symlink L to the device (replaced; removed at exit)
   --report F           write the received bytes to F (decimal, one per line)

@@ -21,6 +21,8 @@ struct BoardOptions {
     std::string reportFile;
     // After this many received bytes the board pulls its cable.
     std::optional<std::size_t> hangupAfter;
+    // Bytes handed to the pseudo-terminal at a time.
+    std::size_t blockSize = 1;
 
     SendOptions send;
     BootloaderOptions bootloader;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -10,11 +11,13 @@ using Clock = std::chrono::steady_clock;
 
 // The board's transmit line: bytes leave one after another, each taking the
 // wire time of 10 bits (8N1) at the line speed of the moment it goes out.
-// A byte is handed to the pseudo-terminal when its last bit would arrive.
+// A byte is handed to the pseudo-terminal when its last bit would arrive;
+// with a block size above 1, bytes go in blocks, each when its last byte
+// would arrive, as a USB adapter delivers them.
 class Transmitter {
 public:
     // Gives the line speed in Bd; asked again for every byte.
-    explicit Transmitter(std::function<int()> baud);
+    explicit Transmitter(std::function<int()> baud, std::size_t blockSize = 1);
 
     // Queues a byte that may start no earlier than readyAt.
     void send(std::uint8_t byte, Clock::time_point readyAt);
@@ -29,9 +32,12 @@ private:
         Clock::time_point readyAt;
     };
 
-    Clock::time_point dueOf(const Pending &pending) const;
+    Clock::time_point dueOf(const Pending &pending, Clock::time_point lineFreeAt) const;
+    // When the block at the front of the queue is due.
+    Clock::time_point blockDue() const;
 
     std::function<int()> m_baud;
+    std::size_t m_blockSize;
     std::deque<Pending> m_queue;
     Clock::time_point m_lineFreeAt{};
 };
