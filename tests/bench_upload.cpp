@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const Floor floor = protocolFloor();
     if (argc == 3 && std::string_view(argv[1]) == "--floor") {
-        writeIntelHex(argv[2], fullProgram());
+        brennwerk::writeHexImage(argv[2], fullProgram());
         std::printf("floor %.1f ms: fixed waits %.1f ms, wire not hidden %.1f ms\n", floor.totalMs(),
                     floor.fixedWaitsMs, floor.wireMs);
         std::printf("simulator floor %.1f ms: %.0f ms per page programmed\n", simulatorFloorMs(),

@@ -212,8 +212,9 @@ private:
         const QString calls = m_temp->filePath("calls");
         writeExecutable(m_temp->filePath("bin/xdg-open"),
                         "#!/bin/sh\n"
-                        "record='" + calls.toUtf8() + "/call-'$$\n"
-                        "printf '%s\\0' \"$@\" > \"$record.part\" && mv \"$record.part\" \"$record\"\n");
+                        "folder='" + calls.toUtf8() + "'\n"
+                        // Written aside and moved in whole, so the test never reads half a call.
+                        "printf '%s\\0' \"$@\" > \"$folder/part-$$\" && mv \"$folder/part-$$\" \"$folder/call-$$\"\n");
         qputenv("PATH", m_temp->filePath("bin").toUtf8() + ':' + m_path);
     }
 
