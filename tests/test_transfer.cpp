@@ -181,9 +181,11 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("rowWithoutMark");
         QTest::addColumn<bool>("pagesWritten");
-        QTest::newRow("no bootloader") << "greeting-silent" << "Keine/Falsche Antwort vom Bootloader!" << 0 << false;
-        QTest::newRow("wrong high echo") << "echo-wrong-high=1:3" << "" << 20 << true;
-        QTest::newRow("end not answered") << "end-silent" << "" << -1 << true;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no bootloader") << "greeting-silent" << "Keine/Falsche Antwort vom Bootloader!" << 0 << false
+                                       << "Bootloader antwortet nicht auf die Begrüßung";
+        QTest::newRow("wrong high echo") << "echo-wrong-high=1:3" << "" << 20 << true << "Echo falsch beim oberen Byte";
+        QTest::newRow("end not answered") << "end-silent" << "" << -1 << true << "Keine Antwort auf das Endekommando";
     }
     void windowShowsFailures()
     {
@@ -191,6 +193,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(int, rowWithoutMark);
         QFETCH(bool, pagesWritten);
+        QFETCH(QString, reason);
         const Words program{{0, 0xC012}, {20, 0x1234}};
 
         BoardProcess board;
@@ -200,6 +203,8 @@ private slots:
 
         QVERIFY(!image1()->isVisible());
         QVERIFY(image2()->isVisible());
+        QVERIFY2(image2()->toolTip().startsWith(reason), qPrintable(image2()->toolTip()));
+        QCOMPARE(image2()->accessibleDescription(), image2()->toolTip());
         if (message.isEmpty()) {
             QVERIFY(boxes.isEmpty());
         } else {

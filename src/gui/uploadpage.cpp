@@ -177,7 +177,12 @@ void UploadPage::UebertragenBtnClick()
         messages::fehler(m_window, QStringLiteral("Keine/Falsche Antwort vom Bootloader!"));
     };
 
-    const bool success = brennwerk::transfer(com, m_flashTable, hooks).success();
+    const brennwerk::TransferResult result = brennwerk::transfer(com, m_flashTable, hooks);
+    const bool success = result.success();
+    // The cross says why, in the words the command-line upload uses; no box, as before.
+    const QString reason = QString::fromStdString(brennwerk::failureReason(result));
+    m_ui->Image2->setToolTip(reason);
+    m_ui->Image2->setAccessibleDescription(reason);
     m_ui->Image1->setVisible(success);
     m_ui->Image2->setVisible(!success);
 }
