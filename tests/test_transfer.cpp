@@ -464,6 +464,22 @@ private slots:
         QVERIFY2(run.errorLines.value(0) == "brennwerk-upload: " + reason, qPrintable(run.errorLines.join('\n')));
     }
 
+    // A port number reaches the device the window's settings file names for it.
+    void uploadTakesPortFromSettings()
+    {
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        m_fixture->mapPort(5, board.devicePath());
+
+        const auto listed = upload({"--list"});
+        QCOMPARE(listed.exitCode, 0);
+        QVERIFY2(listed.output.contains("5\t" + board.devicePath() + "\tvorhanden\n"), qPrintable(listed.output));
+
+        const auto run = upload({writeHex(hexOfWords({{0, 0xC012}})), "5"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(board.pageLines(), pageLinesFor({0, 58}));
+    }
+
     void uploadHelp()
     {
         const auto run = upload({"--help"});

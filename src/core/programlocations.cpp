@@ -1,7 +1,10 @@
 #include "programlocations.h"
 
+#include "inifile.h"
+
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace brennwerk::programlocations {
 
@@ -32,6 +35,12 @@ std::string settingsFile(const std::string &executableFolder)
     if (folderWritable(executableFolder) || std::filesystem::exists(beside, error))
         return beside;
     return withSeparator(userSettingsFolder()) + settingsFileName;
+}
+
+std::string portDevice(const std::string &settingsFile, int port)
+{
+    const std::optional<IniFile> file = readIniFile(settingsFile);
+    return file ? file->value("Schnittstellen", "COM" + std::to_string(port)).value_or("") : "";
 }
 
 std::vector<std::string> documentFolders(const std::string &executableFolder)

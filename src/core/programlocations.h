@@ -14,10 +14,14 @@ namespace brennwerk::programlocations {
 inline const std::string settingsFileName = "brennwerk.ini";
 
 std::string settingsFile(const std::string &executableFolder);
+// The device the settings file names for port n ("Schnittstellen", "COM<n>");
+// empty when it names none or cannot be read.
+std::string portDevice(const std::string &settingsFile, int port);
 // Where documents are looked for, in this order.
 std::vector<std::string> documentFolders(const std::string &executableFolder);
 
 // What the platform file answers.
+std::string executableFolder();
 bool folderWritable(const std::string &folder);
 // The user's own folder for this program's settings.
 std::string userSettingsFolder();

@@ -1,6 +1,7 @@
 #include "programlocations.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include <unistd.h>
@@ -26,6 +27,12 @@ std::string homeBased(const char *name, const char *fallback)
 }
 
 } // namespace
+
+std::string executableFolder()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string() + '/';
+}
 
 bool folderWritable(const std::string &folder)
 {

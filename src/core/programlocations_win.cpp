@@ -3,8 +3,17 @@
 #include <cstdlib>
 
 #include <io.h>
+#include <windows.h>
 
 namespace brennwerk::programlocations {
+
+std::string executableFolder()
+{
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, length);
+    return folder.substr(0, folder.find_last_of("\\/") + 1);
+}
 
 bool folderWritable(const std::string &folder)
 {

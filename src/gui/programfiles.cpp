@@ -5,7 +5,6 @@
 #include "messages.h"
 #include "programlocations.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -17,14 +16,9 @@ namespace locations = brennwerk::programlocations;
 
 const std::string settingsSection = "Einstellungen";
 
-std::string executableFolder()
-{
-    return QFile::encodeName(QCoreApplication::applicationDirPath() + '/').toStdString();
-}
-
 std::string settingsPath()
 {
-    return locations::settingsFile(executableFolder());
+    return locations::settingsFile(locations::executableFolder());
 }
 
 // A file that cannot be read reads as an empty one.
@@ -44,7 +38,7 @@ QString settingsFile()
 QStringList documentFolders()
 {
     QStringList folders;
-    for (const std::string &folder : locations::documentFolders(executableFolder()))
+    for (const std::string &folder : locations::documentFolders(locations::executableFolder()))
         folders << QFile::decodeName(folder.c_str());
     return folders;
 }
@@ -72,7 +66,7 @@ void writePortNr(QWidget *parent, int portNr)
 
 std::string portDevice(int port)
 {
-    return setting("Schnittstellen", "COM" + std::to_string(port)).value_or("");
+    return locations::portDevice(settingsPath(), port);
 }
 
 } // namespace programfiles

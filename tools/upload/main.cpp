@@ -9,6 +9,7 @@
 namespace {
 
 const char *const helpIntroduction = R"(Aufruf: brennwerk-upload HEXDATEI PORT
+       brennwerk-upload --list
        brennwerk-upload --help
 
 Überträgt ein Programm im Intel-HEX-Format an den Bootloader des ATtiny2313
@@ -52,12 +53,16 @@ int main(int argc, char **argv)
         std::cout << helpIntroduction << portHelp << helpConclusion;
         return brennwerk::exitVerified;
     }
+    brennwerk::PortTable ports(brennwerk::settingsDeviceMap());
+    if (arguments.size() == 1 && arguments[0] == "--list") {
+        brennwerk::listPorts(std::cout, ports);
+        return brennwerk::exitVerified;
+    }
     for (const auto &argument : arguments)
         if (argument.size() > 1 && argument.front() == '-')
             return usageError("unbekannte Option " + argument);
     if (arguments.size() != 2)
         return usageError("HEX-Datei und Schnittstelle erwartet");
-    brennwerk::PortTable ports;
     const int port = brennwerk::portOfArgument(ports, arguments[1]);
     if (port == 0)
         return usageError("keine Schnittstelle " + arguments[1]);

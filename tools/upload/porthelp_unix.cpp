@@ -1,5 +1,7 @@
 #include "porthelp.h"
 
-const char *const portHelp = R"(  PORT       Nummer der Schnittstelle (n steht für /dev/ttyS(n-1)) oder
-             der Pfad eines Geräts, z. B. /dev/ttyUSB0
+const char *const portHelp = R"(  PORT       Nummer der Schnittstelle oder der Pfad eines Geräts, z. B.
+             /dev/ttyUSB0. Nummer n steht für das Gerät, das brennwerk.ini
+             unter [Schnittstellen] als COMn nennt, sonst für /dev/ttyS(n-1);
+             --list zeigt die Nummern, ihre Geräte und ob es sie gibt.
 )";

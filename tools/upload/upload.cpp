@@ -3,10 +3,12 @@
 #include "hexconversion.h"
 #include "hexfile.h"
 #include "intconv.h"
+#include "programlocations.h"
 #include "comline.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 
 namespace brennwerk {
@@ -28,6 +30,22 @@ std::optional<std::string> convert(const std::string &hexFile, FlashTable &table
 }
 
 } // namespace
+
+PortTable::DeviceMap settingsDeviceMap()
+{
+    const std::string settingsFile = programlocations::settingsFile(programlocations::executableFolder());
+    return [settingsFile](int port) { return programlocations::portDevice(settingsFile, port); };
+}
+
+void listPorts(std::ostream &out, const PortTable &ports)
+{
+    for (int port = 1; port <= PortTable::numberedPorts; ++port) {
+        const std::string device = ports.deviceOfPort(port);
+        std::error_code error;
+        out << port << '\t' << device << '\t'
+            << (std::filesystem::exists(device, error) ? "vorhanden" : "nicht vorhanden") << '\n';
+    }
+}
 
 int portOfArgument(PortTable &ports, const std::string &argument)
 {

@@ -4,6 +4,7 @@
 #include "porttable.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace brennwerk {
@@ -34,6 +35,13 @@ struct UploadProgress {
 // else a device path, which becomes a port of the table. 0 for a number
 // below 1.
 int portOfArgument(PortTable &ports, const std::string &argument);
+
+// Port n leads where the window's settings file says ("Schnittstellen"),
+// else to the platform's port of that number.
+PortTable::DeviceMap settingsDeviceMap();
+
+// One line per numbered port: its number, its device and whether that is there.
+void listPorts(std::ostream &out, const PortTable &ports);
 
 // Converts the HEX file as the window does and transfers it to the
 // bootloader behind the port at 9600 Bd. Every wait is bounded.
