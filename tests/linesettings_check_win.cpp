@@ -40,7 +40,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: linesettings_check PORT\n");
         return 100;
     }
-    const auto device = brennwerk::SerialDevice::open(argv[1]);
+    const auto opened = brennwerk::SerialDevice::open(argv[1], brennwerk::SerialDevice::systemLockFolders());
+    const auto &device = opened.device;
     if (!device) {
         std::fprintf(stderr, "%s cannot be opened\n", argv[1]);
         return 100;
