@@ -8,7 +8,7 @@ set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BRENNWERK_FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(fuzz_hexconversion fuzz_strtoint fuzz_intelheximage fuzz_handoffmessage fuzz_terminalformat fuzz_exportwriter)
+targets=(fuzz_hexconversion fuzz_strtoint fuzz_heximage fuzz_handoffmessage fuzz_terminalformat fuzz_exportwriter)
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DBRENNWERK_BUILD_FUZZERS=ON -DBRENNWERK_BUILD_TESTS=OFF -DBRENNWERK_BUILD_FIRMWARE=OFF >/dev/null

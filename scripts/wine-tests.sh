@@ -230,7 +230,7 @@ uploadMissingPort() {
     runUpload "$dir" wine "$uploadExe" "$program" "$1"
     detail="exit $(cat "$dir/exit"), '$(lastErrorLine "$dir")'"
     [ "$(cat "$dir/exit")" = 4 ] \
-        && [ "$(lastErrorLine "$dir")" = "brennwerk-upload: Schnittstelle $2 kann nicht geöffnet werden" ]
+        && [[ "$(lastErrorLine "$dir")" == "brennwerk-upload: Schnittstelle kann nicht geöffnet werden: $2 "* ]]
 }
 check "missing port 9: exit 4" uploadMissingPort 9 COM9
 check "missing port COM12 (two digits): exit 4" uploadMissingPort COM12 COM12
@@ -252,7 +252,7 @@ consoleShowsUmlauts() {
     # Wine draws on the terminal with escape sequences.
     sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$dir/output" | tr -d '\r' >"$dir/text"
     detail="$(tail -n 1 "$dir/text")"
-    grep -q "COM9 kann nicht geöffnet werden" "$dir/text"
+    grep -q "Schnittstelle kann nicht geöffnet werden: COM9" "$dir/text"
 }
 check "console output in UTF-8" consoleShowsUmlauts
 

@@ -24,12 +24,12 @@ namespace {
 // when the message is incomplete or too large.
 bool expectedArgument(const std::uint8_t *data, std::size_t size, std::string &argument)
 {
-    if (size < kNumberSize)
+    if (size < numberSize)
         return false;
     const std::uint32_t cbData = decodeNumber(data);
-    if (cbData > kMaximumCbData || size - kNumberSize < cbData)
+    if (cbData > maximumCbData || size - numberSize < cbData)
         return false;
-    const char *text = reinterpret_cast<const char *>(data + kNumberSize);
+    const char *text = reinterpret_cast<const char *>(data + numberSize);
     argument.assign(text, strnlen(text, cbData));
     return true;
 }
@@ -71,11 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (connection)
         std::abort();
 
-    unsigned char reply[kNumberSize + 1];
+    unsigned char reply[numberSize + 1];
     const ssize_t replied = ::recv(peer.get(), reply, sizeof reply, 0);
     std::string argument;
     if (expectedArgument(data, size, argument)) {
-        if (replied != static_cast<ssize_t>(kNumberSize) || decodeNumber(reply) != 1
+        if (replied != static_cast<ssize_t>(numberSize) || decodeNumber(reply) != 1
             || InstanceManager::ReceivedParam != argument)
             std::abort();
     } else if (replied > 0 || InstanceManager::ReceivedParam != untouched) {

@@ -1,6 +1,6 @@
 // The simulators' Intel HEX reader, with the flash image of the ATtiny2313;
 // what it reads must come back unchanged through the writer.
-#include "intelheximage.h"
+#include "heximage.h"
 #include "memoryfile.h"
 
 #include <cstdint>
@@ -18,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     input.fill(data, size);
     std::vector<std::uint8_t> image;
     try {
-        image = readIntelHex(input.path(), flashBytes);
+        image = brennwerk::readHexImage(input.path(), flashBytes);
     } catch (const std::runtime_error &) {
         return 0;
     }
     // Erased records written or left out, as the input's length happens to be.
-    writeIntelHex(output.path(), image, size % 2 == 0);
-    if (readIntelHex(output.path(), flashBytes) != image)
+    brennwerk::writeHexImage(output.path(), image, size % 2 == 0);
+    if (brennwerk::readHexImage(output.path(), flashBytes) != image)
         std::abort();
     return 0;
 }
