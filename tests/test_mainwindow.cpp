@@ -161,7 +161,9 @@ private slots:
         option.initFrom(list);
         option.font = list->font();
         QVERIFY(list->itemDelegate()->sizeHint(option, item3).width() >= drawnWidth);
-        QVERIFY(list->width() >= drawnWidth);
+        // Every item: the list's scroll bar and rows past its height count too.
+        const int widest = list->fontMetrics().horizontalAdvance("COM10 – " + device(9));
+        QVERIFY(list->viewport()->width() >= widest);
         selector->hidePopup();
 
         QFile::remove(link);

@@ -4,8 +4,10 @@
 
 #include <QAbstractItemView>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QSerialPortInfo>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +70,10 @@ void PortSelector::showPopup()
 {
     refreshDevices();
     // The list is as wide as the items with their devices, not as the box.
-    view()->setMinimumWidth(view()->sizeHintForColumn(0) + view()->frameWidth() * 2);
+    QAbstractItemView *list = view();
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, list->sizeHintForIndex(model()->index(i, modelColumn(), rootModelIndex())).width());
+    list->setMinimumWidth(widest + list->verticalScrollBar()->sizeHint().width() + list->frameWidth() * 2);
     QComboBox::showPopup();
 }
