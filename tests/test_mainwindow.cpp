@@ -176,7 +176,7 @@ private slots:
             QCOMPARE(selector->itemText(i), QString("COM%1").arg(i + 1));
         selector->setEditText("COM3");
         QCOMPARE(window().portNr(), 3);
-        QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
+        QVERIFY2(com()->state() == brennwerk::ComLine::State::Open, qPrintable(com()->toolTip()));
     }
 
     void commandLine_data()
