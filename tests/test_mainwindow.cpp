@@ -1,10 +1,12 @@
 #include "com.h"
 #include "mainform.h"
+#include "portselector.h"
 #include "pseudoterminal.h"
 #include "support/windowfixture.h"
 #include "terminalpage.h"
 #include "uploadpage.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
@@ -128,6 +130,53 @@ private slots:
         selector->setCurrentIndex(6);
         window().close();
         QCOMPARE(QSettings(settingsPath(), QSettings::IniFormat).value("Einstellungen/com").toString(), QString("7"));
+    }
+
+    // Beside each number the open list shows the device it reaches and
+    // whether that is there, looked up again at every opening; the items keep
+    // their own texts, so typed text still finds them.
+    void portDevices()
+    {
+        const QString pty3 = QString::fromStdString(m_pty3->slavePath());
+        const QString missing = m_fixture->filePath("ttyUSB7");
+        const QString link = m_fixture->filePath("usb-FTDI_FT232R_USB_UART-if00-port0");
+        QVERIFY(QFile::link(QString::fromStdString(m_pty5->slavePath()), link));
+        writeSettings("1");
+        m_fixture->mapPort(4, missing);
+        m_fixture->mapPort(6, link);
+        start();
+        auto *selector = window().findChild<QComboBox *>("ComboBox1");
+
+        selector->showPopup();
+        const auto device = [selector](int item) { return selector->itemData(item, PortSelector::deviceRole).toString(); };
+        QCOMPARE(device(2), pty3 + " (vorhanden)");
+        QCOMPARE(device(3), missing + " (nicht vorhanden)");
+        QCOMPARE(device(5), link + " (vorhanden)");
+        QCOMPARE(device(6), QString("/nonexistent/ttyS6 (nicht vorhanden)"));
+        // The list draws the device beside the item and is wide enough for it.
+        QAbstractItemView *list = selector->view();
+        const QModelIndex item3 = list->model()->index(2, 0);
+        const int drawnWidth = list->fontMetrics().horizontalAdvance("COM3 – " + device(2));
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.font = list->font();
+        QVERIFY(list->itemDelegate()->sizeHint(option, item3).width() >= drawnWidth);
+        // Every item: the list's scroll bar and rows past its height count too.
+        const int widest = list->fontMetrics().horizontalAdvance("COM10 – " + device(9));
+        QVERIFY(list->viewport()->width() >= widest);
+        selector->hidePopup();
+
+        QFile::remove(link);
+        selector->showPopup();
+        QCOMPARE(device(5), link + " (nicht vorhanden)");
+        selector->hidePopup();
+
+        QCOMPARE(selector->count(), 12);
+        for (int i = 0; i < selector->count(); ++i)
+            QCOMPARE(selector->itemText(i), QString("COM%1").arg(i + 1));
+        selector->setEditText("COM3");
+        QCOMPARE(window().portNr(), 3);
+        QVERIFY2(com()->state() == brennwerk::ComLine::State::Open, qPrintable(com()->toolTip()));
     }
 
     void commandLine_data()

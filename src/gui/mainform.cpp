@@ -63,6 +63,7 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     paintBackground(m_ui->Toolpanel, QColor(192, 192, 192));
     // The colour of inactive title bars' gradients.
     paintBackground(m_ui->Label1, QColor(0xd7, 0xe4, 0xf2));
+    m_ui->ComboBox1->setPorts(ports);
     m_ui->ComboBox1->setCurrentIndex(-1);
     m_ui->ComboBox1->setEditText(QStringLiteral("COM1"));
 

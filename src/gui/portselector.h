@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QComboBox>
+
+namespace brennwerk {
+class PortTable;
+}
+
+// The port selector. Its items stay "COM1" to "COM12", so typed text still
+// finds them and item i stays port i + 1; the open list draws beside each the
+// device the number reaches and whether it is there, looked up afresh every
+// time the list opens, since adapters come and go.
+class PortSelector : public QComboBox {
+    Q_OBJECT
+public:
+    // An item's device and its presence, e.g. "/dev/ttyS3 (nicht vorhanden)".
+    static constexpr int deviceRole = Qt::UserRole + 1;
+
+    explicit PortSelector(QWidget *parent = nullptr);
+
+    // Where the numbers lead; the table outlives the selector.
+    void setPorts(const brennwerk::PortTable &ports) { m_ports = &ports; }
+    void refreshDevices();
+    void showPopup() override;
+
+private:
+    const brennwerk::PortTable *m_ports = nullptr;
+};
