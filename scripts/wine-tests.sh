@@ -203,9 +203,7 @@ EOF
 program=$(windowsPath "$work/program.hex")
 
 # uploadFault FAULT REASON: exit 1 and the reason (an extended regular
-# expression) on the last line, as the Linux uploader gives them. Echoes come
-# 60 ms late rather than 25: an uploader that runs a few milliseconds late, as
-# under Wine on a loaded machine, still finds an echo 25 ms late in its window.
+# expression) on the last line, as the Linux uploader gives them.
 uploadFault() {
     local fault=$1 reason=$2 dir=$work/fault-${1//[^a-z0-9]/_}
     startBoard "$dir" 4 --fault "$fault" || { detail="board did not start"; return 1; }
@@ -225,7 +223,7 @@ echo-lost=2:8|Echo falsch beim unteren Byte von Wort 8 auf Seite 2 \(Flash-Wort 
 echo-lost-high=1:3|Kein Echo beim oberen Byte von Wort 3 auf Seite 1 \(Flash-Wort 19\)$
 echo-wrong=0:0|Echo falsch beim unteren Byte von Wort 0 auf Seite 0 \(Flash-Wort 0\)$
 echo-wrong-high=58:15|Echo falsch beim oberen Byte von Wort 15 auf Seite 58 \(Flash-Wort 943\)$
-echo-late=60|(Kein Echo|Echo falsch) .* auf Seite 0 
+echo-late=25|(Kein Echo|Echo falsch) .* auf Seite 0 
 no-extra-byte|Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort$
 end-silent|Keine Antwort auf das Endekommando$
 hangup-after=20|Kein Echo .* auf Seite 0 

@@ -216,9 +216,13 @@ bool ComLine::awaitInput(double milliseconds, LineSleep *sleep)
             sleep->sleep(inputHandle(), left);
             return !pufferleer();
         }
-        if (const auto *device = currentDevice())
-            device->waitForInput(left);
-        else
+        if (const auto *device = currentDevice()) {
+            // The last of the wait is spent on the clock, as in warte: a sleep
+            // that overshoots would take a byte that came after the deadline
+            // for one that came in time.
+            if (const double sleepMs = left - SerialDevice::sleepSlackMs(); sleepMs > 0)
+                device->waitForInput(sleepMs);
+        } else
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
     }
     return true;
