@@ -57,14 +57,19 @@ def new_board():
     return benchlib.Board("--role", "bootloader", "--baud", "9600")
 
 
+def start_on_new_board(hex_file, home, accessible):
+    """A fresh board and the window on its port, showing the HEX file."""
+    board = new_board()
+    benchlib.write_settings(home, board.path)
+    env = benchlib.accessibility_env(accessible)
+    env["BRENNWERK_HOME"] = home
+    return board, benchlib.start([benchlib.WINDOW, hex_file], env)
+
+
 def window_layout(hex_file, home):
     """Where the buttons are, in window coordinates, asked of a window with
     accessibility on."""
-    board = new_board()
-    benchlib.write_settings(home, board.path)
-    env = benchlib.accessibility_env(True)
-    env["BRENNWERK_HOME"] = home
-    window = benchlib.start([benchlib.WINDOW, hex_file], env)
+    board, window = start_on_new_board(hex_file, home, True)
     try:
         window_id = benchlib.mapped_window(window.pid)
         tree = benchlib.Accessible(window.pid)
@@ -75,11 +80,7 @@ def window_layout(hex_file, home):
 
 
 def window_run(hex_file, home, layout, accessible, expected_s):
-    board = new_board()
-    benchlib.write_settings(home, board.path)
-    env = benchlib.accessibility_env(accessible)
-    env["BRENNWERK_HOME"] = home
-    window = benchlib.start([benchlib.WINDOW, hex_file], env)
+    board, window = start_on_new_board(hex_file, home, accessible)
     try:
         window_id = benchlib.mapped_window(window.pid)
         tree = benchlib.Accessible(window.pid) if accessible else None
