@@ -10,7 +10,8 @@ using brennwerk::portnumbering::numberedPorts;
 
 // The numbers of adapters under a /dev/serial of the test's own, whose
 // links lead to pseudo-terminals A, B and C. In the tables "@" stands for
-// that folder, "%A" for the device of A, and "gone" for a device that is not there.
+// that folder, "%A" for the device of A ("rel:%A" as a link relative to the
+// link's folder), and "gone" for a device that is not there.
 class TestPortNumbering : public QObject {
     Q_OBJECT
 private slots:
@@ -49,6 +50,8 @@ private slots:
             << QStringList{idA + "=%A", idB + "=%B", idC + "=%C"}
             << QStringList{"5=x5", "6=x6", "7=x7", "8=x8", "9=x9", "10=x10", "11=x11"}
             << QStringList{"5=x5", "6=x6", "7=x7", "8=x8", "9=x9", "10=x10", "11=x11", "12=@/" + idA};
+        QTest::newRow("links relative to their folder, as udev makes them")
+            << QStringList{socket1 + "=rel:%A", idB + "=rel:%B"} << QStringList{"6=%A"} << QStringList{"5=@/" + idB, "6=%A"};
         QTest::newRow("a link that leads nowhere is no adapter")
             << QStringList{socket1 + "=gone", idB + "=%B"} << QStringList() << QStringList{"5=@/" + idB};
     }
@@ -67,10 +70,14 @@ private slots:
                 .replace("%C", QString::fromStdString(c.slavePath()))
                 .replace("gone", temp.filePath("gone"));
         };
-        for (const QString &link : links) {
-            const QStringList parts = link.split('=');
-            QVERIFY(QDir().mkpath(QFileInfo(serial + '/' + parts[0]).path()));
-            QVERIFY(QFile::link(substitute(parts[1]), serial + '/' + parts[0]));
+        for (const QString &row : links) {
+            const QStringList parts = row.split('=');
+            const QString link = serial + '/' + parts[0];
+            const QString linkFolder = QFileInfo(link).path();
+            QVERIFY(QDir().mkpath(linkFolder));
+            const bool relative = parts[1].startsWith("rel:");
+            const QString target = substitute(relative ? parts[1].mid(4) : parts[1]);
+            QVERIFY(QFile::link(relative ? QDir(linkFolder).relativeFilePath(target) : target, link));
         }
         const auto table = [&](const QStringList &pairs) {
             QStringList ports(numberedPorts);
