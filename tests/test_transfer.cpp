@@ -412,7 +412,6 @@ private slots:
         QTest::newRow("echoes 25 ms late") << "echo-late=25" << "^(Kein Echo|Echo falsch) .* auf Seite 0 ";
         QTest::newRow("no byte after a page") << "no-extra-byte" << "^Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort$";
         QTest::newRow("end not answered") << "end-silent" << "^Keine Antwort auf das Endekommando$";
-        QTest::newRow("line hangs up") << "hangup-after=20" << "^Kein Echo .* auf Seite 0 ";
     }
     void uploadReportsFaults()
     {

@@ -1,6 +1,7 @@
 #include "programlocations.h"
 
 #include "inifile.h"
+#include "portnumbering.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,10 +38,16 @@ std::string settingsFile(const std::string &executableFolder)
     return withSeparator(userSettingsFolder()) + settingsFileName;
 }
 
-std::string portDevice(const std::string &settingsFile, int port)
+std::string portDevice(const std::string &settingsFile, int port, const std::string &serialFolder)
 {
+    if (port < 1 || port > portnumbering::numberedPorts)
+        return {};
+    // A file that cannot be read names nothing.
     const std::optional<IniFile> file = readIniFile(settingsFile);
-    return file ? file->value("Schnittstellen", "COM" + std::to_string(port)).value_or("") : "";
+    std::vector<std::string> entries;
+    for (int number = 1; number <= portnumbering::numberedPorts; ++number)
+        entries.push_back(file ? file->value("Schnittstellen", "COM" + std::to_string(number)).value_or("") : "");
+    return portnumbering::numberPorts(entries, serialFolder)[static_cast<std::size_t>(port - 1)];
 }
 
 std::vector<std::string> documentFolders(const std::string &executableFolder)

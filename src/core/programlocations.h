@@ -14,15 +14,20 @@ namespace brennwerk::programlocations {
 inline const std::string settingsFileName = "brennwerk.ini";
 
 std::string settingsFile(const std::string &executableFolder);
-// The device the settings file names for port n ("Schnittstellen", "COM<n>");
-// empty when it names none or cannot be read.
-std::string portDevice(const std::string &settingsFile, int port);
+// The device port n (1 to portnumbering::numberedPorts) reaches: the one the
+// settings file names for it ("Schnittstellen", "COM<n>"), else an adapter
+// under serialFolder as portnumbering.h numbers them; empty for the
+// platform's own port of that number.
+std::string portDevice(const std::string &settingsFile, int port, const std::string &serialFolder);
 // Where documents are looked for, in this order.
 std::vector<std::string> documentFolders(const std::string &executableFolder);
 
 // What the platform file answers.
 std::string executableFolder();
 bool folderWritable(const std::string &folder);
+// Where the system names the serial adapters present (/dev/serial); empty
+// where it names them as numbered ports itself.
+std::string serialAdapterFolder();
 // The user's own folder for this program's settings.
 std::string userSettingsFolder();
 // The user's and then the system's data folders for this program.

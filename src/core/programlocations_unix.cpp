@@ -39,6 +39,11 @@ bool folderWritable(const std::string &folder)
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+std::string serialAdapterFolder()
+{
+    return "/dev/serial";
+}
+
 std::string userSettingsFolder()
 {
     return homeBased("XDG_CONFIG_HOME", "/.config") + "/brennwerk";

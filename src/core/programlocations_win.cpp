@@ -20,6 +20,12 @@ bool folderWritable(const std::string &folder)
     return ::_access(folder.c_str(), 2) == 0;
 }
 
+// Windows gives every adapter a COM number of its own.
+std::string serialAdapterFolder()
+{
+    return {};
+}
+
 std::string userSettingsFolder()
 {
     const char *appData = std::getenv("APPDATA");

@@ -15,6 +15,10 @@ TCom::TCom(brennwerk::PortTable &ports, QWidget *owner)
     panelFont.setFamilies({"Aerial", "Arial", "Liberation Sans", "DejaVu Sans"});
     panelFont.setBold(true);
     setFont(panelFont);
+    // A pulled adapter tells nobody: a port that no one reads from would
+    // stay green until the next read. A look is one poll.
+    m_presence.setInterval(presenceIntervalMs);
+    connect(&m_presence, &QTimer::timeout, this, [this] { checkPresence(); });
     stateChanged();
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -41,8 +45,13 @@ void TCom::stateChanged()
     const QString text = QString::fromStdString(caption());
     setAccessibleName(text);
     setAccessibleDescription(state() == State::Open ? QStringLiteral("geöffnet") : QStringLiteral("nicht geöffnet"));
-    const std::string reason = state() == State::OpenFailed ? openFailureReason() : triedDevice();
+    const std::string failure = openFailureReason();
+    const std::string reason = failure.empty() ? triedDevice() : failure;
     setToolTip(reason.empty() ? text : QString::fromStdString(reason));
+    if (state() == State::Open)
+        m_presence.start();
+    else
+        m_presence.stop();
     update();
     emit portChanged();
 }

@@ -3,6 +3,7 @@
 #include "comline.h"
 
 #include <QFrame>
+#include <QTimer>
 #include <functional>
 
 // The serial line as a control: a small panel whose caption and colour
@@ -28,5 +29,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // How often an open port is looked at for a device that has gone.
+    static constexpr int presenceIntervalMs = 200;
+
     ChangeE1 m_onChangeE1;
+    QTimer m_presence;
 };

@@ -92,6 +92,11 @@ void TForm1::connectHandler(Sender *sender, Signal signal, void (TForm1::*handle
 void TForm1::connectHandlers()
 {
     connectHandler(m_ui->ComboBox1, &QComboBox::currentTextChanged, &TForm1::ComboBox1Change);
+    // Choosing the port again opens it when it is not open: its device may be back.
+    connect(m_ui->ComboBox1, &PortSelector::chosenAgain, this, [this] {
+        if (m_com->state() != TCom::State::Open)
+            messages::guarded(this, [this] { ComboBox1Change(); });
+    });
     connectHandler(m_ui->PageControl1, &QTabWidget::currentChanged, &TForm1::PageControl1Change);
     connectHandler(m_ui->OpenhexBtn, &QPushButton::clicked, &TForm1::OpenhexBtnClick);
     connectHandler(m_ui->UebernehmenBtn, &QPushButton::clicked, &TForm1::UebernehmenBtnClick);

@@ -8,6 +8,7 @@
 #include <QSerialPortInfo>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -53,6 +54,10 @@ PortSelector::PortSelector(QWidget *parent)
     : QComboBox(parent)
 {
     setItemDelegate(new PortItemDelegate(this));
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (std::exchange(m_indexShown, -2) == index)
+            emit chosenAgain();
+    });
 }
 
 void PortSelector::refreshDevices()
@@ -75,5 +80,6 @@ void PortSelector::showPopup()
     for (int i = 0; i < count(); ++i)
         widest = std::max(widest, list->sizeHintForIndex(model()->index(i, modelColumn(), rootModelIndex())).width());
     list->setMinimumWidth(widest + list->verticalScrollBar()->sizeHint().width() + list->frameWidth() * 2);
+    m_indexShown = currentIndex();
     QComboBox::showPopup();
 }

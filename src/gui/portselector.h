@@ -23,6 +23,12 @@ public:
     void refreshDevices();
     void showPopup() override;
 
+signals:
+    // The user chose from the list the item that was current already.
+    void chosenAgain();
+
 private:
     const brennwerk::PortTable *m_ports = nullptr;
+    // The current item when the list opened; -2 while it is not open.
+    int m_indexShown = -2;
 };

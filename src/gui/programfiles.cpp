@@ -66,7 +66,7 @@ void writePortNr(QWidget *parent, int portNr)
 
 std::string portDevice(int port)
 {
-    return locations::portDevice(settingsPath(), port);
+    return locations::portDevice(settingsPath(), port, locations::serialAdapterFolder());
 }
 
 } // namespace programfiles

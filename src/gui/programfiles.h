@@ -18,8 +18,8 @@ QStringList documentFolders();
 int readPortNr();
 // A file that cannot be written is reported to the user in a box over parent.
 void writePortNr(QWidget *parent, int portNr);
-// The device of port n from "Schnittstellen"/"COM<n>"; empty for the
-// platform's own name of the port.
+// The device port n reaches by "Schnittstellen"/"COM<n>" and the adapters
+// present; empty for the platform's own name of the port.
 std::string portDevice(int port);
 
 } // namespace programfiles

@@ -62,6 +62,7 @@ std::string ComLine::openFailureReason() const
     case Failure::None: return {};
     case Failure::NoPort: return "keine Schnittstelle";
     case Failure::Refused: return m_triedDevice + " nimmt die Leitungseinstellungen nicht an";
+    case Failure::Vanished: return m_triedDevice + " ist nicht mehr vorhanden";
     case Failure::Device: break;
     }
     switch (m_deviceFailure.failure) {
@@ -85,6 +86,18 @@ void ComLine::schliessen()
     m_ports.close(m_comNr);
     m_comNr = 0;
     enterState(State::Closed, m_caption);
+}
+
+bool ComLine::checkPresence()
+{
+    const auto *device = currentDevice();
+    if (!device || !device->vanished())
+        return device != nullptr;
+    m_ports.close(m_comNr);
+    m_comNr = 0;
+    m_failure = Failure::Vanished;
+    enterState(State::Closed, m_caption);
+    return false;
 }
 
 void ComLine::setA0(int value)

@@ -33,9 +33,13 @@ public:
     const std::string &caption() const { return m_caption; }
     // The device the last open tried.
     const std::string &triedDevice() const { return m_triedDevice; }
-    // Why the last open failed, one German line naming the device; empty
-    // after an open that worked.
+    // Why the last open failed, or why the port it opened was closed
+    // because its device went away; one German line naming the device,
+    // empty otherwise.
     std::string openFailureReason() const;
+    // Closes the open port when its device has gone (state Closed, the
+    // reason as above); true while a port is open.
+    bool checkPresence();
 
     int myMsg() const { return m_myMsg; }
     void setMyMsg(int number) { m_myMsg = number; }
@@ -110,8 +114,8 @@ private:
     std::string m_caption = "COM ?";
     std::string m_triedDevice;
     // Failure::None after a successful open; Refused for settings the device
-    // did not take.
-    enum class Failure { None, NoPort, Device, Refused } m_failure = Failure::None;
+    // did not take; Vanished once the open port's device has gone.
+    enum class Failure { None, NoPort, Device, Refused, Vanished } m_failure = Failure::None;
     OpenedDevice m_deviceFailure;
 };
 

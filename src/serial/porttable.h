@@ -1,5 +1,6 @@
 #pragma once
 
+#include "portnumbering.h"
 #include "serialdevice.h"
 
 #include <chrono>
@@ -17,8 +18,7 @@ namespace brennwerk {
 // Each program's main creates one and hands it to its lines.
 class PortTable {
 public:
-    // The ports the window offers: "COM1" to "COM12".
-    static constexpr int numberedPorts = 12;
+    static constexpr int numberedPorts = portnumbering::numberedPorts;
     // The device a numbered port leads to; empty for the platform's own name.
     using DeviceMap = std::function<std::string(int port)>;
 

@@ -82,6 +82,9 @@ public:
     bool setDtr(bool on);
     bool setBreak(bool on);
     std::optional<unsigned> modemStatus() const;
+    // True once the device has gone while open (adapter pulled, the other
+    // end of a pseudo-terminal closed): nothing works on it any more.
+    bool vanished() const;
 
     // For event notifiers: the file descriptor on Unix, the handle on Windows.
     std::intptr_t nativeHandle() const;

@@ -359,6 +359,14 @@ std::optional<unsigned> SerialDevice::modemStatus() const
     return status;
 }
 
+bool SerialDevice::vanished() const
+{
+    // The kernel hangs up a tty whose device has gone, and a pseudo-terminal
+    // whose master was closed, for good: every poll reports it from then on.
+    pollfd hangUp{m_native->fd.get(), 0, 0};
+    return ::poll(&hangUp, 1, 0) > 0 && (hangUp.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
 std::intptr_t SerialDevice::nativeHandle() const
 {
     return m_native->fd.get();

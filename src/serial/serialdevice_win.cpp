@@ -240,6 +240,26 @@ std::optional<unsigned> SerialDevice::modemStatus() const
     return static_cast<unsigned>(status);
 }
 
+bool SerialDevice::vanished() const
+{
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (ClearCommError(m_native->handle, &errors, &status))
+        return false;
+    // What the driver of a pulled USB adapter answers from then on.
+    switch (GetLastError()) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_BAD_COMMAND:
+    case ERROR_GEN_FAILURE:
+    case ERROR_OPERATION_ABORTED:
+    case ERROR_DEVICE_REMOVED:
+    case ERROR_DEVICE_NOT_CONNECTED:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::intptr_t SerialDevice::nativeHandle() const
 {
     return reinterpret_cast<std::intptr_t>(m_native->handle);

@@ -34,7 +34,8 @@ Rückgabewert:
      Seite oder Ende nicht bestätigt)
   2  falscher Aufruf
   3  HEX-Datei nicht lesbar, zu groß oder fehlerhaft
-  4  Schnittstelle kann nicht geöffnet werden
+  4  Schnittstelle kann nicht geöffnet werden oder ist während der
+     Übertragung verschwunden
 )";
 
 int usageError(const std::string &text)

@@ -2,6 +2,8 @@
 
 const char *const portHelp = R"(  PORT       Nummer der Schnittstelle oder der Pfad eines Geräts, z. B.
              /dev/ttyUSB0. Nummer n steht für das Gerät, das brennwerk.ini
-             unter [Schnittstellen] als COMn nennt, sonst für /dev/ttyS(n-1);
-             --list zeigt die Nummern, ihre Geräte und ob es sie gibt.
+             unter [Schnittstellen] als COMn nennt; ab 5 sonst für die
+             eingesteckten USB-Adapter (nach /dev/serial/by-path, dann
+             by-id), sonst für /dev/ttyS(n-1); --list zeigt die Nummern,
+             ihre Geräte und ob es sie gibt.
 )";

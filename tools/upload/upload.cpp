@@ -34,7 +34,8 @@ std::optional<std::string> convert(const std::string &hexFile, FlashTable &table
 PortTable::DeviceMap settingsDeviceMap()
 {
     const std::string settingsFile = programlocations::settingsFile(programlocations::executableFolder());
-    return [settingsFile](int port) { return programlocations::portDevice(settingsFile, port); };
+    const std::string adapters = programlocations::serialAdapterFolder();
+    return [settingsFile, adapters](int port) { return programlocations::portDevice(settingsFile, port, adapters); };
 }
 
 void listPorts(std::ostream &out, const PortTable &ports)
@@ -85,6 +86,12 @@ UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, con
     hooks.progressReset = progress.reset;
     hooks.progressStep = progress.step;
     outcome.transfer = transfer(line, table, hooks);
+    if (!line.checkPresence()) {
+        // The transfer's own reason (a missing echo) would hide the cause.
+        outcome.exitCode = exitPortFailed;
+        outcome.message = line.openFailureReason();
+        return outcome;
+    }
     line.schliessen();
 
     const bool verified = outcome.transfer.success();

@@ -15,7 +15,7 @@ enum UploadExitCode : int {
     exitTransferFailed = 1, // the board did not confirm the upload
     exitUsage = 2,          // wrong command line
     exitFileFailed = 3,     // HEX file unreadable or not convertible
-    exitPortFailed = 4,     // the port cannot be opened
+    exitPortFailed = 4,     // the port cannot be opened, or its device went away
 };
 
 struct UploadOutcome {
@@ -36,8 +36,8 @@ struct UploadProgress {
 // below 1.
 int portOfArgument(PortTable &ports, const std::string &argument);
 
-// Port n leads where the window's settings file says ("Schnittstellen"),
-// else to the platform's port of that number.
+// Port n leads where it leads in the window: the settings file's
+// "Schnittstellen", else an adapter present, else the platform's port.
 PortTable::DeviceMap settingsDeviceMap();
 
 // One line per numbered port: its number, its device and whether that is there.
