@@ -29,6 +29,7 @@ public:
     bool closePages = true;
 
     std::vector<Sent> sent;
+    std::vector<double> readTimes; // when each answer was taken
 
     void sendeByte(int value) override
     {
@@ -63,6 +64,7 @@ public:
     {
         const int value = m_incoming.front().value;
         m_incoming.pop_front();
+        readTimes.push_back(m_now);
         return value;
     }
     double zeit() const override { return m_now; }
@@ -289,8 +291,14 @@ private slots:
             return line.sent[index].time - line.sent[index - 1].time + 1e-9;
         };
         QVERIFY(gap(1) >= 10);                  // greeting answer, then 10 ms
+        QCOMPARE(line.readTimes.size(), 1 + 4 * 33 + 1u);
         for (std::size_t page = 0; page < 4; ++page) {
             const std::size_t command = 1 + page * 35;
+            // 10 ms from the answer before (the greeting's, or the byte closing
+            // the page before) to the page command, the messages in between included.
+            const double sincePageAnswer = line.sent[command].time - line.readTimes[page * 33] + 1e-9;
+            QVERIFY(sincePageAnswer >= 10);
+            QCOMPARE_LT(sincePageAnswer, std::max(10.0, messageMs) + 0.01);
             QVERIFY(gap(command + 1) >= 2);     // address high
             QVERIFY(gap(command + 2) >= 2);     // address low
             // Between these only messages were processed.
