@@ -17,6 +17,7 @@ FlashTableModel::FlashTableModel(FlashTable &table, QObject *parent)
 {
     m_frame.setSingleShot(true);
     m_frame.setInterval(frameMilliseconds);
+    m_frame.setTimerType(Qt::PreciseTimer);
     connect(&m_frame, &QTimer::timeout, this, &FlashTableModel::frameEnded);
     m_table.cellChanged = [this](int column, int row) { follow(column, row); };
     m_table.rowsChanged = [this] {
