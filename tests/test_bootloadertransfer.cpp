@@ -29,6 +29,7 @@ public:
     bool closePages = true;
 
     std::vector<Sent> sent;
+    std::vector<double> readTimes; // when each answer was taken
 
     void sendeByte(int value) override
     {
@@ -63,10 +64,13 @@ public:
     {
         const int value = m_incoming.front().value;
         m_incoming.pop_front();
+        readTimes.push_back(m_now);
         return value;
     }
     double zeit() const override { return m_now; }
-    void warte(double milliseconds) const override { m_now += milliseconds; }
+    void warte(double milliseconds) const override { m_now += std::max(0.0, milliseconds); }
+    // Time the caller spends elsewhere, as processing messages does.
+    void spend(double milliseconds) { m_now += milliseconds; }
 
     // The pages in the order their commands went out.
     QList<int> pages() const
@@ -238,13 +242,29 @@ private slots:
         QVERIFY(line.pages().size() < 4);
     }
 
-    // The bytes in their exact order and with at least the gaps the bootloader relies on.
+    void bytesInOrderAndPaced_data()
+    {
+        QTest::addColumn<double>("messageMs");
+        QTest::newRow("messages take no time") << 0.0;
+        QTest::newRow("messages take less than a byte gap") << 1.5;
+        QTest::newRow("messages take longer than a byte gap") << 5.0;
+    }
+
+    // The bytes in their exact order and with at least the gaps the bootloader
+    // relies on. Time spent processing messages after a byte counts toward the
+    // gap that follows it: the next byte goes out a gap after, not a gap plus
+    // the messages' time, and never sooner.
     void bytesInOrderAndPaced()
     {
+        QFETCH(double, messageMs);
         FlashTable table = programTable(41);
         ScriptedBootloader line;
         Recorded recorded;
         TransferHooks hooks = recordingHooks(recorded);
+        hooks.processMessages = [&recorded, &line, messageMs] {
+            ++recorded.processed;
+            line.spend(messageMs);
+        };
         const TransferResult result = transfer(line, table, hooks);
 
         QVERIFY2(result.success(), failureReason(result).c_str());
@@ -271,10 +291,19 @@ private slots:
             return line.sent[index].time - line.sent[index - 1].time + 1e-9;
         };
         QVERIFY(gap(1) >= 10);                  // greeting answer, then 10 ms
+        QCOMPARE(line.readTimes.size(), 1 + 4 * 33 + 1u);
         for (std::size_t page = 0; page < 4; ++page) {
             const std::size_t command = 1 + page * 35;
+            // 10 ms from the answer before (the greeting's, or the byte closing
+            // the page before) to the page command, the messages in between included.
+            const double sincePageAnswer = line.sent[command].time - line.readTimes[page * 33] + 1e-9;
+            QVERIFY(sincePageAnswer >= 10);
+            QCOMPARE_LT(sincePageAnswer, std::max(10.0, messageMs) + 0.01);
             QVERIFY(gap(command + 1) >= 2);     // address high
             QVERIFY(gap(command + 2) >= 2);     // address low
+            // Between these only messages were processed.
+            QCOMPARE_LT(gap(command + 1), std::max(2.0, messageMs) + 0.01);
+            QCOMPARE_LT(gap(command + 2), std::max(2.0, messageMs) + 0.01);
             QVERIFY(gap(command + 3) >= 4);     // first low byte
             for (std::size_t word = 0; word < 16; ++word) {
                 QVERIFY(gap(command + 4 + 2 * word) >= 2);      // high byte after low byte
@@ -302,9 +331,8 @@ private slots:
                 seen << QString::fromStdString(table.cell(0, 0));
         };
         TransferHooks hooks;
-        TransferResult result;
-        page(line, table, 0, hooks, result);
-        QCOMPARE(seen.size(), 16 * 6 + 1);
+        QVERIFY(transfer(line, table, hooks).success());
+        QCOMPARE(seen.size(), 2 * (16 * 6 + 1));
         QCOMPARE(seen.mid(0, 7), (QStringList{"12 0", "13 0", "14 0", "15 0", "16 0", "17 0", "12 1"}));
         QCOMPARE(seen.mid(seen.size() - 3), (QStringList{"16 15", "17 15", "20 16"}));
     }

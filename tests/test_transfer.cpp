@@ -1,5 +1,6 @@
 #include "com.h"
 #include "bootloaderprotocol.h"
+#include "flashtablemodel.h"
 #include "heximage.h"
 #include "mainform.h"
 #include "support/boardprocess.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTableView>
 #include <QTest>
 
 #include <map>
@@ -156,8 +158,22 @@ private slots:
         BoardProcess board;
         QVERIFY2(startBoard(board), qPrintable(board.errorString()));
         startWindow(board, BRENNWERK_TEST_DATA "/blink.hex");
+        // The status and the marks change every few milliseconds; the view
+        // hears of them at most once a frame (16 ms), plus once at the end.
+        const auto *model = qobject_cast<FlashTableModel *>(window().findChild<QTableView *>("StringGrid1")->model());
+        QVERIFY(model);
+        int statusShown = 0;
+        int marksShown = 0;
+        connect(model, &FlashTableModel::statusChanged, this, [&statusShown] { ++statusShown; });
+        connect(model, &FlashTableModel::dataChanged, this, [&marksShown] { ++marksShown; });
+        QElapsedTimer clock;
+        clock.start();
         const auto boxes = transferInWindow();
+        const qint64 frames = clock.elapsed() / 16 + 2;
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+        QCOMPARE_LE(statusShown, frames);
+        QCOMPARE_LE(marksShown, frames);
+        QCOMPARE_GT(marksShown, 0);
 
         const QList<int> pages = pagesUpTo(lastPage);
         QCOMPARE(board.pageLines(), pageLinesFor(pages));
@@ -386,7 +402,7 @@ private slots:
         QVERIFY2(startBoard(board), qPrintable(board.errorString()));
 
         const auto run = upload({writeHex(file), board.devicePath()});
-        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.lastLine));
         QVERIFY2(run.lastLine == QString("Übertragung bestätigt: %1 Seiten").arg(pages.size()), qPrintable(run.lastLine));
         QCOMPARE(board.pageLines(), pageLinesFor(pages));
         QVERIFY(dumpedFlash(board) == flashAfter(relocated(program, quint16(word943)), pages));

@@ -23,6 +23,8 @@ SUCCESS = "Übertragung erfolgreich"
 FAILURE = "Übertragung fehlgeschlagen"
 END_OF_UPLOAD = 203
 PAGES = 60
+# The greeting, each page as its command, address and 32 data bytes, the end byte.
+UPLOAD_BYTES = 1 + PAGES * 35 + 1
 
 
 def floor(hex_file):
@@ -34,15 +36,18 @@ def floor(hex_file):
 
 
 def wait_for_end(board, started, expected_s):
-    """Seconds from started until the board has the end byte, None when it
-    does not come (an upload that failed at the greeting sends none). Asked
-    of the board only near the end, so that the asking does not slow it."""
+    """Seconds from started until the board has the end byte 203 of a full
+    upload, None when it does not come (an upload that failed at the greeting
+    sends 203 as its second byte). A data byte may be 203 as well: only the
+    byte that ends a full upload counts, so that the pages are all in when
+    the board is asked for them. Asked of the board only near the end, so
+    that the asking does not slow it."""
     time.sleep(max(0.0, started + 0.9 * expected_s - time.monotonic()))
     deadline = started + 3 * expected_s + 10
     while time.monotonic() < deadline:
         received = board.received()
         now = time.monotonic()
-        if received and received[-1] == END_OF_UPLOAD:
+        if len(received) >= UPLOAD_BYTES and received[UPLOAD_BYTES - 1] == END_OF_UPLOAD:
             return now - started
         time.sleep(0.01)
     return None

@@ -15,6 +15,37 @@ constexpr double answerLimitMs = 20;
 constexpr double byteGapMs = 2;
 constexpr double pageGapMs = 10;
 
+// The gaps the bootloader relies on are minima between events on the line,
+// each measured from the last of them: a byte sent, an answer window closed,
+// or the previous gap run out. Whatever the caller spent in between
+// (messages, repainting) counts toward the gap instead of adding to it.
+class LinePace {
+public:
+    explicit LinePace(ByteChannel &line)
+        : m_line(line)
+        , m_last(line.zeit())
+    {
+    }
+
+    void send(int value)
+    {
+        m_line.sendeByte(value);
+        mark();
+    }
+    void gap(double milliseconds)
+    {
+        if (const double left = m_last + milliseconds - m_line.zeit(); left > 0)
+            m_line.warte(left);
+        mark();
+    }
+    // An answer window closed, with or without a byte.
+    void mark() { m_last = m_line.zeit(); }
+
+private:
+    ByteChannel &m_line;
+    double m_last;
+};
+
 void process(const TransferHooks &hooks)
 {
     if (hooks.processMessages)
@@ -26,10 +57,18 @@ void status(FlashTable &table, int step, int index)
     table.setCell(0, 0, std::to_string(step) + " " + std::to_string(index));
 }
 
-// The byte answered within the limit, -1 when none came in time.
-int awaitAnswer(ByteChannel &line, const TransferHooks &hooks)
+// Whether a byte came within the answer limit.
+bool awaitByte(ByteChannel &line, LinePace &pace, const TransferHooks &hooks)
 {
-    return byte_empfangen(line, answerLimitMs, hooks.processMessages, hooks.awaitInput) ? line.leseByte() : -1;
+    const bool arrived = byte_empfangen(line, answerLimitMs, hooks.processMessages, hooks.awaitInput);
+    pace.mark();
+    return arrived;
+}
+
+// The byte answered within the limit, -1 when none came in time.
+int awaitAnswer(ByteChannel &line, LinePace &pace, const TransferHooks &hooks)
+{
+    return awaitByte(line, pace, hooks) ? line.leseByte() : -1;
 }
 
 // The tick needs the echo of the byte that actually went out: its low 8 bits.
@@ -82,31 +121,35 @@ bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void(
     return !line.pufferleer();
 }
 
-void page(ByteChannel &line, FlashTable &table, int p, TransferHooks &hooks, TransferResult &result)
+namespace {
+
+// Sends page p (0..58) with its 16 words, checks the echoes, marks confirmed rows "ok".
+void page(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const TransferHooks &hooks,
+          TransferResult &result)
 {
     const int address = p * bytesPerPage;
     for (const int value : {pageCommand, address / 256, address % 256}) {
-        line.sendeByte(value);
+        pace.send(value);
         process(hooks);
-        line.warte(byteGapMs);
+        pace.gap(byteGapMs);
     }
     for (int w = 0; w < wordsPerPage; ++w) {
         const int row = p * wordsPerPage + w + 1;
         status(table, 12, w);
-        line.warte(byteGapMs);
+        pace.gap(byteGapMs);
         const int lowByte = strToInt(table.cell(1, row));
-        line.sendeByte(lowByte);
+        pace.send(lowByte);
         status(table, 13, w);
-        line.warte(byteGapMs);
+        pace.gap(byteGapMs);
         process(hooks);
         const int highByte = strToInt(table.cell(2, row));
-        line.sendeByte(highByte);
+        pace.send(highByte);
 
         status(table, 14, w);
-        line.warte(byteGapMs);
-        const int lowEcho = awaitAnswer(line, hooks);
+        pace.gap(byteGapMs);
+        const int lowEcho = awaitAnswer(line, pace, hooks);
         status(table, 15, w);
-        const int highEcho = awaitAnswer(line, hooks);
+        const int highEcho = awaitAnswer(line, pace, hooks);
         checkEcho(result, lowEcho, lowByte, p, w, false);
         checkEcho(result, highEcho, highByte, p, w, true);
         status(table, 16, w);
@@ -121,46 +164,45 @@ void page(ByteChannel &line, FlashTable &table, int p, TransferHooks &hooks, Tra
     if (hooks.progressStep && result.pagesSent <= result.progressMaximum)
         hooks.progressStep();
     // The bootloader closes a page with one more byte once it has written it.
-    if (byte_empfangen(line, answerLimitMs, hooks.processMessages, hooks.awaitInput))
+    if (awaitByte(line, pace, hooks))
         line.leseByte();
     else if (!result.firstFailure)
         result.firstFailure = EchoFailure{EchoFailure::Kind::MissingPageEnd, p, wordsPerPage - 1, false};
     status(table, 20, wordsPerPage);
     process(hooks);
-    line.warte(pageGapMs);
+    pace.gap(pageGapMs);
 }
-
-namespace {
 
 void exchange(ByteChannel &line, FlashTable &table, TransferHooks &hooks, TransferResult &result)
 {
+    LinePace pace(line);
     const int last = letzteSeite(table);
     result.progressMaximum = last + 1;
     if (hooks.progressReset)
         hooks.progressReset(result.progressMaximum);
     process(hooks);
 
-    line.warte(byteGapMs);
+    pace.gap(byteGapMs);
     process(hooks);
-    line.sendeByte(greeting);
+    pace.send(greeting);
     process(hooks);
-    result.greetingAnswer = awaitAnswer(line, hooks);
+    result.greetingAnswer = awaitAnswer(line, pace, hooks);
     process(hooks);
-    line.warte(pageGapMs);
+    pace.gap(pageGapMs);
 
     result.greetingAnswered = result.greetingAnswer == greetingReady;
     if (result.greetingAnswered) {
         for (int p = 0; p <= last; ++p)
-            page(line, table, p, hooks, result);
-        page(line, table, lastProgramPage, hooks, result);
+            page(line, pace, table, p, hooks, result);
+        page(line, pace, table, lastProgramPage, hooks, result);
         result.echoesComplete = !result.firstFailure;
     } else if (hooks.greetingFailed) {
         hooks.greetingFailed();
     }
 
-    line.warte(pageGapMs);
-    line.sendeByte(endCommand);
-    result.endAnswer = awaitAnswer(line, hooks);
+    pace.gap(pageGapMs);
+    pace.send(endCommand);
+    result.endAnswer = awaitAnswer(line, pace, hooks);
 }
 
 } // namespace

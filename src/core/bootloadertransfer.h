@@ -59,9 +59,6 @@ int letzteSeite(const FlashTable &table);
 bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void()> &processMessages,
                     const std::function<void(double maxMs)> &awaitInput = {});
 
-// Sends page p (0..58) with its 16 words, checks the echoes, marks confirmed rows "ok".
-void page(ByteChannel &line, FlashTable &table, int p, TransferHooks &hooks, TransferResult &result);
-
 // Greeting, pages 0..letzteSeite and 58, end command. Reopening the line
 // before and showing the result after are the caller's. A table whose last
 // conversion did not complete is refused without a byte on the line: its word 0

@@ -3,9 +3,14 @@
 #include "flashtable.h"
 
 #include <QAbstractTableModel>
+#include <QRect>
+#include <QTimer>
 
 // Shows the flash word table: its row 0 as the column heads, its
 // column 0 as the row heads; cell (0, 0) is shown beside the view.
+// The status and the cells are passed on at most once a screen frame: a
+// transfer changes them every few milliseconds, and repainting each change
+// would pace the exchange.
 class FlashTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -16,11 +21,19 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // Passes on at once what changed since the last frame.
+    void flush();
+
 signals:
     void statusChanged(const QString &status);
 
 private:
     void follow(int column, int row);
+    void frameEnded();
 
     brennwerk::FlashTable &m_table;
+    QTimer m_frame;
+    bool m_statusChanged = false;
+    // The cells changed within the frame, in view coordinates; empty when none.
+    QRect m_changedCells;
 };

@@ -178,6 +178,8 @@ void UploadPage::UebertragenBtnClick()
     };
 
     const brennwerk::TransferResult result = brennwerk::transfer(com, m_flashTable, hooks);
+    // The last status and marks show with the result, not a frame later.
+    m_flashTableModel->flush();
     const bool success = result.success();
     // The cross says why, in the words the command-line upload uses; no box, as before.
     const QString reason = QString::fromStdString(brennwerk::failureReason(result));
