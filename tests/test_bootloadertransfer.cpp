@@ -251,9 +251,9 @@ private slots:
     }
 
     // The bytes in their exact order and with at least the gaps the bootloader
-    // relies on. Time spent processing messages after a byte counts toward the
-    // gap that follows it: the next byte goes out a gap after, not a gap plus
-    // the messages' time, and never sooner.
+    // relies on. Time spent processing messages between two bytes counts
+    // toward the gap between them: the next byte goes out a gap after, not a
+    // gap plus the messages' time, and never sooner.
     void bytesInOrderAndPaced()
     {
         QFETCH(double, messageMs);
@@ -307,6 +307,7 @@ private slots:
             QVERIFY(gap(command + 3) >= 4);     // first low byte
             for (std::size_t word = 0; word < 16; ++word) {
                 QVERIFY(gap(command + 4 + 2 * word) >= 2);      // high byte after low byte
+                QCOMPARE_LT(gap(command + 4 + 2 * word), std::max(2.0, messageMs) + 0.01);
                 if (word > 0)
                     QVERIFY(gap(command + 3 + 2 * word) >= 4);  // low byte after the last echo
             }

@@ -15,35 +15,36 @@ constexpr double answerLimitMs = 20;
 constexpr double byteGapMs = 2;
 constexpr double pageGapMs = 10;
 
-// The gaps the bootloader relies on are minima between events on the line,
-// each measured from the last of them: a byte sent, an answer window closed,
-// or the previous gap run out. Whatever the caller spent in between
-// (messages, repainting) counts toward the gap instead of adding to it.
+// The gaps the bootloader relies on are minima between events on the line:
+// a byte sent or an answer window opened comes at least the pending gaps
+// after the last byte sent or answer window closed. A gap is waited out only
+// when the next event is due, so whatever the caller spends in between
+// (messages, repainting) counts toward it instead of adding to it.
 class LinePace {
 public:
     explicit LinePace(ByteChannel &line)
         : m_line(line)
-        , m_last(line.zeit())
+        , m_due(line.zeit())
     {
     }
 
+    void gap(double milliseconds) { m_due += milliseconds; }
     void send(int value)
     {
+        settle();
         m_line.sendeByte(value);
         mark();
     }
-    void gap(double milliseconds)
+    void settle()
     {
-        if (const double left = m_last + milliseconds - m_line.zeit(); left > 0)
+        if (const double left = m_due - m_line.zeit(); left > 0)
             m_line.warte(left);
-        mark();
     }
-    // An answer window closed, with or without a byte.
-    void mark() { m_last = m_line.zeit(); }
+    void mark() { m_due = m_line.zeit(); }
 
 private:
     ByteChannel &m_line;
-    double m_last;
+    double m_due; // the earliest time of the next event
 };
 
 void process(const TransferHooks &hooks)
@@ -60,6 +61,7 @@ void status(FlashTable &table, int step, int index)
 // Whether a byte came within the answer limit.
 bool awaitByte(ByteChannel &line, LinePace &pace, const TransferHooks &hooks)
 {
+    pace.settle();
     const bool arrived = byte_empfangen(line, answerLimitMs, hooks.processMessages, hooks.awaitInput);
     pace.mark();
     return arrived;
