@@ -30,6 +30,7 @@ public:
 
     std::vector<Sent> sent;
     std::vector<double> readTimes; // when each answer was taken
+    std::vector<double> seenTimes; // when each answer was first found waiting
 
     void sendeByte(int value) override
     {
@@ -58,7 +59,10 @@ public:
     bool pufferleer() override
     {
         m_now += 0.05;
-        return m_incoming.empty() || m_incoming.front().time > m_now;
+        const bool empty = m_incoming.empty() || m_incoming.front().time > m_now;
+        if (!empty && seenTimes.size() == readTimes.size())
+            seenTimes.push_back(m_now);
+        return empty;
     }
     int leseByte() override
     {
@@ -296,9 +300,10 @@ private slots:
             const std::size_t command = 1 + page * 35;
             // 10 ms from the answer before (the greeting's, or the byte closing
             // the page before) to the page command, the messages in between included.
-            const double sincePageAnswer = line.sent[command].time - line.readTimes[page * 33] + 1e-9;
+            const double sincePageAnswer = line.sent[command].time - line.seenTimes[page * 33] + 1e-9;
             QVERIFY(sincePageAnswer >= 10);
-            QCOMPARE_LT(sincePageAnswer, std::max(10.0, messageMs) + 0.01);
+            // Each look at the line moves the virtual clock by 0.05 ms.
+            QCOMPARE_LT(sincePageAnswer, std::max(10.0, messageMs) + 0.11);
             QVERIFY(gap(command + 1) >= 2);     // address high
             QVERIFY(gap(command + 2) >= 2);     // address low
             // Between these only messages were processed.
@@ -320,6 +325,26 @@ private slots:
         QVERIFY(recorded.processed > 4 * 16 * 4);
         QCOMPARE(table.cell(0, 0), std::string("20 16"));
         QCOMPARE(okRows(table), rowRange(1, 48) + rowRange(929, 944));
+    }
+
+    // Messages processed while an answer is already waiting count toward the
+    // gap after it, as those processed after it is taken do.
+    void messagesWithAnAnswerWaitingCountTowardTheNextGap()
+    {
+        FlashTable table = programTable(2);
+        ScriptedBootloader line;
+        TransferHooks hooks;
+        hooks.processMessages = [&line] {
+            if (!line.pufferleer())
+                line.spend(3);
+        };
+        QVERIFY(transfer(line, table, hooks).success());
+        // Page 0: command, address, then word 0 (indices 4, 5) and word 1.
+        const double highToNextLow = line.sent[6].time - line.sent[5].time;
+        // 2 ms, the two echoes' messages (3 ms each), then the 2 ms since
+        // the second echo came have run out already.
+        QVERIFY(highToNextLow >= 4);
+        QCOMPARE_LT(highToNextLow, 9.0);
     }
 
     void statusTextsDuringAPage()

@@ -17,7 +17,7 @@ constexpr double pageGapMs = 10;
 
 // The gaps the bootloader relies on are minima between events on the line:
 // a byte sent or an answer window opened comes at least the pending gaps
-// after the last byte sent or answer window closed. A gap is waited out only
+// after the last byte sent or answer seen (or answer window run out). A gap is waited out only
 // when the next event is due, so whatever the caller spends in between
 // (messages, repainting) counts toward it instead of adding to it.
 class LinePace {
@@ -62,8 +62,14 @@ void status(FlashTable &table, int step, int index)
 bool awaitByte(ByteChannel &line, LinePace &pace, const TransferHooks &hooks)
 {
     pace.settle();
+    // An answer already waiting is in from now on: the messages processed
+    // before it is taken count toward the next gap.
+    const bool waiting = !line.pufferleer();
+    if (waiting)
+        pace.mark();
     const bool arrived = byte_empfangen(line, answerLimitMs, hooks.processMessages, hooks.awaitInput);
-    pace.mark();
+    if (!waiting)
+        pace.mark();
     return arrived;
 }
 
