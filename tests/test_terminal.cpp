@@ -2,6 +2,7 @@
 #include "mainform.h"
 #include "pseudoterminal.h"
 #include "support/windowfixture.h"
+#include "terminalformat.h"
 #include "terminalpage.h"
 
 #include <QComboBox>
@@ -20,8 +21,12 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QScrollBar>
 #include <QTextDocument>
+#include <atomic>
+#include <fcntl.h>
 #include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -53,6 +58,21 @@ struct ExportDialogue {
 QString radioOf(const QString &form)
 {
     return form == "t" ? "RadioText" : form == "d" ? "RadioDezimal" : "RadioHex";
+}
+
+// What a run in one form shows for these bytes, ended by a stop.
+QString shownFor(brennwerk::DisplayForm form, const std::vector<std::string> &values)
+{
+    brennwerk::ReceiveLine line(form);
+    std::string shown;
+    for (const std::string &value : values) {
+        shown += brennwerk::displayPiece(line.take(form), std::stoi(value));
+        if (line.full()) {
+            shown += '\n';
+            line.endLine();
+        }
+    }
+    return QString::fromStdString(shown + '\n');
 }
 
 QByteArray record(int row, int column, int value)
@@ -177,6 +197,80 @@ private slots:
         for (const QString &line : lines)
             QCOMPARE(line.size(), 68);
         QCOMPARE(list()[999], std::string("231"));
+    }
+
+    // A stream far longer than one update of the view: every byte in its
+    // form, every line end where the line is full, whatever the updates' cuts.
+    void longStream_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("text") << "t";
+        QTest::newRow("decimal") << "d";
+        QTest::newRow("hex") << "h";
+    }
+    void longStream()
+    {
+        QFETCH(QString, form);
+        click(radioOf(form));
+        QByteArray stream;
+        std::vector<std::string> values;
+        for (int i = 0; i < 20000; ++i) {
+            stream += char(i * 37 % 256);
+            values.push_back(std::to_string(i * 37 % 256));
+        }
+        receive(stream);
+        QCOMPARE(list(), values);
+        const auto shownForm = form == "t" ? brennwerk::DisplayForm::Text
+                               : form == "d" ? brennwerk::DisplayForm::Decimal
+                                             : brennwerk::DisplayForm::Hex;
+        // The raw text keeps the no-break space of byte 160, which the plain text turns into a space.
+        QCOMPARE(memo()->document()->toRawText().replace(QChar::ParagraphSeparator, '\n'), shownFor(shownForm, values));
+    }
+
+    // A line that never runs dry still lets the stop through, and the view
+    // then shows every byte the run took.
+    void stopWhileTheLineNeverRunsDry()
+    {
+        click("RadioHex");
+        const int master = m_board->masterFd();
+        QVERIFY(::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK) == 0);
+        std::atomic<bool> flooding = true;
+        std::thread board([&] {
+            char bytes[256];
+            for (int i = 0; i < 256; ++i)
+                bytes[i] = char(i);
+            while (flooding) {
+                pollfd room{master, POLLOUT, 0};
+                if (::poll(&room, 1, 10) == 1 && ::write(master, bytes, sizeof bytes) < 0 && errno != EAGAIN)
+                    break;
+            }
+        });
+        const bool stopped = receiveRun({Step{[this] { return list().size() > 50000; }, [this] { click("EmpfangBtn"); }}});
+        flooding = false;
+        board.join();
+        QVERIFY(stopped);
+        QCOMPARE(memo()->toPlainText(), shownFor(brennwerk::DisplayForm::Hex, list()));
+    }
+
+    // The view follows new text only while it shows the end.
+    void viewFollowsTheEnd()
+    {
+        QScrollBar *scroll = memo()->verticalScrollBar();
+        const QByteArray lines(71 * 30, 'a');
+        receive(lines);
+        QVERIFY(scroll->maximum() > 0);
+        QCOMPARE(scroll->value(), scroll->maximum());
+
+        scroll->setValue(5);
+        const int maximumBefore = scroll->maximum();
+        receive(lines);
+        QVERIFY(scroll->maximum() > maximumBefore);
+        QCOMPARE(scroll->value(), 5);
+
+        scroll->setValue(scroll->maximum());
+        receive(lines);
+        QCOMPARE(scroll->value(), scroll->maximum());
+        QCOMPARE(memo()->toPlainText().count('a'), 3 * 71 * 30);
     }
 
     void startAndStop_data()

@@ -26,8 +26,9 @@ using Clock = std::chrono::steady_clock;
 
 // Far above the four million characters a run of a million bytes shows.
 constexpr qsizetype memo2Capacity = 1 << 24;
-// The view shows received text at most once a screen frame.
-constexpr auto framePeriod = std::chrono::milliseconds(16);
+// The view shows received text at most every second screen frame: twice the
+// pace of the usual terminals, at half the painting of following every frame.
+constexpr auto framePeriod = std::chrono::milliseconds(33);
 
 // What the view shows for a byte, made once for every form and value.
 const QString &shownPiece(brennwerk::DisplayForm form, int byte)
