@@ -156,7 +156,7 @@ private slots:
             const QByteArray bytes = pending;
             const std::size_t total = expectedList.size();
             steps << Step{{}, [this, bytes] { sendFromBoard(bytes); }}
-                  << Step{[this, total] { return list().size() == total; }, {}};
+                  << Step{[this, total] { return received() == total; }, {}};
             pending.clear();
         };
         for (const QString &token : tokens) {
@@ -187,7 +187,7 @@ private slots:
         QList<Step> steps;
         for (int from = 100; from < stream.size(); from += 37)
             steps << Step{{}, [this, piece = stream.mid(from, 37)] { sendFromBoard(piece); }};
-        steps << Step{[this] { return list().size() == 1000; }, {}};
+        steps << Step{[this] { return received() == 1000; }, {}};
         QVERIFY(receiveRun(steps));
 
         QStringList lines = memo()->toPlainText().split('\n');
@@ -245,7 +245,7 @@ private slots:
                     break;
             }
         });
-        const bool stopped = receiveRun({Step{[this] { return list().size() > 50000; }, [this] { click("EmpfangBtn"); }}});
+        const bool stopped = receiveRun({Step{[this] { return received() > 50000; }, [this] { click("EmpfangBtn"); }}});
         flooding = false;
         board.join();
         QVERIFY(stopped);
@@ -318,9 +318,9 @@ private slots:
             first += char(i);
         QVERIFY(receiveRun({
             Step{{}, [&] { sendFromBoard(first); }},
-            Step{[this] { return list().size() == 16; }, [this] { click("ClearBtn"); }},
+            Step{[this] { return received() == 16; }, [this] { click("ClearBtn"); }},
             Step{{}, [this] { sendFromBoard(QByteArray("\x11\x12")); }},
-            Step{[this] { return list().size() == 2; }, {}},
+            Step{[this] { return received() == 2; }, {}},
         }));
         QCOMPARE(memo()->toPlainText(), QString("017 \n018 \n"));
         QCOMPARE(list(), (std::vector<std::string>{"17", "18"}));
@@ -354,7 +354,7 @@ private slots:
         QTest::keyClick(memo(), Qt::Key_Enter);
         QCOMPARE(memo()->toPlainText(), QString("xy"));
         QVERIFY(receiveRun({Step{{}, [this] { sendFromBoard("A"); }},
-                            Step{[this] { return list().size() == 1; }, {}}}));
+                            Step{[this] { return received() == 1; }, {}}}));
         QCOMPARE(memo()->toPlainText(), QString("xyA\n"));
     }
 
@@ -364,11 +364,11 @@ private slots:
         auto *selector = m_fixture->window().findChild<QComboBox *>("ComboBox1");
         QVERIFY(receiveRun({
             Step{{}, [this] { sendFromBoard("A"); }},
-            Step{[this] { return list().size() == 1; }, [selector] { selector->setCurrentIndex(4); }},
+            Step{[this] { return received() == 1; }, [selector] { selector->setCurrentIndex(4); }},
             Step{{}, [this] { sendFrom(*m_otherBoard, "B"); }},
-            Step{[this] { return list().size() == 2; }, [selector] { selector->setCurrentIndex(2); }},
+            Step{[this] { return received() == 2; }, [selector] { selector->setCurrentIndex(2); }},
             Step{{}, [this] { sendFromBoard("C"); }},
-            Step{[this] { return list().size() == 3; }, {}},
+            Step{[this] { return received() == 3; }, {}},
         }));
         QCOMPARE(memo()->toPlainText(), QString("ABC\n"));
     }
@@ -385,7 +385,7 @@ private slots:
 
         const auto boxes = closingMessageBoxes([this] {
             receiveRun({Step{{}, [this] { sendFromBoard("ABCD"); }},
-                        Step{[this] { return list().size() == 4; }, {}}});
+                        Step{[this] { return received() == 4; }, {}}});
         });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Text überschreitet Memo-Kapazität."));
@@ -537,7 +537,7 @@ private slots:
         QCOMPARE(dialogue.boxes[0].caption, QString("Brennwerk"));
         QCOMPARE(dialogue.boxes[0].icon, QMessageBox::NoIcon);
         QCOMPARE(readFile(m_fixture->filePath("werte.xls")), file);
-        QCOMPARE(list().size(), std::size_t(received.size()));
+        QCOMPARE(this->received(), std::size_t(received.size()));
     }
 
     // The file opens in a spreadsheet program with every value in its cell.
@@ -624,7 +624,15 @@ private:
     TCom *com() const { return m_fixture->com(); }
     QPlainTextEdit *memo() const { return m_fixture->control<QPlainTextEdit>("Memo2"); }
     QTabWidget *page() const { return m_fixture->control<QTabWidget>("PageControl1"); }
-    const std::vector<std::string> &list() const { return m_fixture->window().terminalPage().empfangsListe(); }
+    std::size_t received() const { return m_fixture->window().terminalPage().empfangsListe().size(); }
+    // The received values as the export writes them.
+    std::vector<std::string> list() const
+    {
+        std::vector<std::string> values;
+        for (const std::uint8_t value : m_fixture->window().terminalPage().empfangsListe())
+            values.push_back(std::to_string(value));
+        return values;
+    }
     void click(const QString &name) { m_fixture->click(name); }
 
     static void sendFrom(const PseudoTerminal &board, const QByteArray &bytes)
@@ -688,13 +696,13 @@ private:
     void receive(const QByteArray &bytes)
     {
         constexpr qsizetype piece = 1024;
-        const std::size_t before = list().size();
+        const std::size_t before = received();
         QList<Step> steps;
         for (qsizetype from = 0; from < bytes.size(); from += piece) {
-            steps << Step{[this, before, from] { return list().size() == before + std::size_t(from); },
+            steps << Step{[this, before, from] { return received() == before + std::size_t(from); },
                           [this, chunk = bytes.mid(from, piece)] { sendFromBoard(chunk); }};
         }
-        steps << Step{[this, before, &bytes] { return list().size() == before + std::size_t(bytes.size()); }, {}};
+        steps << Step{[this, before, &bytes] { return received() == before + std::size_t(bytes.size()); }, {}};
         QVERIFY(receiveRun(steps));
     }
 

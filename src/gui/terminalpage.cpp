@@ -189,7 +189,7 @@ void TerminalPage::receiveWaitingBytes(brennwerk::ReceiveLine &line)
     const auto readUntil = Clock::now() + framePeriod;
     while (!m_com.pufferleer() && Clock::now() < readUntil) {
         const int byte = m_com.leseByte();
-        m_empfangsListe.push_back(std::to_string(byte));
+        m_empfangsListe.push_back(std::uint8_t(byte));
         addToMemo2(shownPiece(line.take(form), byte));
         if (line.full()) {
             addToMemo2(lineEnd());
@@ -333,9 +333,13 @@ TerminalPage::askExportFile(const std::vector<brennwerk::ExportFormat> &formats)
                                                 offerOf(dialog.selectedNameFilter()).format)};
 }
 
-void TerminalPage::mache_Tabelle(const std::vector<std::string> &liste)
+void TerminalPage::mache_Tabelle(const std::vector<std::uint8_t> &liste)
 {
-    brennwerk::mache_Tabelle(liste, m_spaltenzahl, m_StringGrid2, processMessages);
+    std::vector<std::string> values;
+    values.reserve(liste.size());
+    for (const std::uint8_t value : liste)
+        values.push_back(std::to_string(value));
+    brennwerk::mache_Tabelle(values, m_spaltenzahl, m_StringGrid2, processMessages);
 }
 
 void TerminalPage::schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName,

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,8 +29,8 @@ public:
 
     // The receive run is active.
     bool empfangAktiv() const { return m_empfangAktiv; }
-    // One decimal string per received byte, in order.
-    const std::vector<std::string> &empfangsListe() const { return m_empfangsListe; }
+    // One value per received byte, in order; exported as decimal text.
+    const std::vector<std::uint8_t> &empfangsListe() const { return m_empfangsListe; }
     // The column count of the last export.
     int spaltenzahl() const { return m_spaltenzahl; }
 
@@ -50,7 +51,7 @@ public:
 private:
     void empfange();
     void clear_Tabelle();
-    void mache_Tabelle(const std::vector<std::string> &liste);
+    void mache_Tabelle(const std::vector<std::uint8_t> &liste);
     void schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName, brennwerk::ExportFormat format);
     brennwerk::DisplayForm displayForm() const;
     // Takes the bytes waiting now into the text the view has yet to show,
@@ -69,7 +70,7 @@ private:
     QWidget *m_window;
     PortInputWait &m_portInput;
     bool m_empfangAktiv = false;
-    std::vector<std::string> m_empfangsListe;
+    std::vector<std::uint8_t> m_empfangsListe;
     // Received text the view has yet to show, and when it last showed some.
     QString m_pendingText;
     std::chrono::steady_clock::time_point m_shownAt;
