@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 constexpr qsizetype memo2Capacity = 1 << 24;
 // The view shows received text at most every second screen frame: twice the
 // pace of the usual terminals, at half the painting of following every frame.
-constexpr auto framePeriod = std::chrono::milliseconds(33);
+constexpr auto updatePeriod = std::chrono::milliseconds(33);
 
 // What the view shows for a byte, made once for every form and value.
 const QString &shownPiece(brennwerk::DisplayForm form, int byte)
@@ -166,9 +166,9 @@ void TerminalPage::empfange()
         // so no handler meets text the view has yet to show.
         if (m_pendingText.isEmpty()) {
             m_portInput.wait();
-        } else if (const auto frameEnd = m_shownAt + framePeriod; Clock::now() < frameEnd) {
-            // Whatever comes meanwhile waits in the port for the frame's one update.
-            std::this_thread::sleep_until(frameEnd);
+        } else if (const auto nextUpdate = m_shownAt + updatePeriod; Clock::now() < nextUpdate) {
+            // Whatever comes meanwhile waits in the port for the next update.
+            std::this_thread::sleep_until(nextUpdate);
         } else {
             showPendingText();
             processMessages();
@@ -186,7 +186,7 @@ void TerminalPage::receiveWaitingBytes(brennwerk::ReceiveLine &line)
     // between the bytes of one batch.
     const brennwerk::DisplayForm form = displayForm();
     // A line that never runs dry must still let the window update.
-    const auto readUntil = Clock::now() + framePeriod;
+    const auto readUntil = Clock::now() + updatePeriod;
     while (!m_com.pufferleer() && Clock::now() < readUntil) {
         const int byte = m_com.leseByte();
         m_empfangsListe.push_back(std::uint8_t(byte));
