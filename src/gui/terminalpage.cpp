@@ -26,9 +26,9 @@ using Clock = std::chrono::steady_clock;
 
 // Far above the four million characters a run of a million bytes shows.
 constexpr qsizetype memo2Capacity = 1 << 24;
-// The view shows received text at most every second screen frame: twice the
-// pace of the usual terminals, at half the painting of following every frame.
-constexpr auto updatePeriod = std::chrono::milliseconds(33);
+// The view shows received text at most every third screen frame, 20 times a
+// second: a little faster than the usual terminals, and no more painting.
+constexpr auto updatePeriod = std::chrono::milliseconds(50);
 
 // What the view shows for a byte, made once for every form and value.
 const QString &shownPiece(brennwerk::DisplayForm form, int byte)
