@@ -234,9 +234,7 @@ private slots:
         driver.start(20);
         click("EmpfangBtn");
 
-        std::vector<std::string> values;
-        for (const char byte : expected)
-            values.push_back(std::to_string(quint8(byte)));
+        const std::vector<std::uint8_t> values(expected.begin(), expected.end());
         QCOMPARE(m_fixture->window().terminalPage().empfangsListe(), values);
         const QString shown = m_fixture->window().findChild<QPlainTextEdit *>("Memo2")->toPlainText();
         QCOMPARE(shown, "Brennwerk echo, 9600 Bd  Brennwerk echo, 9600 Bd  Hallo, Chip!\n");

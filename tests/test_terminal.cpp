@@ -2,6 +2,7 @@
 #include "mainform.h"
 #include "pseudoterminal.h"
 #include "support/windowfixture.h"
+#include "terminalformat.h"
 #include "terminalpage.h"
 
 #include <QComboBox>
@@ -20,8 +21,12 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QScrollBar>
 #include <QTextDocument>
+#include <atomic>
+#include <fcntl.h>
 #include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -53,6 +58,21 @@ struct ExportDialogue {
 QString radioOf(const QString &form)
 {
     return form == "t" ? "RadioText" : form == "d" ? "RadioDezimal" : "RadioHex";
+}
+
+// What a run in one form shows for these bytes, ended by a stop.
+QString shownFor(brennwerk::DisplayForm form, const std::vector<std::string> &values)
+{
+    brennwerk::ReceiveLine line(form);
+    std::string shown;
+    for (const std::string &value : values) {
+        shown += brennwerk::displayPiece(line.take(form), std::stoi(value));
+        if (line.full()) {
+            shown += '\n';
+            line.endLine();
+        }
+    }
+    return QString::fromStdString(shown + '\n');
 }
 
 QByteArray record(int row, int column, int value)
@@ -136,7 +156,7 @@ private slots:
             const QByteArray bytes = pending;
             const std::size_t total = expectedList.size();
             steps << Step{{}, [this, bytes] { sendFromBoard(bytes); }}
-                  << Step{[this, total] { return list().size() == total; }, {}};
+                  << Step{[this, total] { return received() == total; }, {}};
             pending.clear();
         };
         for (const QString &token : tokens) {
@@ -167,7 +187,7 @@ private slots:
         QList<Step> steps;
         for (int from = 100; from < stream.size(); from += 37)
             steps << Step{{}, [this, piece = stream.mid(from, 37)] { sendFromBoard(piece); }};
-        steps << Step{[this] { return list().size() == 1000; }, {}};
+        steps << Step{[this] { return received() == 1000; }, {}};
         QVERIFY(receiveRun(steps));
 
         QStringList lines = memo()->toPlainText().split('\n');
@@ -177,6 +197,80 @@ private slots:
         for (const QString &line : lines)
             QCOMPARE(line.size(), 68);
         QCOMPARE(list()[999], std::string("231"));
+    }
+
+    // A stream far longer than one update of the view: every byte in its
+    // form, every line end where the line is full, whatever the updates' cuts.
+    void longStream_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("text") << "t";
+        QTest::newRow("decimal") << "d";
+        QTest::newRow("hex") << "h";
+    }
+    void longStream()
+    {
+        QFETCH(QString, form);
+        click(radioOf(form));
+        QByteArray stream;
+        std::vector<std::string> values;
+        for (int i = 0; i < 20000; ++i) {
+            stream += char(i * 37 % 256);
+            values.push_back(std::to_string(i * 37 % 256));
+        }
+        receive(stream);
+        QCOMPARE(list(), values);
+        const auto shownForm = form == "t" ? brennwerk::DisplayForm::Text
+                               : form == "d" ? brennwerk::DisplayForm::Decimal
+                                             : brennwerk::DisplayForm::Hex;
+        // The raw text keeps the no-break space of byte 160, which the plain text turns into a space.
+        QCOMPARE(memo()->document()->toRawText().replace(QChar::ParagraphSeparator, '\n'), shownFor(shownForm, values));
+    }
+
+    // A line that never runs dry still lets the stop through, and the view
+    // then shows every byte the run took.
+    void stopWhileTheLineNeverRunsDry()
+    {
+        click("RadioHex");
+        const int master = m_board->masterFd();
+        QVERIFY(::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK) == 0);
+        std::atomic<bool> flooding = true;
+        std::thread board([&] {
+            char bytes[256];
+            for (int i = 0; i < 256; ++i)
+                bytes[i] = char(i);
+            while (flooding) {
+                pollfd room{master, POLLOUT, 0};
+                if (::poll(&room, 1, 10) == 1 && ::write(master, bytes, sizeof bytes) < 0 && errno != EAGAIN)
+                    break;
+            }
+        });
+        const bool stopped = receiveRun({Step{[this] { return received() > 50000; }, [this] { click("EmpfangBtn"); }}});
+        flooding = false;
+        board.join();
+        QVERIFY(stopped);
+        QCOMPARE(memo()->toPlainText(), shownFor(brennwerk::DisplayForm::Hex, list()));
+    }
+
+    // The view follows new text only while it shows the end.
+    void viewFollowsTheEnd()
+    {
+        QScrollBar *scroll = memo()->verticalScrollBar();
+        const QByteArray lines(71 * 30, 'a');
+        receive(lines);
+        QVERIFY(scroll->maximum() > 0);
+        QCOMPARE(scroll->value(), scroll->maximum());
+
+        scroll->setValue(5);
+        const int maximumBefore = scroll->maximum();
+        receive(lines);
+        QVERIFY(scroll->maximum() > maximumBefore);
+        QCOMPARE(scroll->value(), 5);
+
+        scroll->setValue(scroll->maximum());
+        receive(lines);
+        QCOMPARE(scroll->value(), scroll->maximum());
+        QCOMPARE(memo()->toPlainText().count('a'), 3 * 71 * 30);
     }
 
     void startAndStop_data()
@@ -224,9 +318,9 @@ private slots:
             first += char(i);
         QVERIFY(receiveRun({
             Step{{}, [&] { sendFromBoard(first); }},
-            Step{[this] { return list().size() == 16; }, [this] { click("ClearBtn"); }},
+            Step{[this] { return received() == 16; }, [this] { click("ClearBtn"); }},
             Step{{}, [this] { sendFromBoard(QByteArray("\x11\x12")); }},
-            Step{[this] { return list().size() == 2; }, {}},
+            Step{[this] { return received() == 2; }, {}},
         }));
         QCOMPARE(memo()->toPlainText(), QString("017 \n018 \n"));
         QCOMPARE(list(), (std::vector<std::string>{"17", "18"}));
@@ -260,7 +354,7 @@ private slots:
         QTest::keyClick(memo(), Qt::Key_Enter);
         QCOMPARE(memo()->toPlainText(), QString("xy"));
         QVERIFY(receiveRun({Step{{}, [this] { sendFromBoard("A"); }},
-                            Step{[this] { return list().size() == 1; }, {}}}));
+                            Step{[this] { return received() == 1; }, {}}}));
         QCOMPARE(memo()->toPlainText(), QString("xyA\n"));
     }
 
@@ -270,11 +364,11 @@ private slots:
         auto *selector = m_fixture->window().findChild<QComboBox *>("ComboBox1");
         QVERIFY(receiveRun({
             Step{{}, [this] { sendFromBoard("A"); }},
-            Step{[this] { return list().size() == 1; }, [selector] { selector->setCurrentIndex(4); }},
+            Step{[this] { return received() == 1; }, [selector] { selector->setCurrentIndex(4); }},
             Step{{}, [this] { sendFrom(*m_otherBoard, "B"); }},
-            Step{[this] { return list().size() == 2; }, [selector] { selector->setCurrentIndex(2); }},
+            Step{[this] { return received() == 2; }, [selector] { selector->setCurrentIndex(2); }},
             Step{{}, [this] { sendFromBoard("C"); }},
-            Step{[this] { return list().size() == 3; }, {}},
+            Step{[this] { return received() == 3; }, {}},
         }));
         QCOMPARE(memo()->toPlainText(), QString("ABC\n"));
     }
@@ -291,7 +385,7 @@ private slots:
 
         const auto boxes = closingMessageBoxes([this] {
             receiveRun({Step{{}, [this] { sendFromBoard("ABCD"); }},
-                        Step{[this] { return list().size() == 4; }, {}}});
+                        Step{[this] { return received() == 4; }, {}}});
         });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Text überschreitet Memo-Kapazität."));
@@ -443,7 +537,7 @@ private slots:
         QCOMPARE(dialogue.boxes[0].caption, QString("Brennwerk"));
         QCOMPARE(dialogue.boxes[0].icon, QMessageBox::NoIcon);
         QCOMPARE(readFile(m_fixture->filePath("werte.xls")), file);
-        QCOMPARE(list().size(), std::size_t(received.size()));
+        QCOMPARE(this->received(), std::size_t(received.size()));
     }
 
     // The file opens in a spreadsheet program with every value in its cell.
@@ -530,7 +624,15 @@ private:
     TCom *com() const { return m_fixture->com(); }
     QPlainTextEdit *memo() const { return m_fixture->control<QPlainTextEdit>("Memo2"); }
     QTabWidget *page() const { return m_fixture->control<QTabWidget>("PageControl1"); }
-    const std::vector<std::string> &list() const { return m_fixture->window().terminalPage().empfangsListe(); }
+    std::size_t received() const { return m_fixture->window().terminalPage().empfangsListe().size(); }
+    // The received values as the export writes them.
+    std::vector<std::string> list() const
+    {
+        std::vector<std::string> values;
+        for (const std::uint8_t value : m_fixture->window().terminalPage().empfangsListe())
+            values.push_back(std::to_string(value));
+        return values;
+    }
     void click(const QString &name) { m_fixture->click(name); }
 
     static void sendFrom(const PseudoTerminal &board, const QByteArray &bytes)
@@ -594,13 +696,13 @@ private:
     void receive(const QByteArray &bytes)
     {
         constexpr qsizetype piece = 1024;
-        const std::size_t before = list().size();
+        const std::size_t before = received();
         QList<Step> steps;
         for (qsizetype from = 0; from < bytes.size(); from += piece) {
-            steps << Step{[this, before, from] { return list().size() == before + std::size_t(from); },
+            steps << Step{[this, before, from] { return received() == before + std::size_t(from); },
                           [this, chunk = bytes.mid(from, piece)] { sendFromBoard(chunk); }};
         }
-        steps << Step{[this, before, &bytes] { return list().size() == before + std::size_t(bytes.size()); }, {}};
+        steps << Step{[this, before, &bytes] { return received() == before + std::size_t(bytes.size()); }, {}};
         QVERIFY(receiveRun(steps));
     }
 

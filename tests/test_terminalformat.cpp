@@ -20,7 +20,7 @@ QString run(DisplayForm start, const QString &script)
             selected = token == "t" ? DisplayForm::Text : token == "d" ? DisplayForm::Decimal : DisplayForm::Hex;
             continue;
         }
-        view += line.take(token.toInt(), selected);
+        view += displayPiece(line.take(selected), token.toInt());
         if (line.full()) {
             view += ReceiveLine::lineEnd;
             line.endLine();

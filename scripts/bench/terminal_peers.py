@@ -54,7 +54,7 @@ class Brennwerk:
 
     def start(self, device, form, accessible):
         if self.layout is None:
-            self.layout = self._layout(device)
+            self.layout = self._layout()
         process, window = self._start(device, accessible)
         benchlib.click(window, self.layout[TERMINAL_TAB])
         time.sleep(0.3)
@@ -70,10 +70,12 @@ class Brennwerk:
         process = benchlib.start([benchlib.WINDOW], env)
         return process, benchlib.mapped_window(process.pid)
 
-    def _layout(self, device):
+    def _layout(self):
         """Where the tab, the forms and the button are, asked of a window
-        with accessibility on."""
-        process, window = self._start(device, True)
+        with accessibility on. It has a board of its own: the port it held
+        stays exclusive while the board keeps the terminal open."""
+        board = benchlib.Board("--role", "send", "--baud", str(BAUD), "--stream", "1", "--wait-trigger")
+        process, window = self._start(board.path, True)
         try:
             tree = benchlib.Accessible(process.pid)
             layout = {TERMINAL_TAB: tree.centre(tree.find(TERMINAL_TAB, "page tab"), window)}
@@ -85,6 +87,7 @@ class Brennwerk:
             return layout
         finally:
             benchlib.stop(process)
+            board.stop()
 
 
 class CuteCom:

@@ -29,12 +29,12 @@ bool ReceiveLine::textRun() const
     return m_textRun;
 }
 
-std::string ReceiveLine::take(int byte, DisplayForm selectedForm)
+DisplayForm ReceiveLine::take(DisplayForm selectedForm)
 {
     ++m_count;
     if (m_textRun)
-        return displayPiece(DisplayForm::Text, byte);
-    return displayPiece(selectedForm == DisplayForm::Decimal ? DisplayForm::Decimal : DisplayForm::Hex, byte);
+        return DisplayForm::Text;
+    return selectedForm == DisplayForm::Decimal ? DisplayForm::Decimal : DisplayForm::Hex;
 }
 
 bool ReceiveLine::full() const

@@ -25,8 +25,8 @@ public:
     explicit ReceiveLine(DisplayForm formAtStart);
 
     bool textRun() const;
-    // Counts the byte and gives its piece.
-    std::string take(int byte, DisplayForm selectedForm);
+    // Counts a byte and gives the form it is shown in.
+    DisplayForm take(DisplayForm selectedForm);
     // The line holds all it can; the caller appends lineEnd and calls endLine().
     bool full() const;
     void endLine();

@@ -17,11 +17,39 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <algorithm>
+#include <array>
+#include <thread>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Far above the four million characters a run of a million bytes shows.
 constexpr qsizetype memo2Capacity = 1 << 24;
+// The view shows received text at most every third screen frame, 20 times a
+// second: a little faster than the usual terminals, and no more painting.
+constexpr auto updatePeriod = std::chrono::milliseconds(50);
+
+// What the view shows for a byte, made once for every form and value.
+const QString &shownPiece(brennwerk::DisplayForm form, int byte)
+{
+    static const auto pieces = [] {
+        std::array<std::array<QString, 256>, 3> made;
+        for (const auto shown : {brennwerk::DisplayForm::Text, brennwerk::DisplayForm::Decimal,
+                                 brennwerk::DisplayForm::Hex}) {
+            for (int value = 0; value < 256; ++value)
+                made[int(shown)][value] = QString::fromStdString(brennwerk::displayPiece(shown, value));
+        }
+        return made;
+    }();
+    return pieces[int(form)][byte & 0xFF];
+}
+
+// The view's line break stands for the CR LF a line ends with.
+QString lineEnd()
+{
+    return QStringLiteral("\n");
+}
 
 // The receive view takes typing but not the Enter key.
 class NoLineBreaks : public QObject {
@@ -133,56 +161,65 @@ void TerminalPage::empfange()
 {
     brennwerk::ReceiveLine line(displayForm());
     while (m_empfangAktiv) {
-        do {
-            // Bytes keep coming while we sleep: then take them all at once.
-            if (receiveWaitingBytes(line))
-                processMessages();
-            else
-                m_portInput.wait();
-        } while (!line.full() && m_empfangAktiv);
-        // The view's line break stands for the CR LF a line ends with.
-        appendToMemo2(QStringLiteral("\n"));
-        line.endLine();
-        processMessages();
+        receiveWaitingBytes(line);
+        // Messages are processed only with the view showing all that came,
+        // so no handler meets text the view has yet to show.
+        if (m_pendingText.isEmpty()) {
+            m_portInput.wait();
+        } else if (const auto nextUpdate = m_shownAt + updatePeriod; Clock::now() < nextUpdate) {
+            // Whatever comes meanwhile waits in the port for the next update.
+            std::this_thread::sleep_until(nextUpdate);
+        } else {
+            showPendingText();
+            processMessages();
+        }
     }
+    addToMemo2(lineEnd());
+    line.endLine();
+    showPendingText();
+    processMessages();
 }
 
-bool TerminalPage::receiveWaitingBytes(brennwerk::ReceiveLine &line)
+void TerminalPage::receiveWaitingBytes(brennwerk::ReceiveLine &line)
 {
     // No event is processed in here, so the selected form cannot change
     // between the bytes of one batch.
     const brennwerk::DisplayForm form = displayForm();
-    const qsizetype room = memo2Capacity - m_ui->Memo2->document()->characterCount();
-    QString shown;
-    bool received = false;
-    while (!line.full() && !m_com.pufferleer()) {
+    // A line that never runs dry must still let the window update.
+    const auto readUntil = Clock::now() + updatePeriod;
+    while (!m_com.pufferleer() && Clock::now() < readUntil) {
         const int byte = m_com.leseByte();
-        m_empfangsListe.push_back(std::to_string(byte));
-        received = true;
-        const QString piece = QString::fromStdString(line.take(byte, form));
-        if (shown.size() + piece.size() > room) {
-            appendToMemo2(shown);
-            throw std::runtime_error("Text überschreitet Memo-Kapazität");
+        m_empfangsListe.push_back(std::uint8_t(byte));
+        addToMemo2(shownPiece(line.take(form), byte));
+        if (line.full()) {
+            addToMemo2(lineEnd());
+            line.endLine();
         }
-        shown += piece;
     }
-    appendToMemo2(shown);
-    return received;
 }
 
-void TerminalPage::appendToMemo2(const QString &text)
+void TerminalPage::addToMemo2(const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    if (text.size() > memo2Capacity - m_ui->Memo2->document()->characterCount())
+    if (text.size() > memo2Capacity - m_ui->Memo2->document()->characterCount() - m_pendingText.size()) {
+        showPendingText();
         throw std::runtime_error("Text überschreitet Memo-Kapazität");
+    }
+    m_pendingText += text;
+}
+
+void TerminalPage::showPendingText()
+{
+    m_shownAt = Clock::now();
+    if (m_pendingText.isEmpty())
+        return;
     // The view follows the new text only when it showed the end already,
     // so a user reading further up is not pulled away.
     QScrollBar *scroll = m_ui->Memo2->verticalScrollBar();
     const bool followEnd = scroll->value() == scroll->maximum();
     QTextCursor end(m_ui->Memo2->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(text);
+    end.insertText(m_pendingText);
+    m_pendingText.clear();
     if (followEnd)
         scroll->setValue(scroll->maximum());
 }
@@ -296,9 +333,13 @@ TerminalPage::askExportFile(const std::vector<brennwerk::ExportFormat> &formats)
                                                 offerOf(dialog.selectedNameFilter()).format)};
 }
 
-void TerminalPage::mache_Tabelle(const std::vector<std::string> &liste)
+void TerminalPage::mache_Tabelle(const std::vector<std::uint8_t> &liste)
 {
-    brennwerk::mache_Tabelle(liste, m_spaltenzahl, m_StringGrid2, processMessages);
+    std::vector<std::string> values;
+    values.reserve(liste.size());
+    for (const std::uint8_t value : liste)
+        values.push_back(std::to_string(value));
+    brennwerk::mache_Tabelle(values, m_spaltenzahl, m_StringGrid2, processMessages);
 }
 
 void TerminalPage::schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName,

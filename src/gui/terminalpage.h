@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,8 +29,8 @@ public:
 
     // The receive run is active.
     bool empfangAktiv() const { return m_empfangAktiv; }
-    // One decimal string per received byte, in order.
-    const std::vector<std::string> &empfangsListe() const { return m_empfangsListe; }
+    // One value per received byte, in order; exported as decimal text.
+    const std::vector<std::uint8_t> &empfangsListe() const { return m_empfangsListe; }
     // The column count of the last export.
     int spaltenzahl() const { return m_spaltenzahl; }
 
@@ -49,12 +51,15 @@ public:
 private:
     void empfange();
     void clear_Tabelle();
-    void mache_Tabelle(const std::vector<std::string> &liste);
+    void mache_Tabelle(const std::vector<std::uint8_t> &liste);
     void schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName, brennwerk::ExportFormat format);
     brennwerk::DisplayForm displayForm() const;
-    // Takes the bytes waiting now, up to the end of the line; false when none was.
-    bool receiveWaitingBytes(brennwerk::ReceiveLine &line);
-    void appendToMemo2(const QString &text);
+    // Takes the bytes waiting now into the text the view has yet to show,
+    // ending the lines they fill.
+    void receiveWaitingBytes(brennwerk::ReceiveLine &line);
+    // Raises the capacity error, after showing what came before, when the view cannot take it.
+    void addToMemo2(const QString &text);
+    void showPendingText();
     QString askColumnCount();
     // The chosen name (empty when cancelled) and the format to write it in.
     std::pair<QString, brennwerk::ExportFormat> askExportFile(const std::vector<brennwerk::ExportFormat> &formats);
@@ -65,7 +70,10 @@ private:
     QWidget *m_window;
     PortInputWait &m_portInput;
     bool m_empfangAktiv = false;
-    std::vector<std::string> m_empfangsListe;
+    std::vector<std::uint8_t> m_empfangsListe;
+    // Received text the view has yet to show, and when it last showed some.
+    QString m_pendingText;
+    std::chrono::steady_clock::time_point m_shownAt;
     int m_spaltenzahl = 0;
     // The never-shown table the received values are laid out in for export.
     brennwerk::ExportTable m_StringGrid2;
