@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "porttable.h"
 #include "programfiles.h"
+#include "terminationsignals.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -74,6 +75,7 @@ int main(int argc, char *argv[])
     brennwerk::PortTable ports(programfiles::portDevice);
     TForm1 form(ports, QApplication::arguments().mid(1));
     form.show();
+    closeOnTerminationSignals(form);
     const int result = application.exec();
     InstanceManager::finalise();
     return result;

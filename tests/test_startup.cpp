@@ -1,9 +1,15 @@
+#include "pseudoterminal.h"
+
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 
 namespace {
 
@@ -93,7 +99,54 @@ private slots:
         QVERIFY(program.readAllStandardError().contains(QFile::encodeName(runtimeFolder())));
     }
 
+    void terminationSignalsCloseTheWindow_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("session ends (SIGTERM)") << SIGTERM;
+        QTest::newRow("Ctrl+C (SIGINT)") << SIGINT;
+        QTest::newRow("terminal closed (SIGHUP)") << SIGHUP;
+    }
+
+    // Ended by a signal, the program closes as by its close button: it ends
+    // normally and lets go of its port, so that the next program to open
+    // it, while the board still holds its end, does not find it taken.
+    void terminationSignalsCloseTheWindow()
+    {
+        QFETCH(int, number);
+        PseudoTerminal board;
+        const brennwerk::FileDescriptor look(::open(board.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+        QVERIFY(look.valid());
+        QFile settings(m_temp->filePath("brennwerk.ini"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[Einstellungen]\ncom=3\n\n[Schnittstellen]\nCOM3=" + QByteArray::fromStdString(board.slavePath())
+                       + "\n");
+        settings.close();
+        const QString runtime = m_temp->filePath("run");
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        QProcess program;
+        program.setProcessEnvironment(environment({{"QT_QPA_PLATFORM", "offscreen"},
+                                                   {"BRENNWERK_HOME", m_temp->path()},
+                                                   {"BRENNWERK_RUNTIME_DIR", runtime}}));
+        program.start(BRENNWERK_BINARY_DIR "/brennwerk", {});
+        QVERIFY(program.waitForStarted(generousWait));
+        QTRY_VERIFY_WITH_TIMEOUT(exclusive(look.get()), generousWait);
+
+        QCOMPARE(::kill(static_cast<pid_t>(program.processId()), number), 0);
+        QVERIFY(program.waitForFinished(generousWait));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!exclusive(look.get()));
+    }
+
 private:
+    static bool exclusive(int fd)
+    {
+        int flag = 0;
+        return ::ioctl(fd, TIOCGEXCL, &flag) == 0 && flag != 0;
+    }
+
     // A runtime folder that cannot be made: its parent is a file.
     QString runtimeFolder() const { return m_temp->filePath("file/run"); }
 

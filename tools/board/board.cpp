@@ -41,6 +41,11 @@ Board::Board(BoardOptions options, std::unique_ptr<Role> role)
     , m_role(std::move(role))
     , m_transmitter([this] { return lineBaud(); }, m_options.blockSize)
 {
+    ::signal(SIGPIPE, SIG_IGN);
+    // Started in the background of a terminal, the board must not be stopped
+    // for touching it: reading standard input then just fails.
+    ::signal(SIGTTIN, SIG_IGN);
+    ::signal(SIGTTOU, SIG_IGN);
     m_terminal.emplace();
     const int flags = ::fcntl(m_terminal->masterFd(), F_GETFL);
     ::fcntl(m_terminal->masterFd(), F_SETFL, flags | O_NONBLOCK);

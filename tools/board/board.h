@@ -5,9 +5,10 @@
 #include "devicelink.h"
 #include "pseudoterminal.h"
 #include "role.h"
-#include "signalpipe.h"
+#include "signalpipe_unix.h"
 #include "transmitter.h"
 
+#include <csignal>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -37,7 +38,7 @@ private:
 
     BoardOptions m_options;
     std::unique_ptr<Role> m_role;
-    SignalPipe m_signals;
+    brennwerk::SignalPipe m_signals{SIGINT, SIGTERM, SIGHUP, SIGUSR1};
     std::optional<PseudoTerminal> m_terminal;
     std::optional<DeviceLink> m_link;
     std::optional<ControlFifo> m_fifo;

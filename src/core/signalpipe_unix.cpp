@@ -1,4 +1,4 @@
-#include "signalpipe.h"
+#include "signalpipe_unix.h"
 
 #include <cerrno>
 #include <csignal>
@@ -6,9 +6,9 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace {
+namespace brennwerk {
 
-constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGUSR1};
+namespace {
 
 // A signal handler can reach only static data.
 volatile sig_atomic_t signalWriteFd = -1;
@@ -23,30 +23,26 @@ void onSignal(int number)
 
 } // namespace
 
-SignalPipe::SignalPipe()
+SignalPipe::SignalPipe(std::initializer_list<int> signals)
+    : m_signals(signals)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::system_error(errno, std::generic_category(), "pipe");
-    m_read = brennwerk::FileDescriptor(fds[0]);
-    m_write = brennwerk::FileDescriptor(fds[1]);
+    m_read = FileDescriptor(fds[0]);
+    m_write = FileDescriptor(fds[1]);
     signalWriteFd = m_write.get();
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int number : handledSignals)
+    for (const int number : m_signals)
         ::sigaction(number, &action, nullptr);
-    ::signal(SIGPIPE, SIG_IGN);
-    // Started in the background of a terminal, the board must not be stopped
-    // for touching it: reading standard input then just fails.
-    ::signal(SIGTTIN, SIG_IGN);
-    ::signal(SIGTTOU, SIG_IGN);
 }
 
 SignalPipe::~SignalPipe()
 {
-    for (const int number : handledSignals)
+    for (const int number : m_signals)
         ::signal(number, SIG_DFL);
     signalWriteFd = -1;
 }
@@ -60,3 +56,5 @@ std::vector<int> SignalPipe::take()
         signals.insert(signals.end(), buffer, buffer + count);
     return signals;
 }
+
+} // namespace brennwerk

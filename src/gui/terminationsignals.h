@@ -1,0 +1,8 @@
+#pragma once
+
+class QWidget;
+
+// Ending the session, `kill` or Ctrl+C in the terminal that started the
+// program close the window as its close button does: the port is released
+// for other programs and the chosen port is stored.
+void closeOnTerminationSignals(QWidget &window);

@@ -1,0 +1,18 @@
+#include "terminationsignals.h"
+
+#include "signalpipe_unix.h"
+
+#include <QSocketNotifier>
+#include <QWidget>
+#include <csignal>
+#include <memory>
+
+void closeOnTerminationSignals(QWidget &window)
+{
+    auto pipe = std::make_shared<brennwerk::SignalPipe>(std::initializer_list<int>{SIGTERM, SIGINT, SIGHUP});
+    auto *notifier = new QSocketNotifier(pipe->readFd(), QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [pipe, &window] {
+        pipe->take();
+        window.close();
+    });
+}
