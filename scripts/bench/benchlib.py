@@ -184,9 +184,19 @@ def window_position(window):
     return int(values["X"]), int(values["Y"])
 
 
-def click(window, point):
+def point_at(window, point):
     x, y = point
-    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], check=True)
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y)], check=True)
+
+
+def press():
+    """A click where the pointer is."""
+    subprocess.run(["xdotool", "click", "1"], check=True)
+
+
+def click(window, point):
+    point_at(window, point)
+    press()
 
 
 def keys(window, *names):

@@ -96,9 +96,11 @@ def window_run(hex_file, home, layout, accessible, expected_s):
             benchlib.wait_for(lambda: tree.has_state(transfer, tree.pyatspi.STATE_ENABLED), 10)
         else:
             time.sleep(1)
+        # The pointer rests on the button, as a user's hand does before the press.
+        benchlib.point_at(window_id, layout[TRANSFER])
         cpu = benchlib.cpu_seconds(window.pid)
         started = time.monotonic()
-        benchlib.click(window_id, layout[TRANSFER])
+        benchlib.press()
         seconds = wait_for_end(board, started, expected_s)
         if seconds is None:
             return None, None, False, "no end byte (%d pages written)" % pages_written(board)
