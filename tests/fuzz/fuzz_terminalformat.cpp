@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                           : brennwerk::ReceiveLine::numberLineLength;
     int onLine = 0;
     for (std::size_t i = 1; i < size; ++i) {
-        checkPiece(line.take(data[i], selected), line.textRun(), selected, data[i]);
+        checkPiece(brennwerk::displayPiece(line.take(selected), data[i]), line.textRun(), selected, data[i]);
         ++onLine;
         if (line.full() != (onLine == lineLength))
             std::abort();
