@@ -25,8 +25,9 @@ public:
     bool wait(double milliseconds = idleMilliseconds);
 
 private:
-    // How long a loop that has no time limit of its own sleeps at most.
-    static constexpr double idleMilliseconds = 20;
+    // How long a loop that has no time limit of its own sleeps at most. Input
+    // and window events wake it; this only bounds a wait nothing ends.
+    static constexpr double idleMilliseconds = 250;
 
     void sleep(std::intptr_t handle, double milliseconds) override;
     void arm(std::intptr_t handle);
