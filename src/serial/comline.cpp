@@ -93,10 +93,8 @@ bool ComLine::checkPresence()
     const auto *device = currentDevice();
     if (!device || !device->vanished())
         return device != nullptr;
-    m_ports.close(m_comNr);
-    m_comNr = 0;
     m_failure = Failure::Vanished;
-    enterState(State::Closed, m_caption);
+    schliessen();
     return false;
 }
 

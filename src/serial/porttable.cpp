@@ -1,6 +1,10 @@
 #include "porttable.h"
 
+#include "portnumbering.h"
+
 namespace brennwerk {
+
+using portnumbering::numberedPorts;
 
 PortTable::PortTable(DeviceMap deviceMap)
     : m_deviceMap(std::move(deviceMap))

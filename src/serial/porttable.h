@@ -1,6 +1,5 @@
 #pragma once
 
-#include "portnumbering.h"
 #include "serialdevice.h"
 
 #include <chrono>
@@ -18,7 +17,6 @@ namespace brennwerk {
 // Each program's main creates one and hands it to its lines.
 class PortTable {
 public:
-    static constexpr int numberedPorts = portnumbering::numberedPorts;
     // The device a numbered port leads to; empty for the platform's own name.
     using DeviceMap = std::function<std::string(int port)>;
 

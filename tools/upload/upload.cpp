@@ -3,6 +3,7 @@
 #include "hexconversion.h"
 #include "hexfile.h"
 #include "intconv.h"
+#include "portnumbering.h"
 #include "programlocations.h"
 #include "comline.h"
 
@@ -40,7 +41,7 @@ PortTable::DeviceMap settingsDeviceMap()
 
 void listPorts(std::ostream &out, const PortTable &ports)
 {
-    for (int port = 1; port <= PortTable::numberedPorts; ++port) {
+    for (int port = 1; port <= portnumbering::numberedPorts; ++port) {
         const std::string device = ports.deviceOfPort(port);
         std::error_code error;
         out << port << '\t' << device << '\t'
