@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 bool RawLine::open(const QString &path, int baud)
 {
@@ -29,6 +30,7 @@ bool RawLine::open(const QString &path, int baud)
 void RawLine::close()
 {
     m_line.reset();
+    m_pending.clear();
 }
 
 bool RawLine::write(const QByteArray &bytes)
@@ -66,16 +68,18 @@ bool RawLine::readSome(QByteArray &into, int timeoutMs)
 
 QByteArray RawLine::read(int count, int timeoutMs)
 {
-    QByteArray bytes;
     const QDeadlineTimer deadline(timeoutMs);
-    while (bytes.size() < count && !deadline.hasExpired() && !m_hungUp)
-        readSome(bytes, int(deadline.remainingTime()));
+    while (m_pending.size() < count && !deadline.hasExpired() && !m_hungUp)
+        readSome(m_pending, int(deadline.remainingTime()));
+    // A byte that came in the same read as the last wanted one is the next read's.
+    const QByteArray bytes = m_pending.left(count);
+    m_pending.remove(0, bytes.size());
     return bytes;
 }
 
 QByteArray RawLine::readUntilQuiet(int quietMs, int timeoutMs)
 {
-    QByteArray bytes;
+    QByteArray bytes = std::exchange(m_pending, {});
     const QDeadlineTimer deadline(timeoutMs);
     bool more = true;
     while (more && !deadline.hasExpired())

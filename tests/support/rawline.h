@@ -12,7 +12,8 @@ public:
     bool open(const QString &path, int baud = 9600);
     void close();
     bool write(const QByteArray &bytes);
-    // Reads until `count` bytes have come or the time is up.
+    // Reads until `count` bytes have come or the time is up; never more
+    // than `count`, the rest stays for the next read.
     QByteArray read(int count, int timeoutMs);
     // Reads until nothing has come for quietMs, or the time is up.
     QByteArray readUntilQuiet(int quietMs, int timeoutMs);
@@ -24,5 +25,7 @@ private:
     bool readSome(QByteArray &into, int timeoutMs);
 
     brennwerk::FileDescriptor m_line;
+    // Read from the line but not yet handed out.
+    QByteArray m_pending;
     bool m_hungUp = false;
 };
