@@ -2,10 +2,10 @@
 # Installs everything the build, the tests and the demo need on Debian 12.
 set -euo pipefail
 packages=(
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config ninja-build
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n
     fonts-liberation fonts-dejavu-core
-    xvfb xauth imagemagick xdotool xdg-utils
+    xvfb xauth imagemagick xdotool xdg-utils unzip
     gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev srecord
     g++-mingw-w64-x86-64-posix wine wine64
     gnumeric libreoffice-calc-nogui

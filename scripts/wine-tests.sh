@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The Windows side under Wine: builds the Qt-free layers with mingw-w64 into
+# The Windows side under Wine: builds for Windows with mingw-w64 into
 # build/windows and runs brennwerk-upload.exe against simulated boards and
-# copies of the Win32 instance host against each other.
+# copies of the Win32 instance host against each other. With the Qt for
+# Windows that scripts/build-qt-windows.sh builds, it builds the window too,
+# packs the zip for Windows users and runs the window's checks
+# (scripts/wine-window-checks.sh) on a virtual X server.
 #
 # Needs the Linux build (brennwerk-board and brennwerk-upload, the peer whose
 # flash dump the Windows upload must equal). Skipped without mingw-w64 or Wine.
@@ -21,12 +24,26 @@ done
 
 started=$(date +%s.%N)
 windows=$build/windows
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+qtWindows=$("$root/scripts/build-qt-windows.sh" --prefix)
+if [ -f "$qtWindows/.complete" ]; then
+    window=yes
+    # Qt's toolchain file finds Qt in its folder and loads ours; Debian's moc
+    # and uic of the same version run on this machine.
+    configuration=(-DCMAKE_TOOLCHAIN_FILE="$qtWindows/lib/cmake/Qt6/qt.toolchain.cmake"
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DBRENNWERK_BUILD_GUI=ON
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+else
+    window=""
+    echo "wine-tests: the window for Windows is not built here; scripts/build-qt-windows.sh builds its Qt once (about 20 minutes)"
+    configuration=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBRENNWERK_BUILD_GUI=OFF)
+fi
 # GCC 12 warns falsely (-Wrestrict) on string concatenation at -O3, so the
 # build uses -O2.
-cmake -S "$root" -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DBRENNWERK_BUILD_GUI=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null \
-    && cmake --build "$windows" -j"$(nproc)" >/dev/null \
-    || { echo "wine-tests: the Windows build failed" >&2; exit 1; }
+cmake -S "$root" -B "$windows" "${configuration[@]}" -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >"$build/windows-build.log" 2>&1 \
+    && cmake --build "$windows" -j"$(nproc)" >>"$build/windows-build.log" 2>&1 \
+    || { tail -n 30 "$build/windows-build.log" >&2; echo "wine-tests: the Windows build failed" >&2; exit 1; }
 uploadExe=$windows/tools/upload/brennwerk-upload.exe
 hostExe=$windows/instance_host.exe
 
@@ -390,6 +407,10 @@ afterKilledCopy() {
     return $result
 }
 check "a new first copy after one was killed" afterKilledCopy
+
+if [ -n "$window" ]; then
+    . "$root/scripts/wine-window-checks.sh"
+fi
 
 finished=$(date +%s.%N)
 echo "wine-tests: $(seconds "$started" "$finished") s in all, $(seconds "$started" "$setupDone") s of it" \

@@ -1,11 +1,10 @@
 #include "portselector.h"
 
+#include "portpresence.h"
 #include "porttable.h"
 
 #include <QAbstractItemView>
-#include <QFileInfo>
 #include <QScrollBar>
-#include <QSerialPortInfo>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <utility>
@@ -27,27 +26,6 @@ protected:
     }
 };
 
-bool sameDevice(const QSerialPortInfo &port, const QString &device, const QString &canonical)
-{
-    if (port.portName() == device || port.systemLocation() == device)
-        return true;
-    return !canonical.isEmpty() && QFileInfo(port.systemLocation()).canonicalFilePath() == canonical;
-}
-
-// Qt lists the serial hardware with its USB description; a device it does not
-// list is there only when it is a pseudo-terminal, since the platform keeps
-// the files of ports without hardware behind them (/dev/ttyS3).
-QString presence(const QString &device, const QList<QSerialPortInfo> &listed)
-{
-    // Symbolic links such as /dev/serial/by-id/... lead to the listed name.
-    const QString canonical = QFileInfo(device).canonicalFilePath();
-    for (const QSerialPortInfo &port : listed)
-        if (sameDevice(port, device, canonical))
-            return port.description().isEmpty() ? QStringLiteral("vorhanden") : port.description();
-    return canonical.startsWith(QStringLiteral("/dev/pts/")) ? QStringLiteral("vorhanden")
-                                                           : QStringLiteral("nicht vorhanden");
-}
-
 } // namespace
 
 PortSelector::PortSelector(QWidget *parent)
@@ -64,10 +42,10 @@ void PortSelector::refreshDevices()
 {
     if (!m_ports)
         return;
-    const QList<QSerialPortInfo> listed = QSerialPortInfo::availablePorts();
+    const PortPresence presence;
     for (int i = 0; i < count(); ++i) {
         const QString device = QString::fromStdString(m_ports->deviceOfPort(i + 1));
-        setItemData(i, device + QStringLiteral(" (") + presence(device, listed) + QStringLiteral(")"), deviceRole);
+        setItemData(i, presence.describe(i + 1, device), deviceRole);
     }
 }
 

@@ -13,7 +13,8 @@ class PortTable;
 class PortSelector : public QComboBox {
     Q_OBJECT
 public:
-    // An item's device and its presence, e.g. "/dev/ttyS3 (nicht vorhanden)".
+    // An item's device and its presence, e.g. "/dev/ttyS3 (nicht vorhanden)"; on
+    // Windows only the presence when the number reaches the COM port of its name.
     static constexpr int deviceRole = Qt::UserRole + 1;
 
     explicit PortSelector(QWidget *parent = nullptr);

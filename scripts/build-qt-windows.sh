@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds Qt Core, Gui and Widgets for 64-bit Windows from the source of the Qt
+# that Debian ships, with mingw-w64, once: later runs find it in the cache and
+# do nothing. The window's Windows build (scripts/wine-tests.sh) uses it.
+#
+# The source comes through apt with a private source list and state folder,
+# so the machine's apt configuration stays as it is.
+#
+# --prefix only prints the folder where that Qt lies (or will lie).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+# The same version as Debian's Qt, whose tools (moc, uic) the build uses.
+qtVersion() {
+    dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null \
+        || apt-cache policy qt6-base-dev | awk '/Candidate:/ { print $2; exit }'
+}
+version=$(qtVersion)
+upstream=${version%%+*}
+cache=${BRENNWERK_QT_WINDOWS:-${XDG_CACHE_HOME:-$HOME/.cache}/brennwerk/qt-$upstream-mingw-w64}
+if [ "${1:-}" = --prefix ]; then
+    echo "$cache"
+    exit 0
+fi
+"$root/scripts/setup-debian.sh"
+version=$(qtVersion)
+if [ -f "$cache/.complete" ]; then
+    echo "build-qt-windows: Qt $upstream for Windows is in $cache"
+    exit 0
+fi
+echo "build-qt-windows: building Qt $upstream for Windows into $cache;" \
+    "this takes about 20 minutes on 2 cores (a few minutes more for the download)"
+started=$(date +%s)
+
+# Source and build stay until Qt is installed, so a run that was stopped
+# goes on where it ended.
+work=$cache.work
+apt=("-o" "Dir::Etc::SourceList=$work/apt/sources.list" "-o" "Dir::Etc::SourceParts=/nonexistent"
+    "-o" "Dir::State=$work/apt/state" "-o" "Dir::Cache=$work/apt/cache"
+    "-o" "Debug::NoLocking=1" "-o" "APT::Sandbox::User=root")
+mkdir -p "$work/apt/state/lists/partial" "$work/apt/cache/archives/partial" "$work/source"
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+{
+    echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main"
+    echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main"
+    echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main"
+} >"$work/apt/sources.list"
+if [ ! -d "$work/source/qtbase" ]; then
+    apt-get "${apt[@]}" -qq update
+    (cd "$work/source" && apt-get "${apt[@]}" -qq --download-only source "qt6-base=$version" >/dev/null \
+        && dpkg-source --no-check -x ./*.dsc qtbase.partial >/dev/null 2>&1 && mv qtbase.partial qtbase)
+fi
+
+# Debian's Qt tools (moc, rcc, uic) of the same version stand in as host tools.
+# Debian's source leaves out the tablet header wintab.h, hence no tablet events.
+cmake -S "$work/source/qtbase" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_EXE_LINKER_FLAGS= \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$cache" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF \
+    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
+    -DFEATURE_testlib=ON -DFEATURE_tabletevent=OFF >"$work/configure.log" 2>&1 \
+    || { tail -n 40 "$work/configure.log" >&2; exit 1; }
+cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 \
+    || { grep -B2 -A12 -m3 'error:' "$work/build.log" >&2; echo "build-qt-windows: see $work/build.log" >&2; exit 1; }
+rm -rf "$cache"
+cmake --install "$work/build" >/dev/null
+touch "$cache/.complete"
+rm -rf "$work"
+echo "build-qt-windows: done in $((($(date +%s) - started) / 60)) minutes"

@@ -1,0 +1,169 @@
+# The window for Windows under Wine, sourced by scripts/wine-tests.sh after
+# its own checks: it uses that script's prefix, port map, boards and check
+# functions. Wine draws with its X11 driver on a virtual X server here.
+#
+# The window's pictures and what the checks wrote go to build/wine/run/window.
+
+windowWork=$work/window
+mkdir -p "$windowWork"
+
+# The zip for Windows users, unpacked as a user would: everything below runs
+# with its DLLs and plugins.
+packWindows() {
+    rm -f "$windows"/brennwerk-*-windows-x64.zip
+    (cd "$windows" && cpack -G ZIP >"$windowWork/cpack.log" 2>&1) || { detail="cpack failed"; return 1; }
+    local zip
+    zip=$(ls "$windows"/brennwerk-*-windows-x64.zip) || return 1
+    rm -rf "$windowWork/unpacked"
+    mkdir -p "$windowWork/unpacked"
+    (cd "$windowWork/unpacked" && unzip -q "$zip") || return 1
+    unpacked=$(ls -d "$windowWork/unpacked"/brennwerk-*-windows-x64)
+    local file missing=""
+    for file in brennwerk.exe brennwerk-upload.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll qt.conf LIESMICH.txt \
+        platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_de.qm \
+        libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+        [ -f "$unpacked/$file" ] || missing="$missing $file"
+    done
+    detail="missing:$missing"
+    [ -z "$missing" ] && x86_64-w64-mingw32-objdump -h "$unpacked/brennwerk.exe" | grep -q '\.rsrc'
+}
+check "the zip for Windows holds the programs, Qt, its plugins and translation, the runtime" packWindows
+[ -n "${unpacked:-}" ] || { echo "FAIL  no unpacked zip, the window checks stop here"; failed=$((failed + 1)); return; }
+
+# A virtual X server for Wine's X11 driver, instead of the null driver.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$windowWork/display" 2>/dev/null &
+boards+=($!)
+for _ in $(seq 100); do
+    [ -s "$windowWork/display" ] && break
+    sleep 0.1
+done
+export DISPLAY=:$(cat "$windowWork/display")
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null 2>&1
+wineserver -k >/dev/null 2>&1
+wineserver -w >/dev/null 2>&1
+wineserver -p >/dev/null 2>&1
+
+# The test programs find Qt's DLLs and plugins where a user has them.
+export WINEPATH=$(windowsPath "$unpacked")
+export QT_PLUGIN_PATH=$(windowsPath "$unpacked")
+
+windowFreeTests() {
+    ctest --test-dir "$windows" --output-on-failure >"$windowWork/ctest.log" 2>&1
+    local code=$?
+    detail=$(grep -E 'tests passed|Failed|\*\*\*' "$windowWork/ctest.log" | head -n 5 | tr '\n' ' ')
+    return $code
+}
+check "the window-free tests under Wine" windowFreeTests
+
+# Paint and the PDF viewer: stand-ins that write down their command line.
+drive=$WINEPREFIX/drive_c
+cp "$windows/commandrecorder.exe" "$drive/windows/mspaint.exe"
+cp "$windows/commandrecorder.exe" "$drive/windows/pdfleser.exe"
+{
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Classes\\.pdf]\n@="Brennwerk.Pruefung.pdf"\n\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Classes\\Brennwerk.Pruefung.pdf\\shell\\open\\command]\n'
+    printf '@="C:\\\\windows\\\\pdfleser.exe \\"%%1\\""\n'
+} >"$windowWork/pdf.reg"
+wine regedit /S "$(windowsPath "$windowWork/pdf.reg")" >/dev/null 2>&1
+
+# windowCheck SLOT: one test function of window_check.exe against the boards.
+windowCheck() {
+    local slot=$1
+    BRENNWERK_CHECK_BOOTLOADER=3 BRENNWERK_CHECK_WRONG_ECHO=4 BRENNWERK_CHECK_ECHO=5 BRENNWERK_CHECK_CALIBRATION=6 \
+        BRENNWERK_CHECK_HEX="$(windowsPath "$blink")" BRENNWERK_CHECK_OUTPUT="$(windowsPath "$windowWork")" \
+        BRENNWERK_CHECK_RECORD="$(windowsPath "$windowWork/record.txt")" \
+        wine "$windows/window_check.exe" "$slot" >"$windowWork/$slot.log" 2>&1
+    local code=$?
+    detail=$(tr -d '\r' <"$windowWork/$slot.log" | grep -aE '^(FAIL|QWARN|   Loc|   Actual|   Expected)' | head -n 6 | tr '\n' ' ')
+    return $code
+}
+
+# The terminal's and the calibration's boards stay for all checks; each
+# upload gets a fresh bootloader.
+"$board" --role=echo --link "$ports/com5" </dev/null >"$windowWork/echo.out" 2>&1 &
+boards+=($!)
+"$board" --role=calibration --answer-after=5 --link "$ports/com6" </dev/null >"$windowWork/calibration.out" 2>&1 &
+boards+=($!)
+for _ in $(seq 100); do
+    [ -e "$ports/com5" ] && [ -e "$ports/com6" ] && break
+    sleep 0.1
+done
+
+check "window: the three pages on screen (pictures in $windowWork)" windowCheck pages
+uploadInWindow() {
+    startBoard "$windowWork/bootloader" 3 || { detail="board did not start"; return 1; }
+    windowCheck uploadConfirmed
+    local code=$?
+    stopBoard
+    [ $code = 0 ] || return 1
+    cmp -s "$work/blink/linux/dump.hex" "$windowWork/bootloader/dump.hex" \
+        || { detail="the flash differs from the Linux upload's"; return 1; }
+}
+checkExchange "window: blink.hex with the tick, the flash as the Linux upload's" uploadInWindow
+crossInWindow() {
+    startBoard "$windowWork/wrong-echo" 4 --fault echo-wrong=0:0 || { detail="board did not start"; return 1; }
+    windowCheck wrongEchoGivesTheCross
+    local code=$?
+    stopBoard
+    return $code
+}
+checkExchange "window: a wrong echo gives the cross" crossInWindow
+exportedValues() {
+    windowCheck terminal || return 1
+    ssconvert "$windowWork/werte.xls" "$windowWork/werte.csv" >/dev/null 2>&1 \
+        || { detail="ssconvert cannot read the export"; return 1; }
+    detail="ssconvert read: $(tr '\n' ' ' <"$windowWork/werte.csv")"
+    [ "$(tr -d '\r' <"$windowWork/werte.csv")" = $'71,114,252\n223,101,200\n13,,' ]
+}
+checkExchange "window: terminal text, number and CR in three forms, the export read by ssconvert" exportedValues
+checkExchange "window: the calibration counts until the chip answers" windowCheck calibration
+check "window: Paint and the shell open the documents" windowCheck documents
+
+# --- the program from the zip, started as a person starts it --------------
+
+person=$windowWork/person
+rm -rf "$person" "$windowWork/elsewhere"
+cp -r "$unpacked" "$person"
+mkdir -p "$windowWork/elsewhere"
+cp "$blink" "$windowWork/elsewhere/anderes.hex"
+
+# waitForTitle TITLE: a window of that name on the X server.
+waitForTitle() {
+    local _
+    for _ in $(seq 300); do
+        xdotool search --name "^$(printf '%s' "$1" | sed 's/[][\.*^$]/\\&/g')\$" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    detail="no window '$1'"
+    return 1
+}
+firstPid=""
+startsWithFile() {
+    (cd "$windowWork/elsewhere" && exec wine "$person/brennwerk.exe" "$(windowsPath "$blink")") \
+        >"$windowWork/first.out" 2>&1 &
+    firstPid=$!
+    waitForTitle "Brennwerk [blink.hex]" || return 1
+    sleep 1
+    import -window root "$windowWork/zip-window.png"
+}
+check "zip: brennwerk.exe starts with the file in its title" startsWithFile
+handsOffARelativeName() {
+    local code
+    (cd "$windowWork/elsewhere" && timeout 30 wine "$person/brennwerk.exe" anderes.hex) >"$windowWork/second.out" 2>&1
+    code=$?
+    [ $code = 0 ] || { detail="the second copy ended with $code"; return 1; }
+    waitForTitle "Brennwerk [anderes.hex]"
+}
+check "zip: a second copy hands a relative name from another folder to the first" handsOffARelativeName
+keepsItsSettings() {
+    wine taskkill /im brennwerk.exe >/dev/null 2>&1
+    local _
+    for _ in $(seq 100); do
+        kill -0 "$firstPid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$firstPid" 2>/dev/null && { detail="the window did not close"; return 1; }
+    detail="brennwerk.ini: $(tr '\r\n' '  ' <"$person/brennwerk.ini" 2>/dev/null)"
+    grep -aqi '^com=' "$person/brennwerk.ini"
+}
+check "zip: closed, it keeps its port in brennwerk.ini beside the program" keepsItsSettings

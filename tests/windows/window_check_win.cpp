@@ -1,0 +1,266 @@
+// The window on Windows against simulated boards behind COM ports. Under
+// Wine, scripts/wine-tests.sh maps the ports to the boards' pseudo-terminals
+// and names them here through the environment:
+//   BRENNWERK_CHECK_BOOTLOADER  port of a board with its bootloader
+//   BRENNWERK_CHECK_WRONG_ECHO  port of a bootloader that echoes one byte wrong
+//   BRENNWERK_CHECK_ECHO        port of a board that echoes what it gets
+//   BRENNWERK_CHECK_CALIBRATION port of a board answering the calibration
+//   BRENNWERK_CHECK_HEX         the program to upload
+//   BRENNWERK_CHECK_OUTPUT      folder for the pictures of the pages and the export
+//   BRENNWERK_CHECK_RECORD      the file where the stand-ins for Paint and the
+//                               PDF viewer write the command line they got
+// The script checks the boards' flash and the exported file afterwards.
+
+#include "com.h"
+#include "intedit.h"
+#include "support/windowfixture.h"
+#include "terminalpage.h"
+#include "toolspage.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <utility>
+
+namespace {
+
+int portFrom(const char *variable)
+{
+    bool ok = false;
+    const int port = qEnvironmentVariable(variable).toInt(&ok);
+    if (!ok)
+        qFatal("%s names no port", variable);
+    return port;
+}
+
+QString outputPath(const QString &name)
+{
+    return QDir(qEnvironmentVariable("BRENNWERK_CHECK_OUTPUT")).filePath(name);
+}
+
+} // namespace
+
+class WindowCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<WindowFixture>();
+        for (const char *variable : {"BRENNWERK_CHECK_BOOTLOADER", "BRENNWERK_CHECK_WRONG_ECHO", "BRENNWERK_CHECK_ECHO",
+                                     "BRENNWERK_CHECK_CALIBRATION"}) {
+            const int port = portFrom(variable);
+            m_fixture->mapPort(port, QStringLiteral("COM%1").arg(port));
+        }
+    }
+
+    void cleanup()
+    {
+        m_fixture.reset();
+    }
+
+    // Each page as the screen shows it, for a person to look at.
+    void pages()
+    {
+        start("BRENNWERK_CHECK_BOOTLOADER", {qEnvironmentVariable("BRENNWERK_CHECK_HEX")});
+        QCOMPARE(window().windowTitle(), QStringLiteral("Brennwerk [%1]").arg(QFileInfo(hexFile()).fileName()));
+        auto *pages = m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"));
+        const QStringList names{"upload", "terminal", "kalibrierung"};
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            QTest::qWait(300);
+            QVERIFY(window().grab().save(outputPath(QStringLiteral("page-%1.png").arg(names.value(page)))));
+        }
+    }
+
+    void uploadConfirmed()
+    {
+        start("BRENNWERK_CHECK_BOOTLOADER", {hexFile()});
+        const QList<ShownBox> boxes = upload();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+        QVERIFY(image(QStringLiteral("Image1"))->isVisible());
+        QVERIFY(!image(QStringLiteral("Image2"))->isVisible());
+    }
+
+    void wrongEchoGivesTheCross()
+    {
+        start("BRENNWERK_CHECK_WRONG_ECHO", {hexFile()});
+        const QList<ShownBox> boxes = upload();
+        QVERIFY(!image(QStringLiteral("Image1"))->isVisible());
+        QVERIFY(image(QStringLiteral("Image2"))->isVisible());
+        QVERIFY2(image(QStringLiteral("Image2"))->toolTip().startsWith(QStringLiteral("Echo falsch")),
+                 qPrintable(image(QStringLiteral("Image2"))->toolTip()));
+        for (const ShownBox &box : boxes)
+            QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    }
+
+    // Text, a number and CR go out; the echo comes back in each form; the
+    // values are saved as a workbook for the script to read.
+    void terminal()
+    {
+        start("BRENNWERK_CHECK_ECHO");
+        m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        const QString view = QStringLiteral("Memo2");
+        QVERIFY(receiving(QStringLiteral("RadioText"), [this] { send(QStringLiteral("SendeTextEdit"), "Grüße"); },
+                          [&] { return text(view) == QStringLiteral("Grüße\n"); }));
+        QVERIFY(receiving(QStringLiteral("RadioDezimal"), [this] { send(QStringLiteral("SendeZahlEdit"), "200"); },
+                          [&] { return text(view) == QStringLiteral("Grüße\n200 \n"); }));
+        QVERIFY(receiving(QStringLiteral("RadioHex"), [this] { m_fixture->click(QStringLiteral("SendeCRBtn")); },
+                          [&] { return text(view) == QStringLiteral("Grüße\n200 \n0D  \n"); }));
+        const std::vector<std::uint8_t> expected{'G', 'r', 0xFC, 0xDF, 'e', 200, 13};
+        QCOMPARE(window().terminalPage().empfangsListe(), expected);
+
+        QStringList seen;
+        QTimer answering;
+        answering.setInterval(5);
+        connect(&answering, &QTimer::timeout, [&seen] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal->property("answered").toBool())
+                return;
+            modal->setProperty("answered", true);
+            if (auto *columns = qobject_cast<QInputDialog *>(modal)) {
+                columns->setTextValue(QStringLiteral("3"));
+                columns->accept();
+            } else if (auto *save = qobject_cast<QFileDialog *>(modal)) {
+                for (auto *button : save->findChildren<QPushButton *>())
+                    seen << button->text();
+                save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(outputPath("werte.xls"));
+                QMetaObject::invokeMethod(save, "accept", Qt::QueuedConnection);
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                seen << box->text();
+                box->buttons().constFirst()->click();
+            }
+        });
+        answering.start();
+        QTest::mouseClick(m_fixture->control<QPushButton>(QStringLiteral("SpeichernBtn")), Qt::LeftButton);
+        answering.stop();
+        // Qt's own dialogs speak German.
+        QVERIFY2(seen.contains(QStringLiteral("Abbrechen")), qPrintable(seen.join(", ")));
+        QVERIFY(QFileInfo::exists(outputPath("werte.xls")));
+    }
+
+    void calibration()
+    {
+        start("BRENNWERK_CHECK_CALIBRATION");
+        const QList<ShownBox> boxes = closingMessageBoxes([this] {
+            m_fixture->click(QStringLiteral("CalBtn"));
+            QVERIFY(waitUntil([this] { return !window().toolsPage().Timer1()->isActive(); }, 20000));
+        });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("Kalibrierung beendet"));
+        const int counted = m_fixture->control<TIntEdit>(QStringLiteral("Osccaledit"))->Number();
+        // The board answers the fifth probe; a late answer counts one more.
+        QVERIFY2(counted >= 4 && counted <= 6, qPrintable(QString::number(counted)));
+    }
+
+    // The pictures go to Paint, the data sheet to the program the shell
+    // has for PDF files; stand-ins write down what they were given.
+    void documents()
+    {
+        start("BRENNWERK_CHECK_ECHO");
+        for (const char *name : {"bestueckbild.jpg", "verdrahtbild.jpg", "chipblatt.pdf"}) {
+            QFile document(m_fixture->filePath(QString::fromLatin1(name)));
+            QVERIFY(document.open(QIODevice::WriteOnly));
+        }
+        const QString folder = QDir::toNativeSeparators(m_fixture->folder() + '/');
+        const QStringList expected{"mspaint.exe \"" + folder + "bestueckbild.jpg\"",
+                                   "mspaint.exe  \"" + folder + "verdrahtbild.jpg\"",
+                                   folder + "chipblatt.pdf"};
+        QFile record(qEnvironmentVariable("BRENNWERK_CHECK_RECORD"));
+        const QStringList buttons{"Lageplanbtn", "SchaltskizzeBtn", "DatenblattBtn"};
+        for (int i = 0; i < buttons.size(); ++i) {
+            record.remove();
+            const QList<ShownBox> boxes = closingMessageBoxes([&] { m_fixture->click(buttons[i]); });
+            QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+            QVERIFY2(waitUntil([&record] { return record.exists() && record.size() > 0; }), qPrintable(buttons[i]));
+            QVERIFY(record.open(QIODevice::ReadOnly));
+            const QString line = QString::fromLocal8Bit(record.readAll()).trimmed();
+            record.close();
+            QVERIFY2(line.endsWith(expected[i], Qt::CaseInsensitive), qPrintable(line));
+        }
+    }
+
+private:
+    void start(const char *portVariable, const QStringList &parameters = {})
+    {
+        const int port = portFrom(portVariable);
+        m_fixture->rememberPort(port);
+        const QList<ShownBox> boxes = m_fixture->start(parameters);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+        QCOMPARE(m_fixture->com()->comNr(), port);
+    }
+
+    static QString hexFile() { return qEnvironmentVariable("BRENNWERK_CHECK_HEX"); }
+
+    QList<ShownBox> upload()
+    {
+        m_fixture->click(QStringLiteral("UebernehmenBtn"));
+        return closingMessageBoxes([this] {
+            QTest::mouseClick(m_fixture->control<QPushButton>(QStringLiteral("UebertragenBtn")), Qt::LeftButton);
+        });
+    }
+
+    // A receive run in one form: what the user does once it runs, ended
+    // with the stop once the view shows what was awaited.
+    bool receiving(const QString &form, const std::function<void()> &action, const std::function<bool()> &shown)
+    {
+        m_fixture->click(form);
+        bool acted = false;
+        bool seen = false;
+        QDeadlineTimer deadline(10000);
+        QTimer steps;
+        steps.setInterval(10);
+        connect(&steps, &QTimer::timeout, [&] {
+            if (!std::exchange(acted, true)) {
+                action();
+                return;
+            }
+            seen = shown();
+            if (seen || deadline.hasExpired()) {
+                steps.stop();
+                m_fixture->click(QStringLiteral("EmpfangBtn"));
+            }
+        });
+        steps.start();
+        // The run holds this click until its stop.
+        m_fixture->click(QStringLiteral("EmpfangBtn"));
+        if (!seen)
+            qWarning("the view shows: %s", qPrintable(text(QStringLiteral("Memo2"))));
+        return seen;
+    }
+
+    void send(const QString &field, const QString &value)
+    {
+        auto *edit = m_fixture->control<QLineEdit>(field);
+        edit->clear();
+        QTest::keyClicks(edit, value);
+        m_fixture->click(field == QLatin1String("SendeTextEdit") ? QStringLiteral("SendeTextBtn")
+                                                                 : QStringLiteral("SendeZahlBtn"));
+    }
+
+    QString text(const QString &name) const { return m_fixture->control<QPlainTextEdit>(name)->toPlainText(); }
+    QLabel *image(const QString &name) const { return m_fixture->control<QLabel>(name); }
+    TForm1 &window() const { return m_fixture->window(); }
+
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+int main(int argc, char *argv[])
+{
+    // Qt's own file dialog, which a test can fill in; the program shows the system's.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication application(argc, argv);
+    WindowCheck check;
+    return QTest::qExec(&check, argc, argv);
+}
+
+#include "window_check_win.moc"
