@@ -320,11 +320,13 @@ waitForLine() { # file line
     detail="no line '$2' in $1"
     return 1
 }
-# later NAME ARGUMENTS...: a later copy; it must hand off, end with 0 and print nothing.
+# later NAME ARGUMENTS...: a later copy, started in $laterFolder (the work
+# folder when unset); it must hand off, end with 0 and print nothing. One that
+# waits for the first copy beyond any reason is stopped (exit 124).
 later() {
     local name=$1
     shift
-    wine "$hostExe" "$@" </dev/null >"$work/$name.out" 2>&1
+    (cd "${laterFolder:-$work}" && timeout 60 wine "$hostExe" "$@") </dev/null >"$work/$name.out" 2>&1
     local code=$?
     [ "$code" = 0 ] && [ ! -s "$work/$name.out" ] \
         || { detail="later copy $name: exit $code, $(head -c 200 "$work/$name.out" | tr '\n' ' ')"; return 1; }
@@ -344,17 +346,59 @@ handsOff() { # expected text, then the later copy's arguments
 check "hand-off of a file" handsOff 'C:\Daten\blink.hex' 'C:\Daten\blink.hex'
 check "hand-off without an argument" handsOff ''
 check "hand-off with blanks" handsOff 'C:\Eigene Dateien\mein programm.hex' 'C:\Eigene Dateien\mein programm.hex'
-check "hand-off of the first of three arguments" handsOff 'erste.hex' 'erste.hex' 'zweite.hex' 'dritte.hex'
+check "hand-off of the first of three arguments" handsOff 'C:\erste.hex' 'C:\erste.hex' 'zweite.hex' 'dritte.hex'
 # The argument travels in the ANSI code page (1252 here).
 umlauts='C:\Übungen\Läufer ß.hex'
 check "hand-off with umlauts" handsOff "$(printf '%s' "$umlauts" | iconv -f UTF-8 -t CP1252)" "$umlauts"
+
+# A relative name travels as the absolute path in the later copy's folder, in
+# the ANSI code page, not as the bare name the first copy would resolve in its own.
+relativeName() {
+    local folder="$work/Übung 2"
+    mkdir -p "$folder"
+    laterFolder=$folder handsOff "$(printf '%s' "$(windowsPath "$folder/prog.hex")" | iconv -f UTF-8 -t CP1252)" prog.hex
+}
+check "hand-off of a relative name from another folder" relativeName
+
+# The first copy replies before its callback runs: later copies end while the
+# callback's box is open, and what they handed over comes in turn once it closes.
+busyFirstCopy() {
+    startHost first
+    waitForLine "$work/first.out" running && echo box >&"$hostInput" && waitForLine "$work/first.out" armed \
+        && later boxed 'C:\fehlt.hex' && waitForLine "$work/first.out" 'received:C:\fehlt.hex' \
+        && later second 'C:\erste.hex' && later third 'C:\zweite.hex' \
+        && [ "$(received first)" = 'received:C:\fehlt.hex' ] \
+        && echo close >&"$hostInput" && waitForLine "$work/first.out" 'received:C:\zweite.hex'
+    local result=$?
+    endHost
+    local order
+    order=$(grep -a '^received:\|^closed:' "$work/first.out" | tr '\n' ' ')
+    [ "$result" = 0 ] || return 1
+    detail="order: $order"
+    [ "$order" = 'received:C:\fehlt.hex closed:C:\fehlt.hex received:C:\erste.hex received:C:\zweite.hex ' ]
+}
+check "hand-offs while a box is open: answered at once, delivered in turn after it" busyFirstCopy
+
+# A first copy that takes no messages: the later copy gives up after its bounded
+# wait and says so with exit code 1 instead of waiting or ending quietly.
+unansweredHandOff() {
+    startHost first INSTANCE_HOST_SERVE_DELAY_MS=10000
+    waitForLine "$work/first.out" started || { endHost; return 1; }
+    wine "$hostExe" 'C:\stumm.hex' </dev/null >"$work/stumm.out" 2>"$work/stumm.err"
+    local code=$?
+    endHost
+    detail="exit $code, '$(tr -d '\r' <"$work/stumm.err")', output '$(head -c 100 "$work/stumm.out")'"
+    [ "$code" = 1 ] && [ ! -s "$work/stumm.out" ] && [ "$(tr -d '\r' <"$work/stumm.err")" = \
+        'Die Datei C:\stumm.hex konnte nicht an das laufende Brennwerk weitergegeben werden: es hat nicht innerhalb von 5 s geantwortet' ]
+}
+check "an unanswered hand-off ends with exit 1 and the reason" unansweredHandOff
 
 severalAtOnce() {
     startHost first
     waitForLine "$work/first.out" running || { endHost; return 1; }
     local pids=() n
     for n in 1 2 3 4; do
-        wine "$hostExe" "kopie$n.hex" </dev/null >"$work/kopie$n.out" 2>&1 &
+        wine "$hostExe" "C:\\kopie$n.hex" </dev/null >"$work/kopie$n.out" 2>&1 &
         pids+=($!)
     done
     local result=0
@@ -362,7 +406,7 @@ severalAtOnce() {
         wait "${pids[n - 1]}" && [ ! -s "$work/kopie$n.out" ] || result=1
     done
     for n in 1 2 3 4; do
-        waitForLine "$work/first.out" "received:kopie$n.hex" || result=1
+        waitForLine "$work/first.out" "received:C:\\kopie$n.hex" || result=1
     done
     endHost
     [ $result = 0 ] && [ "$(received first | wc -l)" = 4 ]
@@ -372,8 +416,8 @@ check "four copies at once" severalAtOnce
 # The later copy's message waits until the first copy takes messages.
 beforeMessageLoop() {
     startHost first INSTANCE_HOST_SERVE_DELAY_MS=3000
-    waitForLine "$work/first.out" started && later second wartet.hex \
-        && waitForLine "$work/first.out" "received:wartet.hex"
+    waitForLine "$work/first.out" started && later second 'C:\wartet.hex' \
+        && waitForLine "$work/first.out" 'received:C:\wartet.hex'
     local result=$?
     endHost
     return $result
@@ -383,10 +427,10 @@ check "hand-off before the message loop runs" beforeMessageLoop
 # Before the callback is set the text is only stored.
 beforeCallback() {
     startHost first INSTANCE_HOST_LATE=1
-    waitForLine "$work/first.out" running && later second frueh.hex \
-        && echo callback >&"$hostInput" && waitForLine "$work/first.out" "stored:frueh.hex" \
-        && [ -z "$(received first)" ] && later third danach.hex \
-        && waitForLine "$work/first.out" "received:danach.hex"
+    waitForLine "$work/first.out" running && later second 'C:\frueh.hex' \
+        && echo callback >&"$hostInput" && waitForLine "$work/first.out" 'stored:C:\frueh.hex' \
+        && [ -z "$(received first)" ] && later third 'C:\danach.hex' \
+        && waitForLine "$work/first.out" 'received:C:\danach.hex'
     local result=$?
     endHost
     return $result
@@ -400,8 +444,8 @@ afterKilledCopy() {
     kill -KILL "$hostPid"
     endHost
     startHost first
-    waitForLine "$work/first.out" running && later second nach.hex \
-        && waitForLine "$work/first.out" "received:nach.hex"
+    waitForLine "$work/first.out" running && later second 'C:\nach.hex' \
+        && waitForLine "$work/first.out" 'received:C:\nach.hex'
     local result=$?
     endHost
     return $result

@@ -20,6 +20,10 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     InstanceManager::serve();
     InstanceHost::setCallbackUnlessLate();
+    InstanceHost::setBoxLoop([] {
+        while (InstanceHost::boxOpen())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
 
     std::string input;
     QSocketNotifier inputNotifier(STDIN_FILENO, QSocketNotifier::Read);

@@ -22,9 +22,21 @@ void report(const char *kind)
     std::fflush(stdout);
 }
 
+bool boxForNextHandOff = false;
+bool boxIsOpen = false;
+void (*boxLoop)() = nullptr;
+
 void setCallback()
 {
-    InstanceManager::OnSecondInstance = [] { report("received"); };
+    InstanceManager::OnSecondInstance = [] {
+        report("received");
+        if (!boxForNextHandOff)
+            return;
+        boxForNextHandOff = false;
+        boxIsOpen = true;
+        boxLoop();
+        report("closed");
+    };
 }
 
 int environmentNumber(const char *name)
@@ -79,11 +91,27 @@ bool obey(std::string &input, const char *data, std::size_t size)
         if (line == "callback") {
             report("stored");
             setCallback();
+        } else if (line == "box") {
+            boxForNextHandOff = true;
+            std::puts("armed");
+            std::fflush(stdout);
+        } else if (line == "close") {
+            boxIsOpen = false;
         } else if (line == "quit") {
             return false;
         }
     }
     return true;
+}
+
+void setBoxLoop(void (*runBox)())
+{
+    boxLoop = runBox;
+}
+
+bool boxOpen()
+{
+    return boxIsOpen;
 }
 
 } // namespace InstanceHost

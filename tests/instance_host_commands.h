@@ -3,9 +3,12 @@
 //
 // Output lines: "started" once the start-up check let this copy go on, "running"
 // once the event loop runs, "received:<text>" for every
-// hand-off, "stored:<text>" when the callback is set late.
+// hand-off, "stored:<text>" when the callback is set late, "armed" once "box"
+// was taken, "closed:<text>" when the box of that hand-off closes.
 // Input lines: "callback" sets OnSecondInstance (with INSTANCE_HOST_LATE=1 it is not
-// set before), "quit" or the end of input ends the program normally.
+// set before); "box" makes the callback of the next hand-off wait in a nested event
+// loop, as a message box does, until the line "close" comes; "quit" or the end of
+// input ends the program normally.
 // INSTANCE_HOST_SERVE_DELAY_MS delays the event loop after the start-up check;
 // INSTANCE_HOST_END_DELAY_MS delays the end after the finalisation, as a program that
 // takes its time to shut down.
@@ -33,5 +36,9 @@ void reportRunning();
 
 // Appends input and obeys every whole line in it; false once "quit" came.
 bool obey(std::string &input, const char *data, std::size_t size);
+
+// The host's nested event loop for a box: it runs until boxOpen() is false.
+void setBoxLoop(void (*runBox)());
+bool boxOpen();
 
 } // namespace InstanceHost

@@ -33,6 +33,31 @@ void readInput(DWORD mainThread)
     PostThreadMessageA(mainThread, inputEndMessage, 0, 0);
 }
 
+std::string input;
+bool running = true;
+
+// One message of the thread's queue, in the main loop or in a box's.
+void handle(const MSG &message)
+{
+    if (message.hwnd != nullptr) {
+        DispatchMessageA(&message);
+    } else if (message.message == runningMessage) {
+        InstanceHost::reportRunning();
+    } else if (message.message == inputMessage) {
+        const std::unique_ptr<std::string> chunk(reinterpret_cast<std::string *>(message.lParam));
+        running = InstanceHost::obey(input, chunk->data(), chunk->size());
+    } else if (message.message == inputEndMessage) {
+        running = false;
+    }
+}
+
+void runBox()
+{
+    MSG message;
+    while (InstanceHost::boxOpen() && GetMessageA(&message, nullptr, 0, 0) > 0)
+        handle(message);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -45,27 +70,16 @@ int main(int argc, char **argv)
 
     InstanceManager::serve();
     InstanceHost::setCallbackUnlessLate();
+    InstanceHost::setBoxLoop(runBox);
 
     // The thread has its queue since the hidden window exists.
     PostThreadMessageA(GetCurrentThreadId(), runningMessage, 0, 0);
     std::thread reader(readInput, GetCurrentThreadId());
     reader.detach();
 
-    std::string input;
     MSG message;
-    bool running = true;
-    while (running && GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (message.hwnd != nullptr) {
-            DispatchMessageA(&message);
-        } else if (message.message == runningMessage) {
-            InstanceHost::reportRunning();
-        } else if (message.message == inputMessage) {
-            const std::unique_ptr<std::string> chunk(reinterpret_cast<std::string *>(message.lParam));
-            running = InstanceHost::obey(input, chunk->data(), chunk->size());
-        } else if (message.message == inputEndMessage) {
-            running = false;
-        }
-    }
+    while (running && GetMessageA(&message, nullptr, 0, 0) > 0)
+        handle(message);
     InstanceManager::finalise();
     return 0;
 }

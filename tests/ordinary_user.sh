@@ -103,6 +103,8 @@ as_user "$prefix/bin/brennwerk-upload" "$hex" "$device" 2>"$work/refused"
 code=$?
 set -e
 [ "$code" -eq 4 ] || fail "a device without permission: exit $code instead of 4: $(cat "$work/refused")"
+grep -q "keine Berechtigung für $device" "$work/refused" \
+    || fail "a device without permission: the reason is not the permission: $(tail -1 "$work/refused")"
 echo "ok: refused: $(tail -1 "$work/refused")"
 
 # The same device with permission opens, so the refusal came from the permission.

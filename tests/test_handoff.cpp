@@ -1,14 +1,18 @@
+#include "filelock_unix.h"
 #include "instancemanager.h"
 #include "mainform.h"
 #include "support/windowfixture.h"
 #include "uploadpage.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 // The window of this process is the first copy; later copies are the real
 // program started beside it.
@@ -96,6 +100,58 @@ private slots:
         QCOMPARE(m_fixture->window().windowTitle(), QString("Brennwerk"));
     }
 
+    // Hand-offs that come while the box of an earlier one is open are answered at
+    // once and loaded in turn after it closes; the last one stays shown.
+    void busyWindowTakesFilesInTurn()
+    {
+        const QString last = m_fixture->filePath("zuletzt.hex");
+        QFile::remove(last);
+        QVERIFY(QFile::copy(BRENNWERK_TEST_DATA "/blink.hex", last));
+        QStringList boxTexts;
+        QList<int> exitCodes;
+        bool acting = false;
+        QTimer watcher;
+        watcher.setInterval(5);
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (acting || !box || !box->isVisible())
+                return;
+            acting = true;
+            boxTexts << box->text();
+            if (boxTexts.size() == 1) {
+                for (const QString &path : {QString("/nonexistent/zweite.hex"), last})
+                    exitCodes << runLaterCopy({path});
+            }
+            box->buttons().constFirst()->click();
+            acting = false;
+        });
+        watcher.start();
+        exitCodes.prepend(runLaterCopy({"/nonexistent/erste.hex"}));
+        QVERIFY(waitUntil([&] { return m_fixture->window().uploadPage().hexDatei() == last; }));
+        watcher.stop();
+
+        QCOMPARE(exitCodes, QList<int>({0, 0, 0}));
+        QCOMPARE(boxTexts.size(), 2);
+        QVERIFY2(boxTexts[0].startsWith("Datei /nonexistent/erste.hex kann nicht"), qPrintable(boxTexts[0]));
+        QVERIFY2(boxTexts[1].startsWith("Datei /nonexistent/zweite.hex kann nicht"), qPrintable(boxTexts[1]));
+        QCOMPARE(m_fixture->window().windowTitle(), QString("Brennwerk [zuletzt.hex]"));
+        QVERIFY(memoText().startsWith(":10000000"));
+    }
+
+    // Another copy stuck in its hand-off keeps this one from handing over: it says so.
+    void handOffThatCannotBeMadeIsReported()
+    {
+        InstanceManager::detail::FileLock turn(m_runtime.filePath("brennwerk.mutex").toStdString());
+        QVERIFY(turn.tryLock());
+        auto copy = startLaterCopy({"/daten/blink.hex"}, {}, QProcess::SeparateChannels);
+        QVERIFY(waitUntil([&copy] { return copy->state() == QProcess::NotRunning; }, 20000));
+        QCOMPARE(copy->exitCode(), 1);
+        QCOMPARE(copy->readAllStandardError(),
+                 "brennwerk: Die Datei /daten/blink.hex konnte nicht an das laufende Brennwerk weitergegeben werden: "
+                 "es hat nicht innerhalb von 5 s geantwortet\n");
+        QCOMPARE(m_fixture->window().windowTitle(), QString("Brennwerk"));
+    }
+
     void severalCopiesAtOnce()
     {
         std::vector<std::unique_ptr<QProcess>> copies;
@@ -114,13 +170,14 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QProcess> startLaterCopy(const QStringList &arguments, const QString &workingFolder = {})
+    std::unique_ptr<QProcess> startLaterCopy(const QStringList &arguments, const QString &workingFolder = {},
+                                             QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels)
     {
         auto copy = std::make_unique<QProcess>();
         copy->setWorkingDirectory(workingFolder);
         copy->setProgram(BRENNWERK_BINARY_DIR "/brennwerk");
         copy->setArguments(arguments);
-        copy->setProcessChannelMode(QProcess::ForwardedChannels);
+        copy->setProcessChannelMode(channels);
         copy->start();
         return copy;
     }

@@ -219,27 +219,31 @@ private slots:
         QCOMPARE(first.received(), QList<QByteArray> {expected});
     }
 
-    // The test plays the first copy and reads the message as it arrives.
+    // The test plays the first copy and reads the message as it arrives. A
+    // first copy that keeps the connection without replying is given up after
+    // a bounded wait, with exit code 1 and the reason.
     void sendsMessageAndObeysReply_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<bool>("runsOn");
+        QTest::addColumn<QString>("outcome");
         const QByteArray one = number(1);
-        QTest::newRow("file") << QStringList {"/daten/blink.hex"} << message("/daten/blink.hex") << one << false;
-        QTest::newRow("no argument: cbData 1") << QStringList {} << number(1) + '\0' << one << false;
-        QTest::newRow("three arguments") << QStringList {"/a.hex", "b.hex", "c.hex"} << message("/a.hex") << one << false;
-        QTest::newRow("reply 0") << QStringList {"/a.hex"} << message("/a.hex") << number(0) << true;
-        QTest::newRow("reply -1") << QStringList {"/a.hex"} << message("/a.hex") << number(0xFFFFFFFF) << true;
-        QTest::newRow("closed without reply") << QStringList {"/a.hex"} << message("/a.hex") << QByteArray() << true;
+        QTest::newRow("file") << QStringList {"/daten/blink.hex"} << message("/daten/blink.hex") << one << "ends";
+        QTest::newRow("no argument: cbData 1") << QStringList {} << number(1) + '\0' << one << "ends";
+        QTest::newRow("three arguments") << QStringList {"/a.hex", "b.hex", "c.hex"} << message("/a.hex") << one << "ends";
+        QTest::newRow("reply 0") << QStringList {"/a.hex"} << message("/a.hex") << number(0) << "runs on";
+        QTest::newRow("reply -1") << QStringList {"/a.hex"} << message("/a.hex") << number(0xFFFFFFFF) << "runs on";
+        QTest::newRow("closed without reply") << QStringList {"/a.hex"} << message("/a.hex") << QByteArray() << "runs on";
+        QTest::newRow("no reply, kept open") << QStringList {"/a.hex"} << message("/a.hex") << QByteArray() << "fails";
+        QTest::newRow("half a reply, kept open") << QStringList {"/a.hex"} << message("/a.hex") << one.left(2) << "fails";
     }
     void sendsMessageAndObeysReply()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, expected);
         QFETCH(QByteArray, reply);
-        QFETCH(bool, runsOn);
+        QFETCH(QString, outcome);
         QVERIFY(::mkdir(QFile::encodeName(folder()).constData(), 0700) == 0);
         FileLock instanceLock(folder().toStdString() + "/brennwerk.instance");
         QVERIFY(instanceLock.tryLock());
@@ -256,14 +260,45 @@ private slots:
         setReceiveTimeout(connection.get());
         QCOMPARE(receive(connection.get(), expected.size()), expected);
         QVERIFY(sendAll(connection.get(), reply));
-        connection.reset();
 
-        if (runsOn) {
+        if (outcome == "fails") {
+            QVERIFY(later.process().waitForFinished(generousWait));
+            QCOMPARE(later.process().exitCode(), 1);
+            QVERIFY(later.process().readAllStandardError().contains(
+                "Die Datei /a.hex konnte nicht an das laufende Brennwerk weitergegeben werden"));
+            return;
+        }
+        connection.reset();
+        if (outcome == "runs on") {
             QVERIFY(later.waitForLine("running"));
             QVERIFY(later.running());
         } else {
             QVERIFY(later.endedQuietly());
         }
+    }
+
+    // The first copy replies before its callback runs, so later copies end while a
+    // box of the callback is open; what they handed over comes in turn once it closes.
+    void busyFirstCopy()
+    {
+        Copy first(folder(), {});
+        QVERIFY(first.waitForLine("running"));
+        first.tell("box");
+        QVERIFY(first.waitForLine("armed"));
+        Copy boxed(folder(), {"/fehlt.hex"});
+        QVERIFY(boxed.endedQuietly());
+        QVERIFY(first.waitForLine("received:/fehlt.hex"));
+        for (const char *name : {"/erste.hex", "/zweite.hex"}) {
+            Copy later(folder(), {name});
+            QVERIFY2(later.endedQuietly(), name);
+        }
+        QCOMPARE(first.received(), QList<QByteArray> {"/fehlt.hex"});
+
+        first.tell("close");
+        QVERIFY(first.waitForLine("received:/zweite.hex"));
+        const QList<QByteArray> expected {"running", "armed", "received:/fehlt.hex", "closed:/fehlt.hex",
+                                          "received:/erste.hex", "received:/zweite.hex"};
+        QCOMPARE(first.lines().mid(1), expected);
     }
 
     void severalCopiesAtOnce()
@@ -330,8 +365,13 @@ private slots:
             QElapsedTimer clock;
             clock.start();
             Copy later(folder(), {"/warten.hex"});
-            QVERIFY(later.endedQuietly());
+            QVERIFY(later.process().waitForFinished(generousWait));
             QVERIFY2(clock.elapsed() >= 5000, QByteArray::number(clock.elapsed()).constData());
+            QCOMPARE(later.process().exitCode(), 1);
+            QCOMPARE(later.process().readAllStandardError(),
+                     "Die Datei /warten.hex konnte nicht an das laufende Brennwerk weitergegeben werden: "
+                     "es hat nicht innerhalb von 5 s geantwortet\n");
+            QVERIFY(later.lines().isEmpty());
         }
         Copy another(folder(), {"/danach.hex"});
         QVERIFY(another.endedQuietly());

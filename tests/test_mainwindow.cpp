@@ -102,8 +102,8 @@ private slots:
         selector->setCurrentIndex(4);
         QCOMPARE(QString::fromStdString(com()->caption()), QString("COM 5"));
         QCOMPARE(window().portNr(), 5);
-        // A freshly chosen port keeps the speed every open gives it.
-        QCOMPARE(slaveSpeed(*m_pty5), speed_t(B1200));
+        // Ready for the board, as the port opened at the start.
+        QCOMPARE(slaveSpeed(*m_pty5), speed_t(B9600));
 
         selector->setCurrentIndex(6);
         QCOMPARE(com()->state(), brennwerk::ComLine::State::OpenFailed);

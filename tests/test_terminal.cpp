@@ -400,12 +400,28 @@ private slots:
         QCOMPARE(button->text(), QString("Empfang starten"));
     }
 
-    void flushInputBuffer()
+    // A port chosen in the selector speaks to the board at its speed at once.
+    void portChosenInTheSelector()
     {
-        // Back on COM3 through the selector: open at the speed every open gives.
         auto *selector = m_fixture->window().findChild<QComboBox *>("ComboBox1");
         selector->setCurrentIndex(4);
+        QCOMPARE(com()->comNr(), 5);
+        m_fixture->window().findChild<QLineEdit *>("SendeTextEdit")->insert("A");
+        click("SendeTextBtn");
+        QCOMPARE(receivedBy(*m_otherBoard, 1), QByteArray("A"));
+        QCOMPARE(m_otherBoard->slaveBaud(), 9600);
+
         selector->setCurrentIndex(2);
+        QCOMPARE(com()->comNr(), 3);
+        click("SendeCRBtn");
+        QCOMPARE(receivedByBoard(1), QByteArray("\r"));
+        QCOMPARE(m_board->slaveBaud(), 9600);
+    }
+
+    void flushInputBuffer()
+    {
+        // A speed the board does not take, set from outside.
+        com()->setBaud(1200);
         QCOMPARE(m_board->slaveBaud(), 1200);
 
         click("Button1");
@@ -641,15 +657,16 @@ private:
     }
     void sendFromBoard(const QByteArray &bytes) { sendFrom(*m_board, bytes); }
 
-    QByteArray receivedByBoard(int count)
+    QByteArray receivedByBoard(int count) { return receivedBy(*m_board, count); }
+    static QByteArray receivedBy(const PseudoTerminal &board, int count)
     {
         QByteArray bytes;
         QDeadlineTimer deadline(10000);
         while (bytes.size() < count && !deadline.hasExpired()) {
-            pollfd wait{m_board->masterFd(), POLLIN, 0};
+            pollfd wait{board.masterFd(), POLLIN, 0};
             if (::poll(&wait, 1, 50) == 1) {
                 char buffer[256];
-                const ssize_t got = ::read(m_board->masterFd(), buffer, sizeof buffer);
+                const ssize_t got = ::read(board.masterFd(), buffer, sizeof buffer);
                 if (got > 0)
                     bytes.append(buffer, got);
             }

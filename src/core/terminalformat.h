@@ -19,7 +19,7 @@ class ReceiveLine {
 public:
     static constexpr int textLineLength = 71;
     static constexpr int numberLineLength = 17;
-    // Appended at each line end and when a run stops; the view shows it as CR LF.
+    // Appended at each line end and when a run stops, in the window's view as well.
     static constexpr const char *lineEnd = "\r\n";
 
     explicit ReceiveLine(DisplayForm formAtStart);

@@ -141,11 +141,7 @@ void TForm1::FormActivate()
     m_upload->init();
     readIni();
     showPortNr();
-    m_com->oeffnen(m_line.portNr());
-    m_com->setBaud(9600);
-    m_com->setA2(0);
-    m_com->setA1(0);
-    m_com->setA0(0);
+    m_com->openForBoard(m_line.portNr());
     if (m_parameters.size() == 1)
         ladeHexDatei(m_parameters.constFirst());
     ClearBtnClick();
@@ -186,10 +182,7 @@ void TForm1::ComboBox1Change()
     const int n = m_ui->ComboBox1->findText(m_ui->ComboBox1->currentText(), Qt::MatchFixedString) + 1;
     m_com->setComNr(n);
     m_line.setPortNr(n);
-    m_com->oeffnen(n);
-    m_com->setA0(0);
-    m_com->setA1(0);
-    m_com->setA2(0);
+    m_com->openForBoard(n);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

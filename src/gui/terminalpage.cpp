@@ -45,11 +45,8 @@ const QString &shownPiece(brennwerk::DisplayForm form, int byte)
     return pieces[int(form)][byte & 0xFF];
 }
 
-// The view's line break stands for the CR LF a line ends with.
-QString lineEnd()
-{
-    return QStringLiteral("\n");
-}
+// The view takes the CR LF as one line break.
+const QString lineEnd = QString::fromLatin1(brennwerk::ReceiveLine::lineEnd);
 
 // The receive view takes typing but not the Enter key.
 class NoLineBreaks : public QObject {
@@ -174,7 +171,7 @@ void TerminalPage::empfange()
             processMessages();
         }
     }
-    addToMemo2(lineEnd());
+    addToMemo2(lineEnd);
     line.endLine();
     showPendingText();
     processMessages();
@@ -192,7 +189,7 @@ void TerminalPage::receiveWaitingBytes(brennwerk::ReceiveLine &line)
         m_empfangsListe.push_back(std::uint8_t(byte));
         addToMemo2(shownPiece(line.take(form), byte));
         if (line.full()) {
-            addToMemo2(lineEnd());
+            addToMemo2(lineEnd);
             line.endLine();
         }
     }
@@ -232,8 +229,7 @@ void TerminalPage::Button1Click()
         return;
     m_com.schliessen();
     processMessages();
-    m_com.oeffnen(m_line.portNr());
-    m_com.setBaud(9600);
+    m_com.openForBoard(m_line.portNr());
 }
 
 void TerminalPage::ClearBtnClick()

@@ -156,9 +156,7 @@ void UploadPage::UebertragenBtnClick()
     // Closed meanwhile: the port must stay closed.
     if (m_line.closed())
         return;
-    com.oeffnen(m_line.portNr());
-    com.setBaud(9600);
-    com.setReadtimeout(500);
+    com.openForBoard(m_line.portNr());
 
     brennwerk::TransferHooks hooks;
     hooks.awaitInput = [this](double maxMs) { m_portInput.wait(maxMs); };

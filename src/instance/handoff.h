@@ -3,17 +3,33 @@
 #include <cstddef>
 #include <string>
 
-// What both platform files share: taking a received hand-off and the error text.
+// What both platform files share: taking a received hand-off and the error texts.
 namespace InstanceManager::detail {
 
-// Stores the text before the first NUL within the cbData bytes at data (all of
-// them when there is none) in ReceivedParam, calls OnSecondInstance when set and
-// returns the reply for the sender, which is always 1.
-int takeHandOff(const char *data, std::size_t cbData);
+// What the first copy answers to every hand-off.
+constexpr int handOffReply = 1;
+// How long a later copy waits for its turn and then for the running copy's reply.
+constexpr unsigned handOffWaitMs = 5000;
+
+// Keeps the text before the first NUL within the cbData bytes at data (all of
+// them when there is none) for deliverHandOffs. The first copy answers the
+// sender after this and before it delivers, since loading may show a box.
+void receiveHandOff(const char *data, std::size_t cbData);
+
+// Sets ReceivedParam to each kept text in turn and calls OnSecondInstance when set.
+// Called again while a call runs (from the loop of a box it shows), it leaves the
+// texts kept meanwhile to that call, which delivers them once the box has closed.
+void deliverHandOffs();
 
 // The first command-line argument as it travels: an absolute path, resolved in
 // this copy's working folder; empty when there is none.
 std::string handOffArgument(int argc, char **argv);
+
+// The path resolved in this copy's working folder, in the platform's own way.
+std::string absolutePath(const std::string &path);
+
+// Why a later copy ends without having handed argument over.
+std::string handOffFailureText(const std::string &argument);
 
 // The text of a failed system call as the user sees it.
 std::string systemErrorText(unsigned long code, const std::string &systemText, const std::string &subject);

@@ -67,12 +67,12 @@ void HandOffConnection::readAvailable()
 
 void HandOffConnection::answer()
 {
-    m_notifier.setEnabled(false);
-    m_deadline.stop();
-    const int reply = takeHandOff(m_received.data() + numberSize, m_wanted - numberSize);
-    const auto bytes = encodeNumber(static_cast<std::uint32_t>(reply));
+    receiveHandOff(m_received.data() + numberSize, m_wanted - numberSize);
+    const auto bytes = encodeNumber(static_cast<std::uint32_t>(handOffReply));
     (void)::send(m_socket.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     drop();
+    // The sender has its reply and goes; loading the file may show a box.
+    deliverHandOffs();
 }
 
 void HandOffConnection::drop()

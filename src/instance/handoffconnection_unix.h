@@ -11,8 +11,9 @@
 
 namespace InstanceManager::detail {
 
-// One accepted connection of the first copy: reads one message, answers it and
-// deletes itself; a peer that breaks off or stalls is dropped unanswered.
+// One accepted connection of the first copy: reads one message, answers it,
+// delivers it and deletes itself; a peer that breaks off or stalls is dropped
+// unanswered.
 class HandOffConnection : public QObject {
 public:
     HandOffConnection(FileDescriptor socket, QObject *parent);

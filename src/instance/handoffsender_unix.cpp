@@ -1,11 +1,13 @@
 #include "handoffsender_unix.h"
 
+#include "handoff.h"
 #include "handoffmessage_unix.h"
 #include "systemerror_unix.h"
 #include "unixsocketaddress_unix.h"
 
 #include <cerrno>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include <sys/socket.h>
@@ -14,32 +16,47 @@ namespace InstanceManager::detail {
 
 namespace {
 
-bool sendAll(int socket, const unsigned char *data, std::size_t size)
+enum class Outcome { Done, Broken, TimedOut };
+
+Outcome outcomeOfFailure(ssize_t count)
+{
+    return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? Outcome::TimedOut : Outcome::Broken;
+}
+
+Outcome sendAll(int socket, const unsigned char *data, std::size_t size)
 {
     while (size > 0) {
         const ssize_t sent = ::send(socket, data, size, MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent <= 0)
-            return false;
+            return outcomeOfFailure(sent);
         data += sent;
         size -= static_cast<std::size_t>(sent);
     }
-    return true;
+    return Outcome::Done;
 }
 
-bool receiveAll(int socket, unsigned char *data, std::size_t size)
+Outcome receiveAll(int socket, unsigned char *data, std::size_t size)
 {
     while (size > 0) {
         const ssize_t received = ::recv(socket, data, size, 0);
         if (received < 0 && errno == EINTR)
             continue;
         if (received <= 0)
-            return false;
+            return outcomeOfFailure(received);
         data += received;
         size -= static_cast<std::size_t>(received);
     }
-    return true;
+    return Outcome::Done;
+}
+
+// Every connect, send and receive on the socket gives up after the wait for a hand-off.
+void boundWaits(int socket)
+{
+    const timeval wait {static_cast<time_t>(handOffWaitMs / 1000), static_cast<suseconds_t>(handOffWaitMs % 1000 * 1000)};
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
 }
 
 } // namespace
@@ -50,9 +67,13 @@ std::optional<int> sendHandOff(const std::string &socketPath, const std::string 
     FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.valid())
         throwSystemError(errno, socketPath);
+    boundWaits(socket.get());
     if (::connect(socket.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
         if (errno == ENOENT || errno == ECONNREFUSED)
             return std::nullopt;
+        // Its queue of connections stayed full.
+        if (errno == EAGAIN)
+            throw std::runtime_error(handOffFailureText(argument));
         throwSystemError(errno, socketPath);
     }
 
@@ -61,11 +82,13 @@ std::optional<int> sendHandOff(const std::string &socketPath, const std::string 
     std::vector<unsigned char> message(header.begin(), header.end());
     message.insert(message.end(), argument.begin(), argument.end());
     message.push_back(0);
-    if (!sendAll(socket.get(), message.data(), message.size()))
-        return 0;
-
     unsigned char reply[numberSize];
-    if (!receiveAll(socket.get(), reply, sizeof reply))
+    Outcome outcome = sendAll(socket.get(), message.data(), message.size());
+    if (outcome == Outcome::Done)
+        outcome = receiveAll(socket.get(), reply, sizeof reply);
+    if (outcome == Outcome::TimedOut)
+        throw std::runtime_error(handOffFailureText(argument));
+    if (outcome == Outcome::Broken)
         return 0;
     return static_cast<std::int32_t>(decodeNumber(reply));
 }

@@ -3,7 +3,7 @@
 #include "handoff.h"
 
 #include <cstring>
-#include <filesystem>
+#include <deque>
 
 namespace InstanceManager {
 
@@ -12,25 +12,53 @@ std::function<void()> OnSecondInstance;
 
 namespace detail {
 
-int takeHandOff(const char *data, std::size_t cbData)
+namespace {
+
+std::deque<std::string> receivedTexts;
+bool delivering = false;
+
+} // namespace
+
+void receiveHandOff(const char *data, std::size_t cbData)
 {
-    ReceivedParam.clear();
+    std::string text;
     if (cbData > 0) {
         const void *nul = std::memchr(data, 0, cbData);
-        ReceivedParam.assign(data, nul ? static_cast<const char *>(nul) : data + cbData);
+        text.assign(data, nul ? static_cast<const char *>(nul) : data + cbData);
     }
-    if (OnSecondInstance)
-        OnSecondInstance();
-    return 1;
+    receivedTexts.push_back(std::move(text));
+}
+
+void deliverHandOffs()
+{
+    if (delivering)
+        return;
+    struct Delivering {
+        Delivering() { delivering = true; }
+        ~Delivering() { delivering = false; }
+    } running;
+    while (!receivedTexts.empty()) {
+        ReceivedParam = std::move(receivedTexts.front());
+        receivedTexts.pop_front();
+        if (OnSecondInstance)
+            OnSecondInstance();
+    }
 }
 
 std::string handOffArgument(int argc, char **argv)
 {
     if (argc < 2 || *argv[1] == 0)
         return {};
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(argv[1], error);
-    return error ? argv[1] : absolute.string();
+    return absolutePath(argv[1]);
+}
+
+std::string handOffFailureText(const std::string &argument)
+{
+    // Plain ASCII around the argument, which is in the system's code page on Windows.
+    const std::string noReply = "hat nicht innerhalb von " + std::to_string(handOffWaitMs / 1000) + " s geantwortet";
+    if (argument.empty())
+        return "Das laufende Brennwerk " + noReply;
+    return "Die Datei " + argument + " konnte nicht an das laufende Brennwerk weitergegeben werden: es " + noReply;
 }
 
 std::string systemErrorText(unsigned long code, const std::string &systemText, const std::string &subject)

@@ -18,7 +18,8 @@ namespace InstanceManager {
 
 // Runs before the application object exists. True when this copy has handed off
 // its argument and must end now with exit code 0. Throws std::runtime_error with
-// the system's error text when the copies cannot meet.
+// the system's error text when the copies cannot meet, and with a text that says
+// so when the running copy has not taken the argument within a few seconds.
 bool startupCheck(int argc, char **argv);
 
 // Call once the application object exists: the first copy then takes hand-offs on
@@ -28,7 +29,9 @@ void serve();
 // Text of the last hand-off received; empty at start.
 extern std::string ReceivedParam;
 
-// Called on the GUI thread after every hand-off received; the main window sets it.
+// Called on the GUI thread for every hand-off received, once the sender has its
+// reply, with ReceivedParam holding its text; the main window sets it. Hand-offs
+// that come while it runs wait until it has returned, and then come in turn.
 extern std::function<void()> OnSecondInstance;
 
 // Program end, after the event loop has returned: stops taking hand-offs and

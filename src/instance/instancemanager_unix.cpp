@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -29,7 +31,7 @@ namespace {
 
 using namespace detail;
 
-constexpr std::chrono::milliseconds mutexWait {5000};
+constexpr std::chrono::milliseconds mutexWait {handOffWaitMs};
 
 struct FirstCopy {
     FileLock instanceLock;
@@ -62,17 +64,30 @@ FileDescriptor listenAt(const std::string &path)
 
 } // namespace
 
+namespace detail {
+
+std::string absolutePath(const std::string &path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+} // namespace detail
+
 bool startupCheck(int argc, char **argv)
 {
     const std::string folder = runtimeFolder();
+    const std::string argument = handOffArgument(argc, argv);
     FileLock mutex(folder + "/brennwerk.mutex");
+    // Another copy is stuck in its hand-off: this one cannot hand over either.
     if (!mutex.lockWithin(mutexWait))
-        return true;
+        throw std::runtime_error(handOffFailureText(argument));
 
     const std::string socketPath = folder + "/brennwerk.socket";
     FileLock instanceLock(folder + "/brennwerk.instance");
     if (!instanceLock.tryLock()) {
-        if (const std::optional<int> reply = sendHandOff(socketPath, handOffArgument(argc, argv)))
+        if (const std::optional<int> reply = sendHandOff(socketPath, argument))
             return *reply > 0;
         // The first copy is ending: its socket is gone, its lock not yet. It ends soon;
         // then this copy takes its place.

@@ -13,7 +13,6 @@ namespace {
 constexpr const char *instanceWindowClass = "TInstanceManager";
 constexpr const char *instanceWindowTitle = "brennwerk";
 constexpr const char *instanceMutexName = "brennwerk";
-constexpr DWORD mutexWaitMs = 5000;
 
 HWND InstanceWindow = nullptr;
 
@@ -22,7 +21,11 @@ LRESULT CALLBACK InstanceWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (message != WM_COPYDATA)
         return DefWindowProcA(window, message, wParam, lParam);
     const auto *copyData = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
-    return detail::takeHandOff(static_cast<const char *>(copyData->lpData), copyData->cbData);
+    detail::receiveHandOff(static_cast<const char *>(copyData->lpData), copyData->cbData);
+    // The sender goes on now; loading the file may show a box.
+    ReplyMessage(detail::handOffReply);
+    detail::deliverHandOffs();
+    return detail::handOffReply;
 }
 
 [[noreturn]] void throwLastError()
@@ -39,7 +42,69 @@ LRESULT CALLBACK InstanceWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     throw std::runtime_error(detail::systemErrorText(code, systemText, std::string()));
 }
 
+// A later copy's turn to hand off. The mutex is released on every way out, also
+// after an abandoned wait, which owns it as well: the next copy's wait then ends normally.
+class MutexTurn {
+public:
+    explicit MutexTurn(HANDLE mutex)
+        : m_mutex(mutex)
+        , m_waited(WaitForSingleObject(mutex, detail::handOffWaitMs))
+    {
+    }
+    ~MutexTurn()
+    {
+        if (m_waited == WAIT_OBJECT_0 || m_waited == WAIT_ABANDONED)
+            ReleaseMutex(m_mutex);
+    }
+    MutexTurn(const MutexTurn &) = delete;
+    MutexTurn &operator=(const MutexTurn &) = delete;
+
+    bool taken() const { return m_waited == WAIT_OBJECT_0; }
+
+private:
+    HANDLE m_mutex;
+    DWORD m_waited;
+};
+
+// Sends the argument to the first copy's hidden window; true when it took it.
+bool handOff(std::string argument)
+{
+    const HWND target = FindWindowA(instanceWindowClass, instanceWindowTitle);
+    if (target == nullptr)
+        throwLastError();
+    COPYDATASTRUCT copyData {};
+    copyData.dwData = 0;
+    copyData.cbData = static_cast<DWORD>(argument.size() + 1);
+    copyData.lpData = argument.data();
+    DWORD_PTR reply = 0;
+    if (SendMessageTimeoutA(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copyData), SMTO_NORMAL,
+                            detail::handOffWaitMs, &reply)
+        == 0) {
+        if (GetLastError() == ERROR_TIMEOUT)
+            throw std::runtime_error(detail::handOffFailureText(argument));
+        // The window went away after the search: this copy runs on as an ordinary one.
+        return false;
+    }
+    return static_cast<LONG>(reply) > 0;
+}
+
 } // namespace
+
+namespace detail {
+
+// In the ANSI code page, as the path travels.
+std::string absolutePath(const std::string &path)
+{
+    const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    std::string absolute(size, '\0');
+    const DWORD length = size > 0 ? GetFullPathNameA(path.c_str(), size, absolute.data(), nullptr) : 0;
+    if (length == 0 || length >= size)
+        return path;
+    absolute.resize(length);
+    return absolute;
+}
+
+} // namespace detail
 
 bool startupCheck(int argc, char **argv)
 {
@@ -62,21 +127,11 @@ bool startupCheck(int argc, char **argv)
         return false;
     }
 
-    bool end = true;
-    if (WaitForSingleObject(mutex, mutexWaitMs) == WAIT_OBJECT_0) {
-        const HWND target = FindWindowA(instanceWindowClass, instanceWindowTitle);
-        if (target == nullptr)
-            throwLastError();
-        std::string argument = argc > 1 ? argv[1] : "";
-        COPYDATASTRUCT copyData {};
-        copyData.dwData = 0;
-        copyData.cbData = static_cast<DWORD>(argument.size() + 1);
-        copyData.lpData = argument.data();
-        const LRESULT reply = SendMessageA(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copyData));
-        end = static_cast<LONG>(reply) > 0;
-    }
-    ReleaseMutex(mutex);
-    return end;
+    const std::string argument = detail::handOffArgument(argc, argv);
+    const MutexTurn turn(mutex);
+    if (!turn.taken())
+        throw std::runtime_error(detail::handOffFailureText(argument));
+    return handOff(argument);
 }
 
 // Sent messages reach the hidden window whenever the GUI thread takes messages.

@@ -7,6 +7,14 @@
 
 namespace brennwerk {
 
+namespace {
+
+// The board's serial line and the longest wait for one byte of its answers.
+constexpr int boardBaud = 9600;
+constexpr unsigned boardReadTimeoutMs = 500;
+
+} // namespace
+
 ComLine::ComLine(PortTable &ports)
     : m_ports(ports)
 {
@@ -54,6 +62,17 @@ int ComLine::oeffnen(int port)
     if (E3() == 1)
         pulsA0();
     return port;
+}
+
+int ComLine::openForBoard(int port)
+{
+    const int opened = oeffnen(port);
+    setBaud(boardBaud);
+    setReadtimeout(boardReadTimeoutMs);
+    setA2(0);
+    setA1(0);
+    setA0(0);
+    return opened;
 }
 
 std::string ComLine::openFailureReason() const

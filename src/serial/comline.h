@@ -23,6 +23,10 @@ public:
     ComLine &operator=(const ComLine &) = delete;
 
     int oeffnen(int port);
+    // Opens the port ready for the board, the way every part of the program
+    // opens it: 9600 Bd, a read timeout of 500 ms, the output lines at 0.
+    // The result of oeffnen.
+    int openForBoard(int port);
     void schliessen();
 
     int comNr() const { return m_comNr; }

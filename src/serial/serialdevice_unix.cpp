@@ -189,13 +189,14 @@ OpenedDevice SerialDevice::open(const std::string &path, const std::vector<std::
 {
     auto native = std::make_unique<Native>();
     native->fd = FileDescriptor(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // Taken before realpath, which sets errno even when it succeeds.
+    const int openError = errno;
     char resolved[PATH_MAX];
     const std::string realPath = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
     if (!native->fd.valid()) {
-        const int error = errno;
-        if (error == EBUSY)
+        if (openError == EBUSY)
             return busy(openHolder(realPath));
-        return {nullptr, failureOfOpen(error), {}};
+        return {nullptr, failureOfOpen(openError), {}};
     }
     const int fd = native->fd.get();
     termios settings{};
@@ -206,9 +207,10 @@ OpenedDevice SerialDevice::open(const std::string &path, const std::vector<std::
     if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive)
         return busy(openHolder(realPath));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int lockError = errno;
         struct stat device {};
         ::fstat(fd, &device);
-        return busy(errno == EWOULDBLOCK ? flockHolder(device) : 0);
+        return busy(lockError == EWOULDBLOCK ? flockHolder(device) : 0);
     }
     if (const pid_t holder = native->lock.take(realPath, lockFolders))
         return busy(holder);

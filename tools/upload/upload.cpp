@@ -73,13 +73,11 @@ UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, con
     }
 
     ComLine line(ports);
-    if (line.oeffnen(port) == 0) {
+    if (line.openForBoard(port) == 0) {
         outcome.exitCode = exitPortFailed;
         outcome.message = "Schnittstelle kann nicht geöffnet werden: " + line.openFailureReason();
         return outcome;
     }
-    line.setBaud(9600);
-    line.setReadtimeout(500);
 
     TransferHooks hooks;
     // Nothing else to serve here: a wait for an answer sleeps on the port.
