@@ -14,5 +14,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config sees the Windows libraries only, never the build machine's.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${mingwTriple}/lib/pkgconfig)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)

@@ -3,6 +3,7 @@
 #include "mainform.h"
 #include "pseudoterminal.h"
 #include "support/windowfixture.h"
+#include "workbookwriter.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -11,15 +12,20 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace brennwerk;
@@ -104,8 +110,46 @@ QList<QByteArrayList> expectedCells(const std::vector<std::string> &list, int co
 
 const QByteArray bof = QByteArray::fromHex("090808000000100000000000");
 const QByteArray eof = QByteArray::fromHex("0a000000");
-const QString rowRefusal = "Zu viele Werte für Excel: höchstens 16384 Zeilen! Als CSV lassen sie sich speichern.";
-const QString columnRefusal = "Zu viele Spalten für eine Tabelle: höchstens 256 Spalten!";
+const QString rowRefusal = "Zu viele Werte für Excel: höchstens 16384 Zeilen! Als Excel-Arbeitsmappe oder CSV lassen "
+                           "sie sich speichern.";
+const QString csvOnlyRefusal = "Zu viele Werte für Excel: höchstens 16384 Zeilen! Als CSV lassen sie sich speichern.";
+const QString workbookRowRefusal = "Zu viele Werte für eine Excel-Arbeitsmappe: höchstens 1048576 Zeilen! Als CSV "
+                                   "lassen sie sich speichern.";
+const QString excelColumnRefusal = "Zu viele Spalten für Excel: höchstens 256 Spalten! Als Excel-Arbeitsmappe lassen "
+                                   "sie sich speichern.";
+const QString csvColumnRefusal = "Zu viele Spalten für CSV: höchstens 256 Spalten! Als Excel-Arbeitsmappe lassen sie "
+                                 "sich speichern.";
+const QString columnRefusal = "Zu viele Spalten für eine Tabelle: höchstens 16384 Spalten!";
+
+// Files may grow to `bytes` only, as on a disk that fills up: a longer write
+// fails with EFBIG instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int);
+};
+
+// The choices and refusals expected here are those of a build that writes workbooks.
+#define SKIP_WITHOUT_WORKBOOKS()                                                                                      \
+    if (!brennwerk::workbookWriter())                                                                                  \
+    QSKIP("built without libxlsxwriter")
 
 // What the export dialogue showed, and how the user answers it.
 struct ExportDialogue {
@@ -256,19 +300,27 @@ private slots:
         QTest::addColumn<int>("columns");
         QTest::addColumn<std::vector<ExportFormat>>("formats");
         QTest::addColumn<QString>("message");
-        const std::vector<ExportFormat> both{ExportFormat::Excel, ExportFormat::Csv};
+        const std::vector<ExportFormat> all{ExportFormat::Excel, ExportFormat::Xlsx, ExportFormat::Csv};
+        const std::vector<ExportFormat> longer{ExportFormat::Xlsx, ExportFormat::Csv};
+        const std::vector<ExportFormat> wider{ExportFormat::Xlsx};
         const std::vector<ExportFormat> csv{ExportFormat::Csv};
-        QTest::newRow("16384 rows") << 16384ull << 1 << both << "";
-        QTest::newRow("16385 rows") << 16385ull << 1 << csv << rowRefusal;
-        QTest::newRow("a long capture in CSV") << 5000000ull << 3 << csv << rowRefusal;
-        QTest::newRow("16384 full rows of 256") << 16384ull * 256 << 256 << both << "";
-        QTest::newRow("one value more") << 16384ull * 256 + 1 << 256 << csv << rowRefusal;
-        QTest::newRow("256 columns") << 256ull << 256 << both << "";
-        QTest::newRow("257 columns") << 257ull << 257 << std::vector<ExportFormat>{} << columnRefusal;
-        QTest::newRow("257 columns, one row partly filled") << 300ull << 1000 << std::vector<ExportFormat>{}
-                                                            << columnRefusal;
-        QTest::newRow("huge column count, few values") << 3ull << 2000000000 << both << "";
-        QTest::newRow("empty list, many columns") << 0ull << 1000 << both << "";
+        const std::vector<ExportFormat> none;
+        QTest::newRow("16384 rows") << 16384ull << 1 << all << "";
+        QTest::newRow("16385 rows") << 16385ull << 1 << longer << rowRefusal;
+        QTest::newRow("1048576 rows") << 1048576ull << 1 << longer << rowRefusal;
+        QTest::newRow("1048577 rows") << 1048577ull << 1 << csv << csvOnlyRefusal;
+        QTest::newRow("a long capture in CSV") << 5000000ull << 3 << csv << csvOnlyRefusal;
+        QTest::newRow("16384 full rows of 256") << 16384ull * 256 << 256 << all << "";
+        QTest::newRow("one value more") << 16384ull * 256 + 1 << 256 << longer << rowRefusal;
+        QTest::newRow("256 columns") << 256ull << 256 << all << "";
+        QTest::newRow("257 columns") << 257ull << 257 << wider << excelColumnRefusal;
+        QTest::newRow("257 columns, one row partly filled") << 300ull << 1000 << wider << excelColumnRefusal;
+        QTest::newRow("16384 columns") << 16384ull << 16384 << wider << excelColumnRefusal;
+        QTest::newRow("16385 columns") << 16385ull << 16385 << none << columnRefusal;
+        QTest::newRow("300 columns past the workbook's rows")
+            << 300ull * 1048577 << 300 << none << "Zu viele Spalten für Excel: höchstens 256 Spalten!";
+        QTest::newRow("huge column count, few values") << 3ull << 2000000000 << all << "";
+        QTest::newRow("empty list, many columns") << 0ull << 1000 << all << "";
     }
 
     void choices()
@@ -277,6 +329,7 @@ private slots:
         QFETCH(int, columns);
         QFETCH(std::vector<ExportFormat>, formats);
         QFETCH(QString, message);
+        SKIP_WITHOUT_WORKBOOKS();
         const ExportChoice choice = exportChoice(count, columns);
         QVERIFY(choice.formats == formats);
         QCOMPARE(QString::fromStdString(choice.message), message);
@@ -294,8 +347,12 @@ private slots:
         QTest::newRow("Excel, 16384 rows") << 16384 << 1 << ExportFormat::Excel << "" << 0;
         QTest::newRow("Excel, 16385 rows") << 16385 << 1 << ExportFormat::Excel << rowRefusal << 0;
         QTest::newRow("CSV, 70000 rows") << 70000 << 1 << ExportFormat::Csv << "" << 70000;
-        QTest::newRow("Excel, 257 columns") << 257 << 300 << ExportFormat::Excel << columnRefusal << 0;
-        QTest::newRow("CSV, 257 columns") << 257 << 300 << ExportFormat::Csv << columnRefusal << 0;
+        QTest::newRow("workbook, 70000 rows") << 70000 << 1 << ExportFormat::Xlsx << "" << 70000;
+        QTest::newRow("workbook, 1048577 rows") << 1048577 << 1 << ExportFormat::Xlsx << workbookRowRefusal << 0;
+        QTest::newRow("Excel, 257 columns") << 257 << 300 << ExportFormat::Excel << excelColumnRefusal << 0;
+        QTest::newRow("CSV, 257 columns") << 257 << 300 << ExportFormat::Csv << csvColumnRefusal << 0;
+        QTest::newRow("workbook, 16384 columns") << 16384 << 16384 << ExportFormat::Xlsx << "" << 1;
+        QTest::newRow("workbook, 16385 columns") << 16385 << 20000 << ExportFormat::Xlsx << columnRefusal << 0;
     }
 
     void writersRefuseBeyondTheLimits()
@@ -305,6 +362,7 @@ private slots:
         QFETCH(ExportFormat, format);
         QFETCH(QString, refusal);
         QFETCH(int, lines);
+        SKIP_WITHOUT_WORKBOOKS();
         ExportTable table;
         mache_Tabelle(byteValues(count), columns, table, {});
         try {
@@ -312,8 +370,10 @@ private slots:
             QVERIFY(refusal.isEmpty());
             if (format == ExportFormat::Excel)
                 QCOMPARE(QFileInfo(m_path).size(), 16 + 14 * qint64(count));
-            else
+            else if (format == ExportFormat::Csv)
                 QCOMPARE(readFile(m_path).count("\r\n"), lines);
+            else
+                QCOMPARE(readFile(m_path).left(2), QByteArray("PK"));
         } catch (const ExportLimitError &error) {
             QCOMPARE(QString::fromStdString(error.what()), refusal);
             QVERIFY(!QFile::exists(m_path));
@@ -331,6 +391,8 @@ private slots:
         QTest::newRow("other extension") << "/tmp/werte.txt" << ExportFormat::Csv << ExportFormat::Csv;
         QTest::newRow("no dot") << "/tmp/werte_csv" << ExportFormat::Excel << ExportFormat::Excel;
         QTest::newRow("only the last extension") << "/tmp/werte.csv.xls" << ExportFormat::Csv << ExportFormat::Excel;
+        QTest::newRow("xlsx while Excel chosen") << "/tmp/werte.xlsx" << ExportFormat::Excel << ExportFormat::Xlsx;
+        QTest::newRow("xls while the workbook chosen") << "/tmp/werte.XLS" << ExportFormat::Xlsx << ExportFormat::Excel;
     }
 
     void formatOfTheName()
@@ -338,6 +400,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(ExportFormat, chosen);
         QFETCH(ExportFormat, format);
+        SKIP_WITHOUT_WORKBOOKS();
         QCOMPARE(exportFormatOf(name.toStdString(), chosen), format);
     }
 
@@ -346,7 +409,8 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<ExportFormat>("format");
         QTest::addColumn<QString>("message");
-        for (const auto &[name, format] : {std::pair{"Excel", ExportFormat::Excel}, std::pair{"CSV", ExportFormat::Csv}}) {
+        for (const auto &[name, format] : {std::pair{"Excel", ExportFormat::Excel}, std::pair{"workbook", ExportFormat::Xlsx},
+                                           std::pair{"CSV", ExportFormat::Csv}}) {
             QTest::addRow("%s, folder", name) << QDir::tempPath() << format << "kann nicht angelegt werden";
             QTest::addRow("%s, missing folder", name) << "/nonexistent/werte" << format << "kann nicht angelegt werden";
             QTest::addRow("%s, disk full", name) << "/dev/full" << format << "kann nicht geschrieben werden";
@@ -358,6 +422,8 @@ private slots:
         QFETCH(QString, path);
         QFETCH(ExportFormat, format);
         QFETCH(QString, message);
+        SKIP_WITHOUT_WORKBOOKS();
+        const bool existed = QFileInfo::exists(path);
         ExportTable table;
         mache_Tabelle(byteValues(20000), 3, table, {});
         try {
@@ -366,79 +432,140 @@ private slots:
         } catch (const std::runtime_error &error) {
             QVERIFY2(QString::fromUtf8(error.what()).contains(message), error.what());
         }
+        QCOMPARE(QFileInfo::exists(path), existed);
+    }
+
+    // A workbook cut short is no workbook: what a failed write began goes,
+    // also when it replaced a file. A small table stops in the archive itself,
+    // which the library reports; a large one in the rows it keeps in a
+    // temporary file, whose failed writes it does not report.
+    void failedWorkbookLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("replacing");
+        // A workbook of a few values takes about 5 kB.
+        QTest::newRow("archive, new file") << 5 << 4000 << false;
+        QTest::newRow("archive, replacing a file") << 5 << 4000 << true;
+        // 60,000 values: about 0.3 MB packed, 2 MB of rows.
+        QTest::newRow("rows, new file") << 60000 << 1024 * 1024 << false;
+        QTest::newRow("rows, replacing a file") << 60000 << 1024 * 1024 << true;
+    }
+
+    void failedWorkbookLeavesNoFile()
+    {
+        QFETCH(int, count);
+        QFETCH(int, limit);
+        QFETCH(bool, replacing);
+        SKIP_WITHOUT_WORKBOOKS();
+        const QString path = m_dir.filePath("werte.xlsx");
+        if (replacing) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(1000, 'x'));
+        }
+        ExportTable table;
+        mache_Tabelle(byteValues(count), 3, table, {});
+        try {
+            const FileSizeLimit disk{rlim_t(limit)};
+            schreibe_Tabelle(table, path.toStdString(), ExportFormat::Xlsx);
+            QFAIL("no error raised");
+        } catch (const std::runtime_error &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains("kann nicht geschrieben werden"), error.what());
+        }
+        QVERIFY(!QFile::exists(path));
+        // Without the limit the same table is written whole.
+        schreibe_Tabelle(table, path.toStdString(), ExportFormat::Xlsx);
+        if (!ssconvert().isEmpty())
+            QCOMPARE(gnumericCells(path), expectedCells(byteValues(count), 3));
     }
 
     // Spreadsheet programs nobody here wrote must find every value in its
-    // cell, up to the limits the refusal names. The CSV holds the same cells:
-    // LibreOffice reads it with ';' as separator; gnumeric, which splits only at
-    // commas and tabs unless asked in its window, writes the Excel file's cells
-    // with ';' to compare with.
+    // cell, as a number, in every type the window offers for the table. The
+    // CSV holds the same cells: LibreOffice reads it with ';' as separator;
+    // gnumeric, which splits only at commas and tabs unless asked in its
+    // window, writes the Excel file's cells with ';' to compare with.
     void readBySpreadsheets()
     {
+        SKIP_WITHOUT_WORKBOOKS();
         struct Case {
             int count;
             int columns;
-            bool excel;
         };
-        const Case cases[] = {{5, 3, true}, {256, 7, true}, {int(excelRowLimit), 1, true},
-                              {int(columnLimit), int(columnLimit), true}, {20000, 1, false}};
-        const auto name = [](const Case &table, const char *extension) {
+        // Every byte value; then the limits of the .xls, and past them: 20,000 rows, 300 columns.
+        const Case cases[] = {{5, 3},
+                              {256, 7},
+                              {int(excelRowLimit), 1},
+                              {int(excelColumnLimit), int(excelColumnLimit)},
+                              {20000 * 3, 3},
+                              {300 * 70 - 1, 300}};
+        const auto name = [](const Case &table, const QString &extension) {
             return QString("werte_%1_%2.%3").arg(table.count).arg(table.columns).arg(extension);
         };
-        QStringList excelFiles;
-        QStringList csvFiles;
+        const std::pair<ExportFormat, QString> types[] = {
+            {ExportFormat::Excel, "xls"}, {ExportFormat::Xlsx, "xlsx"}, {ExportFormat::Csv, "csv"}};
+        QMap<QString, QStringList> files;
         for (const Case &table : cases) {
             const std::vector<std::string> list = byteValues(table.count);
-            const QString csv = m_dir.filePath(name(table, "csv"));
-            QCOMPARE(csvCells(exportToBytes(list, table.columns, csv, ExportFormat::Csv), ';'),
-                     expectedCells(list, table.columns));
-            csvFiles << csv;
-            if (table.excel) {
-                excelFiles << m_dir.filePath(name(table, "xls"));
-                exportToBytes(list, table.columns, excelFiles.constLast());
+            const std::vector<ExportFormat> formats = exportChoice(list.size(), table.columns).formats;
+            for (const auto &[format, extension] : types) {
+                if (std::find(formats.begin(), formats.end(), format) == formats.end())
+                    continue;
+                files[extension] << m_dir.filePath(name(table, extension));
+                const QByteArray written = exportToBytes(list, table.columns, files[extension].constLast(), format);
+                if (format == ExportFormat::Csv)
+                    QCOMPARE(csvCells(written, ';'), expectedCells(list, table.columns));
             }
         }
+        QCOMPARE(files["xls"].size(), 4);
+        QCOMPARE(files["xlsx"].size(), 6);
+        QCOMPARE(files["csv"].size(), 5);
 
         if (!ssconvert().isEmpty()) {
+            QVERIFY(QDir(m_dir.path()).mkpath("gnumeric"));
             for (const Case &table : cases) {
-                if (!table.excel)
-                    continue;
+                const QList<QByteArrayList> expected = expectedCells(byteValues(table.count), table.columns);
+                QCOMPARE(gnumericCells(m_dir.filePath(name(table, "xlsx"))), expected);
                 const QString excel = m_dir.filePath(name(table, "xls"));
-                const QString commas = m_dir.filePath("gnumeric/" + name(table, "csv"));
+                if (!files["xls"].contains(excel))
+                    continue;
+                QCOMPARE(gnumericCells(excel), expected);
                 const QString semicolons = m_dir.filePath("gnumeric/" + name(table, "txt"));
-                QVERIFY(QDir(m_dir.path()).mkpath("gnumeric"));
-                QVERIFY(run(ssconvert(), {excel, commas}));
-                QCOMPARE(csvCells(readFile(commas), ','), expectedCells(byteValues(table.count), table.columns));
                 QVERIFY(run(ssconvert(), {"-T", "Gnumeric_stf:stf_assistant", "-O", "separator=;", excel, semicolons}));
                 QCOMPARE(csvCells(readFile(semicolons), ';'),
                          csvCells(readFile(m_dir.filePath(name(table, "csv"))), ';'));
             }
         }
         if (!libreOffice().isEmpty()) {
-            // One start for all files of a kind: LibreOffice starts slowly.
-            const QString commas = "csv:Text - txt - csv (StarCalc):44,34,76";
-            QVERIFY(runLibreOffice({}, commas, "lo-excel", excelFiles));
-            QVERIFY(runLibreOffice("CSV:59,34,76", commas, "lo-csv", csvFiles));
+            // One start for all files of a type: LibreOffice starts slowly.
+            for (const auto &[format, extension] : types) {
+                const QString input = format == ExportFormat::Csv ? "CSV:59,34,76" : QString();
+                QVERIFY(runLibreOffice(input, loCommas, "lo-" + extension, files[extension]));
+            }
             for (const Case &table : cases) {
                 const QList<QByteArrayList> expected = expectedCells(byteValues(table.count), table.columns);
-                if (table.excel)
-                    QCOMPARE(csvCells(readFile(m_dir.filePath("lo-excel/" + name(table, "csv"))), ','), expected);
-                QCOMPARE(csvCells(readFile(m_dir.filePath("lo-csv/" + name(table, "csv"))), ','), expected);
+                for (const auto &[format, extension] : types) {
+                    if (files[extension].contains(m_dir.filePath(name(table, extension))))
+                        QCOMPARE(csvCells(readFile(m_dir.filePath("lo-" + extension + "/" + name(table, "csv"))), ','),
+                                 expected);
+                }
             }
         }
         if (ssconvert().isEmpty() || libreOffice().isEmpty())
             QSKIP("gnumeric's ssconvert or LibreOffice is not installed");
     }
 
-    // Through the real window: a capture past the Excel rows is refused as
-    // Excel right after the column box, and can still be saved as CSV.
-    void windowOffersCsvForALongCapture()
+    // Through the real window: a capture past the Excel rows or columns is
+    // refused as Excel right after the column box, and can still be saved in
+    // the types that hold it.
+    void windowOffersOtherTypesForALargeCapture()
     {
+        SKIP_WITHOUT_WORKBOOKS();
         openWindow();
         const int count = int(excelRowLimit) + 1;
         receive(count);
 
-        ExportDialogue tooWide{"257", "breit"};
+        ExportDialogue tooWide{"16385", "breit"};
         exportWith(tooWide);
         QVERIFY(!tooWide.saveDialogShown);
         QCOMPARE(boxTexts(tooWide), QStringList{columnRefusal});
@@ -446,11 +573,11 @@ private slots:
 
         ExportDialogue cancelled{"1", {}};
         exportWith(cancelled);
-        QCOMPARE(cancelled.filters, QStringList{"CSV (*.csv)"});
+        QCOMPARE(cancelled.filters, (QStringList{"Excel-Arbeitsmappe (*.xlsx)", "CSV (*.csv)"}));
         QCOMPARE(boxTexts(cancelled), QStringList{rowRefusal});
         QCOMPARE(QDir(m_fixture->folder()).entryList(QDir::Files), QStringList{"brennwerk.ini"});
 
-        // An .xls name typed into the CSV-only dialog is refused by the writer.
+        // An .xls name typed into a dialog without .xls is refused by the writer.
         ExportDialogue typedXls{"1", "lang.xls"};
         exportWith(typedXls);
         QCOMPARE(boxTexts(typedXls), (QStringList{rowRefusal, rowRefusal}));
@@ -459,10 +586,27 @@ private slots:
         ExportDialogue saved{"1", "lang"};
         exportWith(saved);
         QCOMPARE(boxTexts(saved), (QStringList{rowRefusal, "Empfangene Daten gesichert"}));
+        ExportDialogue savedCsv{"1", "lang", "CSV (*.csv)"};
+        exportWith(savedCsv);
+        QCOMPARE(boxTexts(savedCsv), (QStringList{rowRefusal, "Empfangene Daten gesichert"}));
         QCOMPARE(csvCells(readFile(m_fixture->filePath("lang.csv")), ';'), expectedCells(byteValues(count), 1));
+
+        ExportDialogue wide{"300", "breit"};
+        exportWith(wide);
+        QCOMPARE(wide.filters, QStringList{"Excel-Arbeitsmappe (*.xlsx)"});
+        QCOMPARE(boxTexts(wide), (QStringList{excelColumnRefusal, "Empfangene Daten gesichert"}));
+
+        QCOMPARE(QDir(m_fixture->folder()).entryList({"lang*", "breit*"}, QDir::Files, QDir::Name),
+                 (QStringList{"breit.xlsx", "lang.csv", "lang.xlsx"}));
+        if (ssconvert().isEmpty() || libreOffice().isEmpty())
+            QSKIP("gnumeric's ssconvert or LibreOffice is not installed");
+        const QList<QByteArrayList> longCells = expectedCells(byteValues(count), 1);
+        const QList<QByteArrayList> wideCells = expectedCells(byteValues(count), 300);
+        QCOMPARE(readBack({m_fixture->filePath("lang.xlsx"), m_fixture->filePath("breit.xlsx")}),
+                 (QList<QList<QByteArrayList>>{longCells, longCells, wideCells, wideCells}));
     }
 
-    // With both formats offered, the filter picked decides the extension added
+    // With every type offered, the filter picked decides the extension added
     // and the writer; a typed extension wins over the filter.
     void windowWritesTheFormatChosen_data()
     {
@@ -473,11 +617,16 @@ private slots:
         // Column by column: 7, 255, then 2.
         const QByteArray excel = bof + QByteArray::fromHex("7e020a000000000000001e000000" "7e020a00010000000000fe030000"
                                                            "7e020a000000010000000a000000") + eof;
+        const QByteArray csv("7;2\r\n255\r\n");
+        // A workbook is read back by gnumeric.
+        const QByteArray workbook;
         QTest::newRow("Excel, no extension") << "" << "werte" << "werte.xls" << excel;
-        QTest::newRow("CSV, no extension") << "CSV (*.csv)" << "werte" << "werte.csv" << QByteArray("7;2\r\n255\r\n");
+        QTest::newRow("workbook, no extension") << "Excel-Arbeitsmappe (*.xlsx)" << "werte" << "werte.xlsx" << workbook;
+        QTest::newRow("CSV, no extension") << "CSV (*.csv)" << "werte" << "werte.csv" << csv;
         QTest::newRow("CSV, typed .xls") << "CSV (*.csv)" << "werte.xls" << "werte.xls" << excel;
-        QTest::newRow("Excel, typed .csv") << "Excel (*.xls)" << "werte.csv" << "werte.csv"
-                                           << QByteArray("7;2\r\n255\r\n");
+        QTest::newRow("Excel, typed .csv") << "Excel (*.xls)" << "werte.csv" << "werte.csv" << csv;
+        QTest::newRow("Excel, typed .xlsx") << "Excel (*.xls)" << "werte.xlsx" << "werte.xlsx" << workbook;
+        QTest::newRow("workbook, typed .xls") << "Excel-Arbeitsmappe (*.xlsx)" << "werte.xls" << "werte.xls" << excel;
     }
 
     void windowWritesTheFormatChosen()
@@ -486,14 +635,39 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, written);
         QFETCH(QByteArray, content);
+        SKIP_WITHOUT_WORKBOOKS();
         openWindow();
         receive(QByteArray("\x07\x02\xFF"));
         ExportDialogue dialogue{"2", typed, filter};
         exportWith(dialogue);
-        QCOMPARE(dialogue.filters, (QStringList{"Excel (*.xls)", "CSV (*.csv)"}));
+        QCOMPARE(dialogue.filters, (QStringList{"Excel (*.xls)", "Excel-Arbeitsmappe (*.xlsx)", "CSV (*.csv)"}));
         QCOMPARE(boxTexts(dialogue), QStringList{"Empfangene Daten gesichert"});
         QCOMPARE(QDir(m_fixture->folder()).entryList({"werte*"}), QStringList{written});
-        QCOMPARE(readFile(m_fixture->filePath(written)), content);
+        if (!written.endsWith(".xlsx"))
+            QCOMPARE(readFile(m_fixture->filePath(written)), content);
+        else if (!ssconvert().isEmpty())
+            QCOMPARE(gnumericCells(m_fixture->filePath(written)), (QList<QByteArrayList>{{"7", "2"}, {"255"}}));
+    }
+
+    // Each type saved through the window's dialog opens in both readers with
+    // every byte value, 0 and 255 among them, as numbers.
+    void windowFilesOpenInBothReaders()
+    {
+        SKIP_WITHOUT_WORKBOOKS();
+        if (ssconvert().isEmpty() || libreOffice().isEmpty())
+            QSKIP("gnumeric's ssconvert or LibreOffice is not installed");
+        openWindow();
+        receive(256);
+        for (const char *filter : {"Excel (*.xls)", "Excel-Arbeitsmappe (*.xlsx)", "CSV (*.csv)"}) {
+            ExportDialogue dialogue{"16", "werte", filter};
+            exportWith(dialogue);
+            QCOMPARE(boxTexts(dialogue), QStringList{"Empfangene Daten gesichert"});
+        }
+        const QList<QByteArrayList> expected = expectedCells(byteValues(256), 16);
+        const QStringList spreadsheets{m_fixture->filePath("werte.xls"), m_fixture->filePath("werte.xlsx")};
+        QCOMPARE(readBack(spreadsheets), (QList<QList<QByteArrayList>>{expected, expected, expected, expected}));
+        QVERIFY(runLibreOffice("CSV:59,34,76", loCommas, "lo-window-csv", {m_fixture->filePath("werte.csv")}));
+        QCOMPARE(csvCells(readFile(m_dir.filePath("lo-window-csv/werte.csv")), ','), expected);
     }
 
 private:
@@ -513,6 +687,48 @@ private:
             return false;
         }
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    // The cells gnumeric reads from a spreadsheet file, as csvCells gives
+    // them; a cell that is not a number shows with a leading '.
+    QList<QByteArrayList> gnumericCells(const QString &path)
+    {
+        const QString saved = m_dir.filePath("gnumeric/" + QFileInfo(path).fileName() + ".gnumeric");
+        if (!QDir(m_dir.path()).mkpath("gnumeric") || !run(ssconvert(), {path, saved}))
+            return {};
+        QProcess unpack;
+        unpack.start("gzip", {"-dc", saved});
+        if (!unpack.waitForFinished(60000))
+            return {};
+        static const QRegularExpression cellPattern(
+            R"re(<gnm:Cell Row="(\d+)" Col="(\d+)" ValueType="(\d+)"[^>]*>([^<]*)</gnm:Cell>)re");
+        QList<QByteArrayList> rows;
+        for (const QRegularExpressionMatch &cell : cellPattern.globalMatch(QString::fromUtf8(unpack.readAllStandardOutput()))) {
+            const int row = cell.captured(1).toInt();
+            const int column = cell.captured(2).toInt();
+            while (rows.size() <= row)
+                rows << QByteArrayList();
+            while (rows[row].size() <= column)
+                rows[row] << QByteArray();
+            // 40: a number; 60: text.
+            rows[row][column] = (cell.captured(3) == "40" ? "" : "'") + cell.captured(4).toUtf8();
+        }
+        return rows;
+    }
+
+    // The cells of each spreadsheet file as gnumeric reads them, then as
+    // LibreOffice reads them.
+    QList<QList<QByteArrayList>> readBack(const QStringList &files)
+    {
+        QList<QList<QByteArrayList>> tables;
+        const QString outdir = "lo-" + QString::number(++m_conversions);
+        if (!runLibreOffice({}, loCommas, outdir, files))
+            return tables;
+        for (const QString &file : files) {
+            tables << gnumericCells(file);
+            tables << csvCells(readFile(m_dir.filePath(outdir + "/" + QFileInfo(file).completeBaseName() + ".csv")), ',');
+        }
+        return tables;
     }
 
     // Converts the files into the folder outdir, in a profile of its own so
@@ -625,8 +841,13 @@ private:
         answering.stop();
     }
 
+    // LibreOffice's CSV with commas; text cells come out quoted, so a number
+    // stored as text shows.
+    static inline const QString loCommas = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true";
+
     QTemporaryDir m_dir;
     QString m_path;
+    int m_conversions = 0;
     std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<PseudoTerminal> m_board;
 };

@@ -4,6 +4,7 @@
 #include "support/windowfixture.h"
 #include "terminalformat.h"
 #include "terminalpage.h"
+#include "workbookwriter.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -547,7 +548,10 @@ private slots:
         ExportDialogue dialogue{columns, "werte"};
         exportWith(dialogue);
         QCOMPARE(dialogue.columnBox, (QStringList{"Spaltenzahl der Tabelle", "Ganze Zahl", "3", "OK", "Abbrechen"}));
-        QCOMPARE(dialogue.saveDialog, (QStringList{"Empfangene Daten speichern", "Excel (*.xls)", "CSV (*.csv)", "xls"}));
+        // The workbook is offered where the build has libxlsxwriter.
+        const QStringList workbook = brennwerk::workbookWriter() ? QStringList{"Excel-Arbeitsmappe (*.xlsx)"} : QStringList{};
+        QCOMPARE(dialogue.saveDialog,
+                 (QStringList{"Empfangene Daten speichern", "Excel (*.xls)"} + workbook + QStringList{"CSV (*.csv)", "xls"}));
         QCOMPARE(dialogue.boxes.size(), 1);
         QCOMPARE(dialogue.boxes[0].text, QString("Empfangene Daten gesichert"));
         QCOMPARE(dialogue.boxes[0].caption, QString("Brennwerk"));

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 
 namespace brennwerk {
 
@@ -15,7 +14,7 @@ ExportFile::ExportFile(const std::string &path)
     , m_file(std::fopen(path.c_str(), "wb"), &std::fclose)
 {
     if (!m_file)
-        throw std::runtime_error("Datei " + path + " kann nicht angelegt werden. " + std::strerror(errno));
+        throw creationError(path, std::strerror(errno));
     std::setvbuf(m_file.get(), nullptr, _IOFBF, bufferSize);
 }
 
@@ -39,7 +38,17 @@ void ExportFile::close()
 
 void ExportFile::fail() const
 {
-    throw std::runtime_error("Datei " + m_path + " kann nicht geschrieben werden. " + std::strerror(errno));
+    throw writeError(m_path, std::strerror(errno));
+}
+
+std::runtime_error creationError(const std::string &path, const std::string &reason)
+{
+    return std::runtime_error("Datei " + path + " kann nicht angelegt werden. " + reason);
+}
+
+std::runtime_error writeError(const std::string &path, const std::string &reason)
+{
+    return std::runtime_error("Datei " + path + " kann nicht geschrieben werden. " + reason);
 }
 
 } // namespace brennwerk

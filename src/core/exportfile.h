@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace brennwerk {
@@ -24,5 +25,10 @@ private:
     std::string m_path;
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> m_file;
 };
+
+// The errors every export writer raises: the file could not be created, or
+// writing it failed; reason is the system's own text.
+std::runtime_error creationError(const std::string &path, const std::string &reason);
+std::runtime_error writeError(const std::string &path, const std::string &reason);
 
 } // namespace brennwerk

@@ -3,9 +3,11 @@
 #include "biffwriter.h"
 #include "csvwriter.h"
 #include "intconv.h"
+#include "workbookwriter.h"
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace brennwerk {
 
@@ -22,6 +24,61 @@ bool endsWith(const std::string &path, const std::string &extension)
                       [](char wanted, char given) { return wanted == std::tolower(static_cast<unsigned char>(given)); });
 }
 
+struct FormatLimits {
+    ExportFormat format;
+    const char *extension;
+    // As the refusal and the offer of another format name it.
+    const char *refusedAs;
+    const char *offeredAs;
+    std::size_t rows;
+    std::size_t columns;
+};
+
+constexpr FormatLimits formatLimits[] = {
+    {ExportFormat::Excel, ".xls", "Excel", "Excel", excelRowLimit, excelColumnLimit},
+    {ExportFormat::Xlsx, ".xlsx", "eine Excel-Arbeitsmappe", "Excel-Arbeitsmappe", xlsxRowLimit, xlsxColumnLimit},
+    {ExportFormat::Csv, ".csv", "CSV", "CSV", std::numeric_limits<std::size_t>::max(), csvColumnLimit},
+};
+
+const FormatLimits &limitsOf(ExportFormat format)
+{
+    return *std::find_if(std::begin(formatLimits), std::end(formatLimits),
+                         [format](const FormatLimits &limits) { return limits.format == format; });
+}
+
+bool holds(const FormatLimits &limits, std::size_t rows, std::size_t columns)
+{
+    return rows <= limits.rows && columns <= limits.columns;
+}
+
+// Empty when format holds a table whose values reach into `rows` rows and
+// `columns` columns; otherwise the refusal naming the limit and the formats
+// written that hold it.
+std::string refusal(ExportFormat format, std::size_t rows, std::size_t columns)
+{
+    const FormatLimits &limits = limitsOf(format);
+    if (holds(limits, rows, columns))
+        return {};
+    std::string others;
+    std::size_t widest = 0;
+    for (const ExportFormat written : writtenFormats()) {
+        const FormatLimits &other = limitsOf(written);
+        widest = std::max(widest, other.columns);
+        if (holds(other, rows, columns))
+            others += (others.empty() ? "" : " oder ") + std::string(other.offeredAs);
+    }
+    if (others.empty() && columns > widest)
+        return "Zu viele Spalten für eine Tabelle: höchstens " + std::to_string(widest) + " Spalten!";
+    std::string text = columns > limits.columns
+        ? "Zu viele Spalten für " + std::string(limits.refusedAs) + ": höchstens " + std::to_string(limits.columns)
+            + " Spalten!"
+        : "Zu viele Werte für " + std::string(limits.refusedAs) + ": höchstens " + std::to_string(limits.rows)
+            + " Zeilen!";
+    if (!others.empty())
+        text += " Als " + others + " lassen sie sich speichern.";
+    return text;
+}
+
 // Refuses, before anything is written, a table whose values the format loses.
 void checkLimits(const ExportTable &table, ExportFormat format)
 {
@@ -36,9 +93,9 @@ void checkLimits(const ExportTable &table, ExportFormat format)
             }
         }
     }
-    const std::string refusal = exportLimitMessage(format, rows, columns);
-    if (!refusal.empty())
-        throw ExportLimitError(refusal);
+    const std::string text = refusal(format, rows, columns);
+    if (!text.empty())
+        throw ExportLimitError(text);
 }
 
 void writeExcel(const ExportTable &table, const std::string &path)
@@ -135,14 +192,12 @@ void ExportTable::clear()
     m_rows.assign(1, {});
 }
 
-std::string exportLimitMessage(ExportFormat format, std::size_t rows, std::size_t columns)
+std::vector<ExportFormat> writtenFormats()
 {
-    if (columns > columnLimit)
-        return "Zu viele Spalten für eine Tabelle: höchstens " + std::to_string(columnLimit) + " Spalten!";
-    if (format == ExportFormat::Excel && rows > excelRowLimit)
-        return "Zu viele Werte für Excel: höchstens " + std::to_string(excelRowLimit)
-            + " Zeilen! Als CSV lassen sie sich speichern.";
-    return {};
+    std::vector<ExportFormat> formats{ExportFormat::Excel, ExportFormat::Csv};
+    if (workbookWriter())
+        formats.insert(formats.begin() + 1, ExportFormat::Xlsx);
+    return formats;
 }
 
 ExportChoice exportChoice(std::size_t valueCount, int spaltenzahl)
@@ -152,22 +207,22 @@ ExportChoice exportChoice(std::size_t valueCount, int spaltenzahl)
     const std::size_t columns = std::min(values, static_cast<std::size_t>(spaltenzahl));
     const std::size_t rows = (values + columns - 1) / columns;
     ExportChoice choice;
-    for (const ExportFormat format : {ExportFormat::Excel, ExportFormat::Csv}) {
-        const std::string refusal = exportLimitMessage(format, rows, columns);
-        if (refusal.empty())
+    for (const ExportFormat format : writtenFormats()) {
+        std::string text = refusal(format, rows, columns);
+        if (text.empty())
             choice.formats.push_back(format);
         else if (choice.message.empty())
-            choice.message = refusal;
+            choice.message = std::move(text);
     }
     return choice;
 }
 
 ExportFormat exportFormatOf(const std::string &path, ExportFormat chosen)
 {
-    if (endsWith(path, ".xls"))
-        return ExportFormat::Excel;
-    if (endsWith(path, ".csv"))
-        return ExportFormat::Csv;
+    for (const ExportFormat format : writtenFormats()) {
+        if (endsWith(path, limitsOf(format).extension))
+            return format;
+    }
     return chosen;
 }
 
@@ -200,8 +255,12 @@ void schreibe_Tabelle(const ExportTable &table, const std::string &path, ExportF
     checkLimits(table, format);
     if (format == ExportFormat::Excel)
         writeExcel(table, path);
-    else
+    else if (format == ExportFormat::Csv)
         writeCsv(table, path);
+    else if (const TableWriter writeWorkbook = workbookWriter())
+        writeWorkbook(table, path);
+    else
+        throw std::invalid_argument("Excel-Arbeitsmappen schreibt dieses Programm nicht");
 }
 
 } // namespace brennwerk

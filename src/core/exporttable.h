@@ -31,27 +31,33 @@ private:
     std::vector<std::vector<std::string>> m_rows;
 };
 
-enum class ExportFormat { Excel, Csv };
+enum class ExportFormat { Excel, Xlsx, Csv };
 
 // The smaller of what gnumeric 1.12 and LibreOffice 7.4 read of the bare BIFF
 // stream: gnumeric drops the rows from 16384 on and the columns from 256 on.
 constexpr std::size_t excelRowLimit = 16384;
-// The same for CSV, so that the column count has one limit whatever the format.
-constexpr std::size_t columnLimit = 256;
+constexpr std::size_t excelColumnLimit = 256;
+// The sheet of an Office Open XML workbook.
+constexpr std::size_t xlsxRowLimit = 1048576;
+constexpr std::size_t xlsxColumnLimit = 16384;
+// CSV has no row limit; its columns keep the limit of the .xls.
+constexpr std::size_t csvColumnLimit = excelColumnLimit;
 
-// Empty when a table whose values reach into `rows` rows and `columns` columns
-// loses none of them in format; otherwise the refusal naming the limit.
-std::string exportLimitMessage(ExportFormat format, std::size_t rows, std::size_t columns);
+// The formats this build writes, the default first: .xlsx only where it was
+// built with libxlsxwriter.
+std::vector<ExportFormat> writtenFormats();
 
 // The formats that hold a list of valueCount values laid out in spaltenzahl
-// (at least 1) columns, and the refusal of those that do not.
+// (at least 1) columns, and the refusal of the first one that does not,
+// naming those that do.
 struct ExportChoice {
     std::vector<ExportFormat> formats;
     std::string message;
 };
 ExportChoice exportChoice(std::size_t valueCount, int spaltenzahl);
 
-// The format a file name's extension asks for, else the one chosen in the dialog.
+// The format a file name's extension asks for among those written, else the
+// one chosen in the dialog.
 ExportFormat exportFormatOf(const std::string &path, ExportFormat chosen);
 
 // Raised, before the file is created, for a table whose values the format cannot hold.
@@ -68,8 +74,8 @@ void mache_Tabelle(const std::vector<std::string> &liste, int spaltenzahl, Expor
                    const std::function<void()> &processMessages);
 
 // Writes the non-empty cells as integers: to Excel column by column, each top
-// to bottom; to CSV row by row. Raises ExportLimitError, std::runtime_error
-// or ConversionError.
+// to bottom; to the workbook and to CSV row by row. Raises ExportLimitError,
+// std::runtime_error or ConversionError.
 void schreibe_Tabelle(const ExportTable &table, const std::string &path, ExportFormat format);
 
 } // namespace brennwerk

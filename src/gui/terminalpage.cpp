@@ -293,8 +293,10 @@ TerminalPage::askExportFile(const std::vector<brennwerk::ExportFormat> &formats)
         QString filter;
         QString suffix;
     };
-    const Offer offers[] = {{brennwerk::ExportFormat::Excel, QStringLiteral("Excel (*.xls)"), QStringLiteral("xls")},
-                            {brennwerk::ExportFormat::Csv, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv")}};
+    const Offer offers[] = {
+        {brennwerk::ExportFormat::Excel, QStringLiteral("Excel (*.xls)"), QStringLiteral("xls")},
+        {brennwerk::ExportFormat::Xlsx, QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"), QStringLiteral("xlsx")},
+        {brennwerk::ExportFormat::Csv, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv")}};
     QList<Offer> offered;
     QStringList filters;
     for (const Offer &offer : offers) {

@@ -1,0 +1,10 @@
+#include "workbookwriter.h"
+
+namespace brennwerk {
+
+TableWriter workbookWriter()
+{
+    return nullptr;
+}
+
+} // namespace brennwerk
