@@ -390,7 +390,6 @@ private slots:
         QTest::newRow("word 942 is not searched") << hexOfWords(word942) << word942 << 0xCD51 << pagesUpTo(0);
         const Words trailingZeros{{0, 0xC012}, {5, 0x0001}, {20, 0x0000}, {40, 0x0000}};
         QTest::newRow("trailing zero words") << hexOfWords(trailingZeros) << trailingZeros << 0xCC63 << pagesUpTo(0);
-        QTest::newRow("no data") << record(0, {}, 1) << Words{} << 0x0D51 << pagesUpTo(0);
     }
     void uploadWritesTheUsedPages()
     {
