@@ -1,7 +1,9 @@
 #include "bootloaderprotocol.h"
 #include "bootloadertransfer.h"
 #include "hexconversion.h"
+#include "heximage.h"
 #include "intconv.h"
+#include "relocation.h"
 
 #include <QTest>
 
@@ -111,12 +113,11 @@ FlashTable programTable(int words)
     std::vector<std::string> lines;
     for (int word = 0; word < words; ++word) {
         const int value = word == 0 ? 0xC012 : 0x0101 * ((word + 1) % 255);
-        const int low = value & 0xFF;
-        const int high = value >> 8;
-        lines.push_back(QString::asprintf(":02%04X00%02X%02X", word * 2, low, high).toStdString());
+        lines.push_back(hexRecord(0, std::uint16_t(word * 2), {std::uint8_t(value & 0xFF), std::uint8_t(value >> 8)}));
     }
     FlashTable table;
-    convertHex(lines, table, {});
+    if (!convertHex(lines, table, {}).complete())
+        qFatal("the program table does not convert");
     return table;
 }
 
@@ -428,13 +429,17 @@ private slots:
         QCOMPARE(okRows(table).size(), okRowCount);
     }
 
-    // Row 944 of an empty word 0 holds -175 and 13: 81 and 13 go out, the row is
-    // never marked, and the echo of what was sent still counts as confirmed.
+    // The relocation of an empty word 0 leaves -175 and 13 in row 944 (the
+    // conversion refuses such a program, the transfer still sends only bytes):
+    // 81 and 13 go out, the row is never marked, and the echo of what was sent
+    // still counts as confirmed.
     void outOfRangeRelocation()
     {
-        std::vector<std::string> lines{":0200020001020000"};
         FlashTable table;
-        convertHex(lines, table, {});
+        table.init();
+        table.setCell(1, 2, "1");
+        table.setCell(2, 2, "2");
+        ErsetzeSpruenge(table, {});
         QCOMPARE(table.cell(1, 944), std::string("-175"));
         ScriptedBootloader line;
         TransferHooks hooks;
@@ -451,9 +456,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("never converted") << QStringList{};
-        QTest::newRow("bad field on line 3") << QStringList{":0400000012C0FFFF", ":02000400ABCD00", ":02000600zz00"};
-        QTest::newRow("too large") << QStringList{":0400000012C0FFFF", ":10075C000102030405060708090A0B0C0D0E0F1000"};
-        QTest::newRow("EEPROM data") << QStringList{":0400000012C0FFFF", ":02000004008179", ":010000002AD5"};
+        const QString jump = ":0400000012C0FFFF2C";
+        QTest::newRow("bad field on line 3") << QStringList{jump, ":02000400ABCD82", ":02000600zz00"};
+        QTest::newRow("too large") << QStringList{jump, ":10075C000102030405060708090A0B0C0D0E0F1005"};
+        QTest::newRow("EEPROM data") << QStringList{jump, ":02000004008179", ":010000002AD5"};
+        QTest::newRow("damaged record") << QStringList{jump, ":02000400ABCD83"};
+        QTest::newRow("no jump at word 0") << QStringList{":02000400ABCD82"};
     }
 
     void refusesAnUnfinishedConversion()
@@ -490,7 +498,7 @@ private slots:
     {
         QTest::addColumn<int>("words");
         QTest::addColumn<QList<int>>("pages");
-        QTest::newRow("file without data") << 0 << QList<int>{0, 58};
+        QTest::newRow("only the jump at word 0") << 1 << QList<int>{0, 58};
         QTest::newRow("last word 40") << 41 << QList<int>{0, 1, 2, 58};
         QTest::newRow("page 58 twice") << 930 << rowRange(0, 58) + QList<int>{58};
     }

@@ -254,8 +254,8 @@ private:
         QVERIFY(m_fixture->window().findChild<QWidget *>("Image1")->isVisible());
         QVERIFY(!m_fixture->window().findChild<QWidget *>("Image2")->isVisible());
         for (const int page : expectedUpload(hexFile).pages) {
-            // Row 944 may hold values outside a byte, which are never marked.
-            for (int row = page * pageWords + 1; row <= std::min((page + 1) * pageWords, relocatedWord); ++row)
+            // Row 944 too: the jump of a converted program is always a word of two bytes.
+            for (int row = page * pageWords + 1; row <= (page + 1) * pageWords; ++row)
                 QCOMPARE(m_fixture->window().uploadPage().flashTable().cell(3, row), std::string("ok"));
         }
     }

@@ -1,6 +1,7 @@
 #include "flashtable.h"
 #include "hexconversion.h"
 #include "hexfile.h"
+#include "heximage.h"
 #include "intconv.h"
 #include "relocation.h"
 
@@ -90,7 +91,27 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
-const char *const emptyWordZero = "1:175,195;944:-175,13";
+// Word 0 after the relocation of an RJMP to word 0x13 (0xC012).
+const char *const relocatedJump = "1:175,195;944:99,204";
+
+const QString noStartJump = QString::fromUtf8(
+    "Das Programm beginnt nicht mit einem Sprung an Adresse 0. Dieser Sprung wird für den Bootloader an das Ende "
+    "des Programmspeichers verlegt; ohne ihn startet das Programm nie. Das Programm muss an Adresse 0 mit einem "
+    "Sprung (RJMP) zu seinem Start beginnen, wie ihn die Vektortabelle jedes Compilers enthält; in Assembler als "
+    "ersten Befehl „rjmp“ zum Start schreiben.");
+
+QString badChecksum(int line, const QString &record)
+{
+    return QString("Falsche Prüfsumme in Zeile %1: „%2“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.")
+        .arg(line)
+        .arg(record);
+}
+
+// A record with its checksum, as a tool writes it.
+QString record(int address, const std::vector<std::uint8_t> &bytes, int type = 0)
+{
+    return QString::fromStdString(hexRecord(std::uint8_t(type), std::uint16_t(address), bytes));
+}
 
 } // namespace
 
@@ -128,67 +149,105 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("words");
 
-        const QString record9 = ":0400100001020304E4";
+        // RJMP to word 0x13 at word 0, as a vector table begins.
+        const QString jump = record(0, {0x12, 0xC0});
+        const QString record9 = record(0x10, {1, 2, 3, 4});
         QTest::newRow("blank, comment and indented lines vanish")
-            << QStringList{"", "; Kommentar", " " + record9, "", "", record9, "x:0200", ""} << 1 << ""
-            << QString("9:1,2;10:3,4;") + emptyWordZero;
+            << QStringList{"", "; Kommentar", " " + record9, "", "", jump, record9, "x:0200", ""} << 2 << ""
+            << QString("9:1,2;10:3,4;") + relocatedJump;
         QTest::newRow("colon alone") << QStringList{":"} << 1 << "'$' ist kein gültiger Integerwert" << "";
         QTest::newRow("one count digit") << QStringList{":1"} << 1 << "'$' ist kein gültiger Integerwert" << "";
         QTest::newRow("ends before the type") << QStringList{":040010"} << 1 << "'$' ist kein gültiger Integerwert" << "";
         QTest::newRow("ends before the first data byte")
             << QStringList{":04001000"} << 1 << "'$' ist kein gültiger Integerwert" << "";
-        QTest::newRow("high byte of one digit") << QStringList{":02000000123"} << 1 << "" << "1:175,195;944:-157,16";
-        QTest::newRow("missing high byte keeps the low byte")
-            << QStringList{":0200000012"} << 1 << "'$' ist kein gültiger Integerwert" << "1:18,0";
+        QTest::newRow("ends inside a data byte") << QStringList{":02000000123"} << 1 << "'$' ist kein gültiger Integerwert" << "";
+        QTest::newRow("ends before the checksum") << QStringList{jump, ":0200100012C0"} << 2
+                                                 << "'$' ist kein gültiger Integerwert" << "1:18,192";
         QTest::newRow("count beyond the data reads the checksum, then fails")
-            << QStringList{":0600000001020304FA"} << 1 << "'$' ist kein gültiger Integerwert" << "1:1,2;2:3,4;3:250,0";
+            << QStringList{":0600000001020304FA"} << 1 << "'$' ist kein gültiger Integerwert" << "";
         QTest::newRow("rows before a failing line stay")
-            << QStringList{record9, ":02000000zz00"} << 2 << "'$zz' ist kein gültiger Integerwert" << "9:1,2;10:3,4";
+            << QStringList{jump, record9, ":02000000zz00"} << 3 << "'$zz' ist kein gültiger Integerwert"
+            << "1:18,192;9:1,2;10:3,4";
         QTest::newRow("non-hex count") << QStringList{":0G00000001"} << 1 << "'$0G' ist kein gültiger Integerwert" << "";
         QTest::newRow("blank inside a field") << QStringList{":02 0000001"} << 1 << "'$ 0' ist kein gültiger Integerwert" << "";
         QTest::newRow("malformed end record") << QStringList{":000000"} << 1 << "'$' ist kein gültiger Integerwert" << "";
-        QTest::newRow("lower-case digits, checksum not read")
-            << QStringList{":04000000abcdef12xx"} << 1 << "" << "1:175,195;2:239,18;944:252,217";
-        QTest::newRow("wrong checksum") << QStringList{":0200100001020000"} << 1 << "" << QString("9:1,2;") + emptyWordZero;
+        QTest::newRow("lower-case digits, text after the checksum")
+            << QStringList{":04000000abc0ef1290xx"} << 1 << "" << "1:175,195;2:239,18;944:252,204";
+        QTest::newRow("wrong checksum names the line")
+            << QStringList{jump, "; Kommentar", ":020010000102EC", ":00000001FF"} << 3
+            << badChecksum(2, ":020010000102EC") << "1:18,192";
+        QTest::newRow("wrong checksum of an end record")
+            << QStringList{jump, ":00000001FE"} << 2 << badChecksum(2, ":00000001FE") << "1:18,192";
+        QTest::newRow("checksum of one digit")
+            << QStringList{":01000000FF0"} << 1 << badChecksum(1, ":01000000FF0") << "";
+        // A damaged count puts the checksum among the data; here it even adds up.
+        QTest::newRow("hex digits after the checksum")
+            << QStringList{jump, ":0000000000C03E"} << 2 << badChecksum(2, ":0000000000…") << "1:18,192";
         QTest::newRow("zero extended addresses and other types write nothing")
-            << QStringList{":020000020000FC", ":020000040000FA", record9, ":02FFFF05ABCD00", ":00000001FF"} << 5 << ""
-            << QString("9:1,2;10:3,4;") + emptyWordZero;
+            << QStringList{record(0, {0, 0}, 2), record(0, {0, 0}, 4), jump, record9, record(0xFFFF, {0xAB, 0xCD}, 5),
+                           record(0, {}, 1)}
+            << 6 << "" << QString("9:1,2;10:3,4;") + relocatedJump;
         QTest::newRow("data under extended linear address 0x0081")
-            << QStringList{record9, ":02000004008179", ":010000002AD5"} << 3 << outsideFlash("0x810000")
-            << "9:1,2;10:3,4";
+            << QStringList{jump, record9, record(0, {0x00, 0x81}, 4), record(0, {0x2A})} << 4 << outsideFlash("0x810000")
+            << "1:18,192;9:1,2;10:3,4";
         QTest::newRow("data under extended segment address 0x1000")
-            << QStringList{":020000021000EC", record9} << 2 << outsideFlash("0x10010") << "";
+            << QStringList{record(0, {0x10, 0x00}, 2), jump} << 2 << outsideFlash("0x10000") << "";
         QTest::newRow("back to extended address zero")
-            << QStringList{":02000004008179", ":020000040000FA", record9} << 3 << ""
-            << QString("9:1,2;10:3,4;") + emptyWordZero;
-        QTest::newRow("extended address without data") << QStringList{record9, ":02000004FFFFFC"} << 2 << ""
-                                                       << QString("9:1,2;10:3,4;") + emptyWordZero;
+            << QStringList{record(0, {0x00, 0x81}, 4), record(0, {0, 0}, 4), jump, record9} << 4 << ""
+            << QString("9:1,2;10:3,4;") + relocatedJump;
+        QTest::newRow("extended address without data")
+            << QStringList{jump, record9, record(0, {0xFF, 0xFF}, 4)} << 3 << "" << QString("9:1,2;10:3,4;") + relocatedJump;
         QTest::newRow("malformed extended address")
-            << QStringList{":02000004ZZ00FA"} << 1 << "'$ZZ00' ist kein gültiger Integerwert" << "";
+            << QStringList{":02000004ZZ00FA"} << 1 << "'$ZZ' ist kein gültiger Integerwert" << "";
         QTest::newRow("NUL inside a field shows escaped")
             << QStringList{withNul(":1", "0000000")} << 1 << "'$1\\x00' ist kein gültiger Integerwert" << "";
         QTest::newRow("NUL inside a data byte")
-            << QStringList{withNul(":0200000012", "4")} << 1 << "'$\\x004' ist kein gültiger Integerwert" << "1:18,0";
-        QTest::newRow("three bytes at 0x0010") << QStringList{":03001000010203E7"} << 1 << ""
-                                               << QString("9:1,2;") + emptyWordZero;
-        QTest::newRow("one byte writes nothing") << QStringList{":0100000042"} << 1 << "" << emptyWordZero;
-        QTest::newRow("odd address 0x0011") << QStringList{":02001100AABB00"} << 1 << ""
-                                            << QString("9:170,187;") + emptyWordZero;
+            << QStringList{withNul(":0200000012", "4")} << 1 << "'$\\x004' ist kein gültiger Integerwert" << "";
+        // Every byte lands at its own address: low bytes at even, high bytes at odd ones.
+        QTest::newRow("three bytes at 0x0010") << QStringList{jump, record(0x10, {1, 2, 3})} << 2 << ""
+                                               << QString("9:1,2;10:3,0;") + relocatedJump;
+        QTest::newRow("one byte at an even address") << QStringList{jump, record(4, {0x42})} << 2 << ""
+                                                     << QString("3:66,0;") + relocatedJump;
+        QTest::newRow("odd address 0x0011") << QStringList{jump, record(0x11, {0xAA, 0xBB})} << 2 << ""
+                                            << QString("9:0,170;10:187,0;") + relocatedJump;
+        QTest::newRow("odd count at an odd address")
+            << QStringList{jump, record(5, {0x41, 0x42, 0x43}), record(0x21, {0x44})} << 3 << ""
+            << QString("3:0,65;4:66,67;17:0,68;") + relocatedJump;
+        QTest::newRow("records sharing a word") << QStringList{jump, record(0x13, {0x44}), record(0x12, {0x43})} << 3 << ""
+                                                << QString("10:67,68;") + relocatedJump;
+        QTest::newRow("word 0 from two records") << QStringList{record(1, {0xC0}), record(0, {0x12})} << 2 << ""
+                                                 << relocatedJump;
         QTest::newRow("one byte at odd address 1885 is the last")
-            << QStringList{":01075D004200"} << 1 << "" << emptyWordZero;
+            << QStringList{jump, record(1885, {0x42})} << 2 << "" << QString("943:0,66;") + relocatedJump;
         QTest::newRow("two bytes at odd address 1885 reach word 943")
-            << QStringList{":02075D00424300"} << 1 << "HEX-Datei zu groß!" << "";
+            << QStringList{jump, record(1885, {0x42, 0x43})} << 2 << "HEX-Datei zu groß!" << "1:18,192";
         QTest::newRow("record ending at the last byte of word 942")
-            << QStringList{":04075A000102030400"} << 1 << "" << QString("942:1,2;943:3,4;") + emptyWordZero;
+            << QStringList{jump, record(0x075A, {1, 2, 3, 4})} << 2 << "" << QString("942:1,2;943:3,4;") + relocatedJump;
         QTest::newRow("record running one byte past word 942")
-            << QStringList{record9, ":05075A00010203040500"} << 2 << "HEX-Datei zu groß!" << "9:1,2;10:3,4";
+            << QStringList{jump, record9, record(0x075A, {1, 2, 3, 4, 5})} << 3 << "HEX-Datei zu groß!"
+            << "1:18,192;9:1,2;10:3,4";
         QTest::newRow("1886 with count 0 is too large, no relocation")
-            << QStringList{record9, ":00075E0000"} << 2 << "HEX-Datei zu groß!" << "9:1,2;10:3,4";
-        QTest::newRow("0xFFFF is too large") << QStringList{":02FFFF000102"} << 1 << "HEX-Datei zu groß!" << "";
+            << QStringList{jump, record9, record(1886, {})} << 3 << "HEX-Datei zu groß!" << "1:18,192;9:1,2;10:3,4";
+        QTest::newRow("0xFFFF is too large") << QStringList{record(0xFFFF, {1, 2})} << 1 << "HEX-Datei zu groß!" << "";
         QTest::newRow("16 bytes at 1884 run into word 943")
-            << QStringList{":10075C000102030405060708090A0B0C0D0E0F1000"} << 1 << "HEX-Datei zu groß!" << "";
+            << QStringList{record(1884, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})} << 1
+            << "HEX-Datei zu groß!" << "";
         QTest::newRow("later record overwrites, RJMP relocated")
-            << QStringList{":0400000012C0FFFF", ":020002000102"} << 2 << "" << "1:175,195;2:1,2;944:99,204";
+            << QStringList{record(0, {0x12, 0xC0, 0xFF, 0xFF}), record(2, {1, 2})} << 2 << ""
+            << QString("2:1,2;") + relocatedJump;
+        // Word 0 must be an RJMP to a word of the program, 1 to 942.
+        QTest::newRow("no record at word 0") << QStringList{record9} << 1 << noStartJump << "9:1,2;10:3,4";
+        QTest::newRow("no data at all") << QStringList{record(0, {}, 1)} << 1 << noStartJump << "";
+        QTest::newRow("word 0 is another instruction") << QStringList{record(0, {0x0F, 0xEF})} << 1 << noStartJump
+                                                       << "1:15,239";
+        QTest::newRow("only the high byte of word 0") << QStringList{record(1, {0x12})} << 1 << noStartJump << "1:0,18";
+        QTest::newRow("RJMP to word 942") << QStringList{record(0, {0xAD, 0xC3})} << 1 << ""
+                                          << "1:175,195;944:254,207";
+        QTest::newRow("RJMP to word 943") << QStringList{record(0, {0xAE, 0xC3})} << 1 << noStartJump << "1:174,195";
+        QTest::newRow("already relocated: RJMP into the bootloader")
+            << QStringList{record(0, {0xAF, 0xC3})} << 1 << noStartJump << "1:175,195";
+        QTest::newRow("RJMP back to itself") << QStringList{record(0, {0xFF, 0xCF})} << 1 << noStartJump << "1:255,207";
+        QTest::newRow("RCALL") << QStringList{record(0, {0x12, 0xD0})} << 1 << noStartJump << "1:18,208";
     }
 
     void conversion()
@@ -212,7 +271,8 @@ private slots:
 
     void convertingTwiceGivesTheSameTable()
     {
-        std::vector<std::string> view = toLines({"", ":0400000012C0FFFF", "junk", ":020002000102"});
+        std::vector<std::string> view =
+            toLines({"", record(0, {0x12, 0xC0, 0xFF, 0xFF}), "junk", record(2, {1, 2})});
         FlashTable table;
         QCOMPARE(convert(view, table), QString());
         const std::vector<std::string> cleaned = view;
@@ -226,7 +286,7 @@ private slots:
     {
         FlashTable table;
         table.init();
-        const std::vector<std::string> lines{":04075A000102030400"};
+        const std::vector<std::string> lines = toLines({record(0x075A, {1, 2, 3, 4})});
         QVERIFY(fillTable(lines, table).complete());
         compareWords(table, parseWords("942:1,2;943:3,4"));
         QVERIFY(!table.conversionComplete());
@@ -236,10 +296,10 @@ private slots:
     void failureAfterSuccessIsNotComplete()
     {
         FlashTable table;
-        std::vector<std::string> good = toLines({":0400000012C0FFFF"});
+        std::vector<std::string> good = toLines({record(0, {0x12, 0xC0, 0xFF, 0xFF})});
         QCOMPARE(convert(good, table), QString());
         QVERIFY(table.conversionComplete());
-        std::vector<std::string> bad = toLines({":0400000012C0FFFF", ":02000200zz02"});
+        std::vector<std::string> bad = toLines({record(0, {0x12, 0xC0, 0xFF, 0xFF}), ":02000200zz02"});
         QCOMPARE(convert(bad, table), QString("'$zz' ist kein gültiger Integerwert"));
         QVERIFY(!table.conversionComplete());
         compareWords(table, parseWords("1:18,192;2:255,255"));
@@ -283,6 +343,8 @@ private slots:
         QTest::addColumn<QString>("hexPath");
         QTest::addColumn<QString>("binPath");
         QTest::newRow("committed") << BRENNWERK_TEST_DATA "/blink.hex" << BRENNWERK_TEST_DATA "/blink.bin";
+        QTest::newRow("records of 7 bytes at odd addresses")
+            << BRENNWERK_TEST_DATA "/blink_7byte_records.hex" << BRENNWERK_TEST_DATA "/blink.bin";
 #ifdef BRENNWERK_BLINK_BUILT
         QTest::newRow("built now") << BRENNWERK_BLINK_BUILT "/blink.hex" << BRENNWERK_BLINK_BUILT "/blink.bin";
 #endif
@@ -314,6 +376,49 @@ private slots:
         expected[1] = {"175", "195"};
         expected[944] = {QString::number(word943 & 0xFF), QString::number(word943 >> 8)};
         compareWords(table, expected);
+    }
+
+    // Assembler without a vector table: word 0 is "ldi r16,0xff". Relocated,
+    // word 943 would be 0xFB60, no jump, and the program would never run.
+    void toolchainImageWithoutVectors_data()
+    {
+        QTest::addColumn<QString>("hexPath");
+        QTest::newRow("committed") << BRENNWERK_TEST_DATA "/novectors.hex";
+#ifdef BRENNWERK_NOVECTORS_BUILT
+        QTest::newRow("assembled now") << BRENNWERK_NOVECTORS_BUILT;
+#endif
+    }
+
+    void toolchainImageWithoutVectors()
+    {
+        QFETCH(QString, hexPath);
+        std::vector<std::string> lines = readHexFile(hexPath.toStdString());
+        FlashTable table;
+        QCOMPARE(convert(lines, table), noStartJump);
+        QVERIFY(!table.conversionComplete());
+        // ldi r16,0xff; out DDRB,r16; out PORTB,r16; rjmp back to word 0.
+        compareWords(table, parseWords("1:15,239;2:7,187;3:8,187;4:252,207"));
+    }
+
+    // Any one hex digit of a toolchain's file changed: the file is refused,
+    // a damaged data byte by its record's checksum, naming the line.
+    void damagedDigitIsRefused()
+    {
+        const std::vector<std::string> file = readHexFile(BRENNWERK_TEST_DATA "/blink.hex");
+        for (std::size_t line = 0; line < file.size(); ++line) {
+            for (std::size_t position = 1; position < file[line].size(); ++position) {
+                std::vector<std::string> damaged = file;
+                char &digit = damaged[line][position];
+                digit = "123456789ABCDEF0"[strToInt(std::string("$") + digit)];
+                const std::string record = damaged[line];
+                FlashTable table;
+                const QString message = convert(damaged, table);
+                const QString context = QString("line %1 digit %2").arg(line + 1).arg(position);
+                QVERIFY2(!message.isEmpty() && !table.conversionComplete(), qPrintable(context));
+                if (position >= 3)
+                    QCOMPARE(message, badChecksum(int(line) + 1, QString::fromStdString(record)));
+            }
+        }
     }
 
     // avr-objcopy without "-R .eeprom" puts the EEPROM section behind extended
@@ -413,7 +518,7 @@ private slots:
         QTest::addColumn<QString>("words");
 
         QTest::newRow("binary image without record lines")
-            << readFile(BRENNWERK_TEST_DATA "/blink.bin") << "" << emptyWordZero;
+            << readFile(BRENNWERK_TEST_DATA "/blink.bin") << noStartJump << "";
 
         QByteArray noise;
         quint32 state = 12345;
@@ -425,24 +530,22 @@ private slots:
         noise.prepend(":1\xff\x80\n");
         QTest::newRow("binary noise with record marks") << noise << "'$1ÿ' ist kein gültiger Integerwert" << "";
 
-        QTest::newRow("megabyte line after a good record")
-            << ":0400000012C03456" + QByteArray((1 << 20) - 64, 'F') << "" << "1:175,195;2:52,86;944:99,204";
+        QTest::newRow("megabyte of digits after a good record")
+            << ":0400000012C03456A0" + QByteArray((1 << 20) - 64, 'F') << badChecksum(1, ":0400000012C03456A0…") << "";
         QTest::newRow("megabyte line of garbage")
             << ":" + QByteArray((1 << 20) - 64, 'Z') << "'$ZZ' ist kein gültiger Integerwert" << "";
 
         QByteArray ascending;
         for (int address = 0; address < 0x10000 * 4; address += 16)
-            ascending += QString(":10%1000000000000000000000000000000000000\n")
-                             .arg(address & 0xFFFF, 4, 16, QChar('0'))
-                             .toLatin1();
+            ascending += record(address & 0xFFFF, std::vector<std::uint8_t>(16)).toLatin1() + '\n';
         QTest::newRow("far larger than the chip") << ascending << "HEX-Datei zu groß!" << "";
 
         QByteArray repeated;
+        const QByteArray sixteen = record(0, {0x12, 0xC0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}).toLatin1();
         for (int i = 0; i < 20000; ++i)
-            repeated += ":10000000000102030405060708090A0B0C0D0E0F00\n";
+            repeated += sixteen + '\n';
         QTest::newRow("many records over the same words")
-            << repeated << ""
-            << "1:175,195;2:2,3;3:4,5;4:6,7;5:8,9;6:10,11;7:12,13;8:14,15;944:-175,14";
+            << repeated << "" << "1:175,195;2:2,3;3:4,5;4:6,7;5:8,9;6:10,11;7:12,13;8:14,15;944:99,204";
     }
 
     void badInput()

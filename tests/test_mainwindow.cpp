@@ -229,8 +229,21 @@ private slots:
         QTest::newRow("records among comments")
             << QByteArray("; made by hand\r\n:02000000FFC03F\r\n\r\n  :0200020001002B\r\n:00000001FF\r\n") << "" << ""
             << true << ":02000000FFC03F\n:00000001FF";
-        QTest::newRow("too large") << QByteArray(":00075E00FF\n") << "HEX-Datei zu groß!" << "Fehler" << false
-                                   << ":00075E00FF";
+        QTest::newRow("too large") << QByteArray(":00075E009B\n") << "HEX-Datei zu groß!" << "Fehler" << false
+                                   << ":00075E009B";
+        QFile novectors(BRENNWERK_TEST_DATA "/novectors.hex");
+        QVERIFY(novectors.open(QIODevice::ReadOnly));
+        QTest::newRow("assembler without a vector table")
+            << novectors.readAll()
+            << "Das Programm beginnt nicht mit einem Sprung an Adresse 0. Dieser Sprung wird für den Bootloader an "
+               "das Ende des Programmspeichers verlegt; ohne ihn startet das Programm nie. Das Programm muss an "
+               "Adresse 0 mit einem Sprung (RJMP) zu seinem Start beginnen, wie ihn die Vektortabelle jedes "
+               "Compilers enthält; in Assembler als ersten Befehl „rjmp“ zum Start schreiben."
+            << "Fehler" << false << ":080000000FEF07BB08BBFCCFAA\n:00000001FF";
+        QTest::newRow("one digit damaged")
+            << QByteArray("; made by hand\r\n:02000000FFC03F\r\n:020002000101FB\r\n")
+            << "Falsche Prüfsumme in Zeile 2: „:020002000101FB“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "Fehler" << false << ":02000000FFC03F\n:020002000101FB";
         QTest::newRow("malformed line") << QByteArray(":020000\n") << "'$' ist kein gültiger Integerwert." << "Brennwerk"
                                         << false << ":020000";
     }

@@ -241,7 +241,7 @@ private slots:
         const QString hexFile = m_locks->filePath("empty.hex");
         QFile hex(hexFile);
         QVERIFY(hex.open(QIODevice::WriteOnly));
-        hex.write(":00000001FF\r\n");
+        hex.write(":0200000012C02C\r\n:00000001FF\r\n");
         hex.close();
 
         const auto outcome = brennwerk::upload(hexFile.toStdString(), *m_ports, port, {});

@@ -237,25 +237,6 @@ private slots:
         QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
     }
 
-    // Without a record at word 0 row 944 holds -175 and 13: the bytes 81 and 13
-    // go out and come back, so the upload is good, though the row is never marked.
-    void windowSendsLowBitsOfRelocation()
-    {
-        const Words program{{1, 0x5A5A}};
-        BoardProcess board;
-        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
-        startWindow(board, writeHex(hexOfWords(program)));
-        QCOMPARE(flashTable().cell(1, 944), std::string("-175"));
-        QCOMPARE(flashTable().cell(2, 944), std::string("13"));
-        QVERIFY(transferInWindow().isEmpty());
-
-        QVERIFY(image1()->isVisible());
-        QCOMPARE(board.pageLines(), pageLinesFor({0, 58}));
-        QVERIFY(dumpedFlash(board) == flashAfter(relocated(program, 0x0D51), {0, 58}));
-        QCOMPARE(flashTable().cell(3, 944), std::string());
-        QCOMPARE(flashTable().cell(3, 943), std::string("ok"));
-    }
-
     // Whatever would start another exchange, pull the line away or rewrite the
     // table is refused while the transfer runs; the transfer goes on unharmed.
     void oneExchangeOnTheLine()
@@ -292,21 +273,32 @@ private slots:
         QVERIFY(!window().terminalPage().empfangAktiv());
     }
 
-    // A conversion that stops part-way leaves word 0 as the program's own
-    // jump; sent, the chip would never again start its bootloader. The button
-    // is still enabled from the earlier success, but nothing reaches the line.
+    // A conversion that stops part-way, or refuses the program, leaves word 0
+    // unrelocated; sent, the chip would never again start its bootloader, or
+    // never the program. The button is still enabled from the earlier success,
+    // but nothing reaches the line.
     void halfConvertedTableIsNotSent_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("conversionMessage");
+        QTest::addColumn<QString>("wordZeroLow");
         const QByteArray start = record(0, QByteArray("\x12\xC0", 2)) + record(2, QByteArray("\x34\x12", 2));
-        QTest::newRow("bad field on line 3") << start + ":020004\r\n" << "'$' ist kein gültiger Integerwert.";
-        QTest::newRow("too large") << start + record(0x075E, {}) << "HEX-Datei zu groß!";
+        QTest::newRow("bad field on line 3") << start + ":020004\r\n" << "'$' ist kein gültiger Integerwert." << "18";
+        QTest::newRow("too large") << start + record(0x075E, {}) << "HEX-Datei zu groß!" << "18";
+        // Relocated, word 943 would be 0x0D51, no jump: the chip would never reach the program.
+        QTest::newRow("no jump at word 0")
+            << hexOfWords({{1, 0x5A5A}})
+            << "Das Programm beginnt nicht mit einem Sprung an Adresse 0. Dieser Sprung wird für den Bootloader an "
+               "das Ende des Programmspeichers verlegt; ohne ihn startet das Programm nie. Das Programm muss an "
+               "Adresse 0 mit einem Sprung (RJMP) zu seinem Start beginnen, wie ihn die Vektortabelle jedes "
+               "Compilers enthält; in Assembler als ersten Befehl „rjmp“ zum Start schreiben."
+            << "0";
     }
     void halfConvertedTableIsNotSent()
     {
         QFETCH(QByteArray, file);
         QFETCH(QString, conversionMessage);
+        QFETCH(QString, wordZeroLow);
         BoardProcess board;
         QVERIFY2(startBoard(board), qPrintable(board.errorString()));
         startWindow(board, writeHex(hexOfWords({{0, 0xC012}})));
@@ -315,7 +307,7 @@ private slots:
         const auto conversion = closingMessageBoxes([this] { m_fixture->click("UebernehmenBtn"); });
         QCOMPARE(conversion.size(), 1);
         QCOMPARE(conversion[0].text, conversionMessage);
-        QCOMPARE(flashTable().cell(1, 1), std::string("18"));
+        QCOMPARE(QString::fromStdString(flashTable().cell(1, 1)), wordZeroLow);
         QVERIFY(window().findChild<QPushButton *>("UebertragenBtn")->isEnabled());
 
         const auto boxes = transferInWindow();
@@ -328,7 +320,7 @@ private slots:
         QVERIFY(board.received().isEmpty());
         QVERIFY(board.pageLines().isEmpty());
         QVERIFY(!image1()->isVisible() && !image2()->isVisible());
-        QCOMPARE(flashTable().cell(1, 1), std::string("18"));
+        QCOMPARE(QString::fromStdString(flashTable().cell(1, 1)), wordZeroLow);
     }
 
     // A receive run takes what comes in: no transfer may start inside it.
@@ -390,7 +382,6 @@ private slots:
         QTest::newRow("word 942 is not searched") << hexOfWords(word942) << word942 << 0xCD51 << pagesUpTo(0);
         const Words trailingZeros{{0, 0xC012}, {5, 0x0001}, {20, 0x0000}, {40, 0x0000}};
         QTest::newRow("trailing zero words") << hexOfWords(trailingZeros) << trailingZeros << 0xCC63 << pagesUpTo(0);
-        QTest::newRow("no data") << record(0, {}, 1) << Words{} << 0x0D51 << pagesUpTo(0);
     }
     void uploadWritesTheUsedPages()
     {

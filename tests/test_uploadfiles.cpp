@@ -20,6 +20,22 @@ QString outsideFlash(const QString &address)
         + "). Übertragen werden nur Programmdaten für den Flash-Speicher.";
 }
 
+QString noStartJump()
+{
+    return "Das Programm beginnt nicht mit einem Sprung an Adresse 0. Dieser Sprung wird für den Bootloader an das "
+           "Ende des Programmspeichers verlegt; ohne ihn startet das Programm nie. Das Programm muss an Adresse 0 "
+           "mit einem Sprung (RJMP) zu seinem Start beginnen, wie ihn die Vektortabelle jedes Compilers enthält; in "
+           "Assembler als ersten Befehl „rjmp“ zum Start schreiben.";
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
 } // namespace
 
 // brennwerk-upload with files it must refuse: exit code 3, the reason on
@@ -34,8 +50,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         const QByteArray jump = ":0200000012C02C\r\n";
         QTest::newRow("record running one byte past word 942")
-            << jump + ":05075A000102030405FF\r\n" << QString() << "HEX-Datei zu groß!";
-        QTest::newRow("16 bytes at 1884") << jump + ":10075C000102030405060708090A0B0C0D0E0F1000\r\n" << QString()
+            << jump + ":05075A0001020304058B\r\n" << QString() << "HEX-Datei zu groß!";
+        QTest::newRow("16 bytes at 1884") << jump + ":10075C000102030405060708090A0B0C0D0E0F1005\r\n" << QString()
                                           << "HEX-Datei zu groß!";
         QTest::newRow("EEPROM section from avr-objcopy")
             << QByteArray() << BRENNWERK_TEST_DATA "/eepromdata.hex" << outsideFlash("0x810000");
@@ -43,6 +59,17 @@ private slots:
                                                   << outsideFlash("0x10000");
         QTest::newRow("NUL in a field") << jump + QByteArray(":02\0000000\r\n", 10) << QString()
                                         << "'$\\x000' ist kein gültiger Integerwert";
+        QTest::newRow("assembler without a vector table")
+            << QByteArray() << BRENNWERK_TEST_DATA "/novectors.hex" << noStartJump();
+        QTest::newRow("end record alone") << QByteArray(":00000001FF\r\n") << QString() << noStartJump();
+        QByteArray damaged = readFile(BRENNWERK_TEST_DATA "/blink.hex");
+        // One digit of a data byte in line 3: "1F" becomes "1E".
+        const qsizetype digit = damaged.indexOf(":1000200008C007C006C011241FBE") + 26;
+        damaged[digit] = 'E';
+        QTest::newRow("one digit damaged")
+            << damaged << QString()
+            << "Falsche Prüfsumme in Zeile 3: „:1000200008C007C006C011241EBECFEDCDBF02D04F“. "
+               "Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
         QTest::newRow("named pipe") << QByteArray() << "FIFO" << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei";
         QTest::newRow("endless device") << QByteArray() << "/dev/zero"
                                         << "Datei /dev/zero kann nicht geöffnet werden. Keine reguläre Datei";
@@ -95,7 +122,7 @@ private slots:
         const QString path = folder.filePath("program.hex");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(":0200000012C02C\r\n:04075A000000000097\r\n:00000001FF\r\n");
+        file.write(":0200000012C02C\r\n:04075A00000000009B\r\n:00000001FF\r\n");
         file.close();
         BoardProcess board;
         QVERIFY2(board.start({"--role=bootloader"}), qPrintable(board.errorString()));

@@ -63,7 +63,7 @@ private slots:
         const QString tooLarge = fixture.filePath("gross.hex");
         QFile file(tooLarge);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(":00075E00FF\r\n");
+        file.write(":00075E009B\r\n");
         file.close();
         fixture.start({tooLarge});
         QCOMPARE(fixture.window().windowTitle(), QString("Brennwerk [gross.hex]"));

@@ -3,7 +3,9 @@
 #include "hexrecord.h"
 #include "relocation.h"
 
+#include <cctype>
 #include <cstdio>
+#include <optional>
 
 namespace brennwerk {
 
@@ -14,6 +16,38 @@ constexpr int programBytes = 2 * lastStartRow;
 constexpr int dataRecord = 0;
 constexpr int extendedSegmentAddress = 2;
 constexpr int extendedLinearAddress = 4;
+
+// Characters of a record from its colon to the end of its checksum.
+std::size_t recordLength(const TDatensatz &satz)
+{
+    return 9 + 2 * std::size_t(satz.anzahl) + 2;
+}
+
+// More hex digits after the checksum: the count does not fit the record.
+bool digitsRunOn(const std::string &line, std::size_t end)
+{
+    return line.size() > end && std::isxdigit(static_cast<unsigned char>(line[end]));
+}
+
+// The record's data bytes, when its checksum, the two digits right after them,
+// makes all its bytes add up to zero. A checksum cut to one digit, or one that
+// more digits follow (a damaged count), does not count as matching.
+std::optional<std::vector<int>> checkedBytes(const std::string &line, const TDatensatz &satz)
+{
+    std::vector<int> bytes;
+    int sum = satz.anzahl + (satz.adresse >> 8) + (satz.adresse & 0xFF) + satz.typ;
+    for (std::size_t i = 0; i < std::size_t(satz.anzahl); ++i) {
+        bytes.push_back(hexField(satz.daten, 2 * i, 2));
+        sum += bytes.back();
+    }
+    sum += hexField(satz.daten, 2 * bytes.size(), 2);
+    // Up to the checksum the record holds hex digits only, one byte each.
+    const std::size_t end = recordLength(satz);
+    if (line.size() < end || digitsRunOn(line, end) || sum % 256 != 0)
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace
 
 void removeNonRecordLines(std::vector<std::string> &lines)
@@ -28,6 +62,14 @@ std::string ConversionResult::message() const
         break;
     case FillResult::TooLarge:
         return "HEX-Datei zu groß!";
+    case FillResult::BadChecksum:
+        return "Falsche Prüfsumme in Zeile " + std::to_string(line) + ": „" + record
+            + "“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
+    case FillResult::NoStartJump:
+        return "Das Programm beginnt nicht mit einem Sprung an Adresse 0. Dieser Sprung wird für den Bootloader "
+               "an das Ende des Programmspeichers verlegt; ohne ihn startet das Programm nie. Das Programm muss "
+               "an Adresse 0 mit einem Sprung (RJMP) zu seinem Start beginnen, wie ihn die Vektortabelle jedes "
+               "Compilers enthält; in Assembler als ersten Befehl „rjmp“ zum Start schreiben.";
     case FillResult::OutsideFlash: {
         char address[16];
         std::snprintf(address, sizeof address, "0x%X", static_cast<unsigned>(this->address));
@@ -42,8 +84,16 @@ ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &ta
 {
     TDatensatz satz;
     std::uint32_t base = 0;
-    for (const std::string &line : lines) {
+    for (std::size_t number = 1; number <= lines.size(); ++number) {
+        const std::string &line = lines[number - 1];
         konvertiere(line, satz);
+        const auto bytes = checkedBytes(line, satz);
+        if (!bytes) {
+            const std::size_t end = recordLength(satz);
+            return {.fill = FillResult::BadChecksum,
+                    .line = static_cast<int>(number),
+                    .record = line.substr(0, end) + (digitsRunOn(line, end) ? "…" : "")};
+        }
         if (satz.typ == extendedSegmentAddress || satz.typ == extendedLinearAddress) {
             const auto value = static_cast<std::uint32_t>(hexField(satz.daten, 0, 4));
             base = satz.typ == extendedSegmentAddress ? value << 4 : value << 16;
@@ -52,14 +102,13 @@ ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &ta
         if (satz.typ != dataRecord)
             continue;
         if (base != 0)
-            return {FillResult::OutsideFlash, base + satz.adresse};
-        const int row = satz.adresse / 2 + 1;
+            return {.fill = FillResult::OutsideFlash, .address = base + satz.adresse};
         // The first byte decides even for an empty record; every other byte must fit as well.
-        if (row > lastStartRow || satz.adresse + satz.anzahl > programBytes)
-            return {FillResult::TooLarge};
-        for (int k = 0; k < satz.anzahl / 2; ++k) {
-            table.setCell(1, row + k, std::to_string(hexField(satz.daten, 4 * k, 2)));
-            table.setCell(2, row + k, std::to_string(hexField(satz.daten, 4 * k + 2, 2)));
+        if (satz.adresse >= programBytes || satz.adresse + satz.anzahl > programBytes)
+            return {.fill = FillResult::TooLarge};
+        for (int k = 0; k < satz.anzahl; ++k) {
+            const int address = satz.adresse + k;
+            table.setCell(1 + address % 2, address / 2 + 1, std::to_string((*bytes)[std::size_t(k)]));
         }
     }
     return {};
@@ -71,8 +120,11 @@ ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table,
     table.init();
     removeNonRecordLines(lines);
     const ConversionResult result = fillTable(lines, table);
-    if (result.complete())
-        ErsetzeSpruenge(table, processMessages);
+    if (!result.complete())
+        return result;
+    if (!startsWithJump(table))
+        return {.fill = FillResult::NoStartJump};
+    ErsetzeSpruenge(table, processMessages);
     return result;
 }
 

@@ -12,18 +12,26 @@ namespace brennwerk {
 // Removes every line that is empty or does not begin with ':'.
 void removeNonRecordLines(std::vector<std::string> &lines);
 
-// Why a file is refused before the relocation.
+// Why a file is refused before any byte is sent.
 // TooLarge: a data record begins at byte address 1886 or later, or one of its
 // bytes lies there ("HEX-Datei zu groß!"); word 943 onwards belongs to the jump
 // and the bootloader.
 // OutsideFlash: a data record under a non-zero extended address (record types
 // 02 and 04), such as the EEPROM section avr-objcopy writes at 0x810000.
-enum class FillResult { Complete, TooLarge, OutsideFlash };
+// BadChecksum: a record whose checksum does not match its bytes, is cut short
+// to one digit or is followed by more hex digits (a damaged count).
+// NoStartJump: word 0 is no RJMP into the program (see startsWithJump), so the
+// relocation could not lead the bootloader to the program's start.
+enum class FillResult { Complete, TooLarge, OutsideFlash, BadChecksum, NoStartJump };
 
 struct ConversionResult {
     FillResult fill = FillResult::Complete;
     // Full address of the refused record's first byte, for OutsideFlash.
     std::uint32_t address = 0;
+    // For BadChecksum: the record's line among the record lines, counted
+    // from 1, and the record up to its checksum ("…" when digits follow).
+    int line = 0;
+    std::string record = {};
 
     bool complete() const { return fill == FillResult::Complete; }
     // The text of the error box; empty when complete.
@@ -31,17 +39,19 @@ struct ConversionResult {
     bool operator==(FillResult kind) const { return fill == kind; }
 };
 
-// Writes the words of the data records into the table; extended address
-// records set the base of later data records, other record types are skipped.
+// Writes every data byte of the data records into the table at its own byte
+// address: even addresses into the low byte of a word, odd ones into the high
+// byte. Extended address records set the base of later data records, other
+// record types are skipped; the checksum of every record is checked first.
 // Stops at the first refused record. A ConversionError leaves the rows written
-// so far in place.
+// by earlier records in place.
 ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &table);
 
 // The one conversion, for the window and the command line alike: init, remove
 // the non-record lines (the caller shows what is left, also after a failure),
-// fill, and relocate when complete. Only then does the table report
-// conversionComplete(); a ConversionError for a malformed field leaves it
-// half-converted as well.
+// fill, refuse a program whose word 0 is no jump into it, and relocate. Only
+// then does the table report conversionComplete(); a ConversionError for a
+// malformed field leaves it half-converted as well.
 ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table,
                             const std::function<void()> &processMessages);
 

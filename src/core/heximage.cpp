@@ -74,11 +74,13 @@ char hexOf(unsigned value)
     return "0123456789ABCDEF"[value & 0xF];
 }
 
-std::string encodeRecord(std::uint8_t type, std::uint16_t address, const std::uint8_t *data, std::size_t count)
+} // namespace
+
+std::string hexRecord(std::uint8_t type, std::uint16_t address, const std::vector<std::uint8_t> &data)
 {
-    std::vector<std::uint8_t> record{static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(address >> 8),
+    std::vector<std::uint8_t> record{static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
                                      static_cast<std::uint8_t>(address & 0xFF), type};
-    record.insert(record.end(), data, data + count);
+    record.insert(record.end(), data.begin(), data.end());
     std::uint8_t sum = 0;
     for (const auto byte : record)
         sum = static_cast<std::uint8_t>(sum + byte);
@@ -88,10 +90,8 @@ std::string encodeRecord(std::uint8_t type, std::uint16_t address, const std::ui
         line += hexOf(byte >> 4);
         line += hexOf(byte);
     }
-    return line + "\n";
+    return line;
 }
-
-} // namespace
 
 std::vector<std::uint8_t> readHexImage(const std::string &path, std::size_t size, std::uint8_t fill)
 {
@@ -151,12 +151,11 @@ void writeHexImage(const std::string &path, const std::vector<std::uint8_t> &byt
         const auto recordUpper = static_cast<std::uint32_t>(start >> 16);
         if (recordUpper != upper) {
             upper = recordUpper;
-            const std::uint8_t value[2] = {static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper)};
-            file << encodeRecord(ExtendedLinearAddress, 0, value, 2);
+            file << hexRecord(ExtendedLinearAddress, 0, {static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper)}) << '\n';
         }
-        file << encodeRecord(Data, static_cast<std::uint16_t>(start & 0xFFFF), data, count);
+        file << hexRecord(Data, static_cast<std::uint16_t>(start & 0xFFFF), std::vector<std::uint8_t>(data, data + count)) << '\n';
     }
-    file << encodeRecord(EndOfFile, 0, nullptr, 0);
+    file << hexRecord(EndOfFile, 0, {}) << '\n';
     file.close();
     if (!file)
         throw std::runtime_error(path + ": writing failed");

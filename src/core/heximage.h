@@ -16,6 +16,10 @@ namespace brennwerk {
 // file and line on a malformed line, a bad checksum or data outside the image.
 std::vector<std::uint8_t> readHexImage(const std::string &path, std::size_t size, std::uint8_t fill = 0xFF);
 
+// One record line, without line end: ':', count, address, type, the bytes
+// and the checksum, in upper-case hexadecimal.
+std::string hexRecord(std::uint8_t type, std::uint16_t address, const std::vector<std::uint8_t> &data);
+
 // Writes `bytes` from address 0 as 16-byte data records (with extended linear
 // address records past 64 KiB) and an end-of-file record. With `skipErased`,
 // records whose bytes are all 0xFF are left out. Throws std::runtime_error

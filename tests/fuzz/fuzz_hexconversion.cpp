@@ -1,37 +1,99 @@
 // HEX text as the window and brennwerk-upload read it: the file read, the
 // record lines, the conversion into the flash word table and the relocation.
+// The table must hold exactly the bytes of the records, or the file is refused;
+// and a file whose records are all sound is never refused.
 #include "flashtable.h"
 #include "hexconversion.h"
 #include "hexfile.h"
 #include "intconv.h"
 #include "memoryfile.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-// Read apart from the conversion: a complete one never took a data byte at
-// 0x75E or above, where the relocated jump and the bootloader lie.
-bool dataAboveProgram(const std::vector<std::string> &lines)
+constexpr int programBytes = 1886; // words 0 to 942
+
+// What the records say, read apart from the conversion.
+struct Expected {
+    bool sound = true;        // every record whole, its checksum right, its data in the program area
+    bool knownBase = true;    // every extended address record holds two bytes
+    std::map<int, int> bytes; // byte address -> value, later records winning
+};
+
+// The bytes of a record line: its hex digits after the colon, up to the first
+// other character, in pairs. Empty when the digits do not make a whole record.
+std::optional<std::vector<int>> recordBytes(const std::string &line)
 {
+    std::size_t end = 1;
+    while (end < line.size() && std::isxdigit(static_cast<unsigned char>(line[end])))
+        ++end;
+    const std::size_t digits = end - 1;
+    if (digits < 10 || digits % 2 != 0)
+        return std::nullopt;
+    std::vector<int> bytes;
+    for (std::size_t i = 1; i < end; i += 2)
+        bytes.push_back(std::stoi(line.substr(i, 2), nullptr, 16));
+    if (bytes.size() != std::size_t(bytes[0]) + 5)
+        return std::nullopt;
+    int sum = 0;
+    for (const int byte : bytes)
+        sum += byte;
+    if (sum % 256 != 0)
+        return std::nullopt;
+    return bytes;
+}
+
+Expected expectedBytes(const std::vector<std::string> &lines)
+{
+    Expected expected;
+    std::uint32_t base = 0;
     for (const std::string &line : lines) {
-        if (line.size() < 9 || line[0] != ':')
+        if (line.empty() || line[0] != ':')
             continue;
-        bool clean = true;
-        for (std::size_t k = 1; k < 9; ++k)
-            clean = clean && std::isxdigit(static_cast<unsigned char>(line[k]));
-        if (!clean || std::stoi(line.substr(7, 2), nullptr, 16) != 0)
+        const auto bytes = recordBytes(line);
+        if (!bytes) {
+            expected.sound = false;
+            return expected;
+        }
+        const int count = (*bytes)[0];
+        const int address = (*bytes)[1] * 256 + (*bytes)[2];
+        const int type = (*bytes)[3];
+        if (type == 2 || type == 4) {
+            if (count != 2) {
+                expected.knownBase = false;
+                return expected;
+            }
+            base = std::uint32_t((*bytes)[4] * 256 + (*bytes)[5]) << (type == 2 ? 4 : 16);
+        }
+        if (type != 0)
             continue;
-        const int count = std::stoi(line.substr(1, 2), nullptr, 16);
-        const int address = std::stoi(line.substr(3, 4), nullptr, 16);
-        if (address + std::max(count, 1) > 0x75E)
-            return true;
+        if (base != 0 || address >= programBytes || address + count > programBytes) {
+            expected.sound = false;
+            return expected;
+        }
+        for (int i = 0; i < count; ++i)
+            expected.bytes[address + i] = (*bytes)[4 + std::size_t(i)];
     }
-    return false;
+    return expected;
+}
+
+int byteAt(const Expected &expected, int address)
+{
+    const auto found = expected.bytes.find(address);
+    return found == expected.bytes.end() ? 0 : found->second;
+}
+
+void expectWord(const brennwerk::FlashTable &table, int row, int word)
+{
+    if (table.cell(1, row) != std::to_string(word & 0xFF) || table.cell(2, row) != std::to_string(word >> 8))
+        std::abort();
 }
 
 } // namespace
@@ -41,18 +103,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static MemoryFile file;
     file.fill(data, size);
     std::vector<std::string> lines = brennwerk::readHexFile(file.path());
+    const Expected expected = expectedBytes(lines);
+    if (!expected.knownBase)
+        return 0;
+    const int word0 = byteAt(expected, 0) | byteAt(expected, 1) << 8;
+    const int target = (word0 & 0x0FFF) + 1;
+    const bool startsWithJump = (word0 & 0xF000) == 0xC000 && target <= 942;
+
     brennwerk::FlashTable table;
-    const std::vector<std::string> read = lines;
+    bool complete = false;
     try {
-        if (brennwerk::convertHex(lines, table, {}) == brennwerk::FillResult::Complete) {
-            // Every complete conversion points word 0 at the bootloader (0xC3AF).
-            if (table.cell(1, 1) != "175" || table.cell(2, 1) != "195")
-                std::abort();
-            if (dataAboveProgram(read))
-                std::abort();
-        }
+        complete = brennwerk::convertHex(lines, table, {}).complete();
     } catch (const brennwerk::ConversionError &) {
         // A field that is no hexadecimal number: refused with its message.
     }
+    if (complete != (expected.sound && startsWithJump))
+        std::abort();
+    if (!complete)
+        return 0;
+    // Word 0 leads into the bootloader, word 943 to the program's own start.
+    expectWord(table, 1, 0xC3AF);
+    for (int word = 1; word <= 942; ++word)
+        expectWord(table, word + 1, byteAt(expected, 2 * word) | byteAt(expected, 2 * word + 1) << 8);
+    expectWord(table, 944, 0xC000 | ((target - 943 - 1) & 0x0FFF));
     return 0;
 }
