@@ -5,6 +5,7 @@
 
 #include "heximage.h"
 #include "support/boardprocess.h"
+#include "support/fullprogram.h"
 #include "upload.h"
 
 #include <QCoreApplication>
@@ -65,17 +66,6 @@ double simulatorFloorMs()
         + pageGapMs;
     const double end = pageGapMs + byteMs;
     return greeting + pages * page + end;
-}
-
-// Word 0 a jump, then words up to 941, so that page 58 goes out twice.
-std::vector<std::uint8_t> fullProgram()
-{
-    std::vector<std::uint8_t> image(942 * 2);
-    for (std::size_t i = 0; i < image.size(); ++i)
-        image[i] = std::uint8_t(i * 13);
-    image[0] = 0x12;
-    image[1] = 0xC0;
-    return image;
 }
 
 } // namespace

@@ -495,11 +495,137 @@ private slots:
         QCOMPARE(board.pageLines(), pageLinesFor({0, 58}));
     }
 
+    // Healthy and faulty boards in one run: each ends with its own result and
+    // reason, in a line of its own as it ends; the healthy ones get the whole
+    // program as if they had been alone.
+    void uploadToManyBoards()
+    {
+        struct Case {
+            QString fault;
+            QString result;
+            QString reason;
+        };
+        const QList<Case> cases{
+            {"", "bestätigt", "^4 Seiten$"},
+            {"greeting-silent", "nicht bestätigt", "^Bootloader antwortet nicht auf die Begrüßung$"},
+            {"echo-wrong-high=1:3", "nicht bestätigt",
+             "^Echo falsch beim oberen Byte von Wort 3 auf Seite 1 \\(Flash-Wort 19\\)$"},
+            {"", "bestätigt", "^4 Seiten$"},
+            {"hangup-after=40", "Schnittstellenfehler", " ist nicht mehr vorhanden$"},
+            {"end-silent", "nicht bestätigt", "^Keine Antwort auf das Endekommando$"},
+            {"echo-late=25", "nicht bestätigt", "^(Kein Echo|Echo falsch) .* auf Seite 0 "},
+        };
+        const Words program{{0, 0xC012}, {40, 0xABCD}};
+        std::vector<std::unique_ptr<BoardProcess>> boards;
+        QStringList arguments{writeHex(hexOfWords(program))};
+        for (const Case &board : cases) {
+            boards.push_back(std::make_unique<BoardProcess>());
+            QVERIFY2(startBoard(*boards.back(), faultArguments(board.fault)), qPrintable(boards.back()->errorString()));
+            arguments << boards.back()->devicePath();
+        }
+        const QString missing = m_fixture->filePath("no-such-tty");
+        arguments << missing;
+
+        const auto run = upload(arguments);
+        QCOMPARE(run.exitCode, 4);
+        const QStringList lines = run.output.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), cases.size() + 2);
+        // The port that does not open ends first, long before any exchange.
+        QCOMPARE(lines.first(), missing + '\t' + missing + "\tSchnittstellenfehler\tSchnittstelle kann nicht "
+                                                          "geöffnet werden: " + missing + " gibt es nicht");
+        QCOMPARE(lines.last(), QString("Platinen: 8, bestätigt: 2, nicht bestätigt: 4, Schnittstellenfehler: 2"));
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const QString device = boards[std::size_t(i)]->devicePath();
+            const QStringList ofBoard = lines.filter(QRegularExpression("^" + QRegularExpression::escape(device) + "\t"));
+            QCOMPARE(ofBoard.size(), 1);
+            const QStringList fields = ofBoard[0].split('\t');
+            QCOMPARE(fields.size(), 4);
+            QCOMPARE(fields[1], device);
+            QCOMPARE(fields[2], cases[i].result);
+            QVERIFY2(QRegularExpression(cases[i].reason).match(fields[3]).hasMatch(), qPrintable(fields[3]));
+            if (cases[i].result == "bestätigt") {
+                QCOMPARE(boards[std::size_t(i)]->pageLines(), pageLinesFor(pagesUpTo(2)));
+                QVERIFY(dumpedFlash(*boards[std::size_t(i)]) == flashAfter(relocated(program, 0xCC63), pagesUpTo(2)));
+            }
+        }
+        QVERIFY(boards[1]->pageLines().isEmpty());
+    }
+
+    // Two exchanges on one line would garble both: refused before a byte is sent.
+    void uploadRefusesOneDeviceTwice_data()
+    {
+        QTest::addColumn<QStringList>("ports");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("same path twice") << QStringList{"BOARD", "BOARD"} << "Schnittstelle BOARD ist zweimal angegeben";
+        QTest::newRow("same number twice") << QStringList{"5", "OTHER", "5"} << "Schnittstelle 5 ist zweimal angegeben";
+        QTest::newRow("number and its device") << QStringList{"5", "BOARD"} << "5 und BOARD erreichen dasselbe Gerät BOARD";
+        QTest::newRow("two numbers") << QStringList{"5", "6"} << "5 und 6 erreichen dasselbe Gerät BOARD";
+        QTest::newRow("link and device") << QStringList{"LINK", "BOARD"} << "LINK und BOARD erreichen dasselbe Gerät LINK";
+        QTest::newRow("device and number of its link") << QStringList{"OTHER", "BOARD", "7"}
+                                                       << "BOARD und 7 erreichen dasselbe Gerät BOARD";
+    }
+    void uploadRefusesOneDeviceTwice()
+    {
+        QFETCH(QStringList, ports);
+        QFETCH(QString, reason);
+        const QString link = m_fixture->filePath("board-link");
+        BoardProcess board;
+        QVERIFY2(startBoard(board, {"--link", link}), qPrintable(board.errorString()));
+        BoardProcess other;
+        QVERIFY2(startBoard(other), qPrintable(other.errorString()));
+        m_fixture->mapPort(5, board.devicePath());
+        m_fixture->mapPort(6, board.devicePath());
+        m_fixture->mapPort(7, link);
+        const auto named = [&](QString text) {
+            return text.replace("BOARD", board.devicePath()).replace("OTHER", other.devicePath()).replace("LINK", link);
+        };
+        QStringList arguments{writeHex(hexOfWords({{0, 0xC012}}))};
+        for (const QString &port : ports)
+            arguments << named(port);
+
+        const auto run = upload(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.errorLines.value(0), "brennwerk-upload: " + named(reason));
+        QVERIFY(run.output.isEmpty());
+        QVERIFY(board.received().isEmpty());
+        QVERIFY(other.received().isEmpty());
+    }
+
+    // --alle takes the numbered ports that reach a device present, and no other.
+    void uploadToEveryAdapter()
+    {
+        BoardProcess first;
+        QVERIFY2(startBoard(first), qPrintable(first.errorString()));
+        BoardProcess second;
+        QVERIFY2(startBoard(second, {"--fault=greeting-wrong"}), qPrintable(second.errorString()));
+        m_fixture->mapPort(5, first.devicePath());
+        m_fixture->mapPort(6, m_fixture->filePath("unplugged"));
+        m_fixture->mapPort(9, second.devicePath());
+
+        const auto run = upload({"--alle", writeHex(hexOfWords({{0, 0xC012}}))});
+        QCOMPARE(run.exitCode, 1);
+        QStringList lines = run.output.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.takeLast(), QString("Platinen: 2, bestätigt: 1, nicht bestätigt: 1, Schnittstellenfehler: 0"));
+        lines.sort();
+        QCOMPARE(lines, (QStringList{"5\t" + first.devicePath() + "\tbestätigt\t2 Seiten",
+                                     "9\t" + second.devicePath()
+                                         + "\tnicht bestätigt\tFalsche Antwort des Bootloaders auf die Begrüßung"}));
+        QCOMPARE(first.pageLines(), pageLinesFor({0, 58}));
+
+        second.stop();
+        first.stop();
+        const auto none = upload({"--alle", writeHex(hexOfWords({{0, 0xC012}}))});
+        QCOMPARE(none.exitCode, 4);
+        QCOMPARE(none.errorLines.value(0),
+                 QString("brennwerk-upload: kein Adapter vorhanden (--list zeigt die Nummern und ihre Geräte)"));
+    }
+
     void uploadHelp()
     {
         const auto run = upload({"--help"});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.output.startsWith("Aufruf: brennwerk-upload HEXDATEI PORT"));
+        QVERIFY(run.output.startsWith("Aufruf: brennwerk-upload HEXDATEI PORT [PORT ...]"));
         for (const char *exitLine : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  "})
             QVERIFY(run.output.contains(exitLine));
     }
