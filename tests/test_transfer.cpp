@@ -412,32 +412,49 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("greeting not answered") << "greeting-silent" << "^Bootloader antwortet nicht auf die Begrüßung$";
-        QTest::newRow("greeting answered wrong")
-            << "greeting-wrong" << "^Falsche Antwort des Bootloaders auf die Begrüßung$";
-        // The high byte's echo comes first then, and stands for the low one.
-        QTest::newRow("low echo lost")
-            << "echo-lost=2:8" << "^Echo falsch beim unteren Byte von Wort 8 auf Seite 2 \\(Flash-Wort 40\\)$";
-        QTest::newRow("high echo lost")
-            << "echo-lost-high=1:3" << "^Kein Echo beim oberen Byte von Wort 3 auf Seite 1 \\(Flash-Wort 19\\)$";
-        QTest::newRow("low echo wrong")
-            << "echo-wrong=0:0" << "^Echo falsch beim unteren Byte von Wort 0 auf Seite 0 \\(Flash-Wort 0\\)$";
-        QTest::newRow("high echo wrong in page 58")
-            << "echo-wrong-high=58:15" << "^Echo falsch beim oberen Byte von Wort 15 auf Seite 58 \\(Flash-Wort 943\\)$";
-        // Late echoes miss their 20 ms; what arrives instead belongs to another byte.
-        QTest::newRow("echoes 25 ms late") << "echo-late=25" << "^(Kein Echo|Echo falsch) .* auf Seite 0 ";
-        QTest::newRow("no byte after a page") << "no-extra-byte" << "^Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort$";
-        QTest::newRow("end not answered") << "end-silent" << "^Keine Antwort auf das Endekommando$";
+        QTest::addColumn<bool>("fast");
+        for (const bool fast : {false, true}) {
+            const auto row = [fast](const char *name) {
+                return &QTest::newRow(qPrintable(QString(fast ? "fast: " : "fixed: ") + name));
+            };
+            *row("greeting not answered") << "greeting-silent" << "^Bootloader antwortet nicht auf die Begrüßung$" << fast;
+            *row("greeting answered wrong")
+                << "greeting-wrong" << "^Falsche Antwort des Bootloaders auf die Begrüßung$" << fast;
+            // The high byte's echo comes first then, and stands for the low one.
+            *row("low echo lost")
+                << "echo-lost=2:8" << "^Echo falsch beim unteren Byte von Wort 8 auf Seite 2 \\(Flash-Wort 40\\)$" << fast;
+            // At the fast pace the next word's low byte is out already; where
+            // its echo matches the lost one, the page's count comes up short
+            // at its end.
+            *row("high echo lost")
+                << "echo-lost-high=1:3"
+                << (fast ? "^Echo falsch beim oberen Byte von Wort 15 auf Seite 1 \\(Flash-Wort 31\\)$"
+                         : "^Kein Echo beim oberen Byte von Wort 3 auf Seite 1 \\(Flash-Wort 19\\)$")
+                << fast;
+            *row("low echo wrong")
+                << "echo-wrong=0:0" << "^Echo falsch beim unteren Byte von Wort 0 auf Seite 0 \\(Flash-Wort 0\\)$" << fast;
+            *row("high echo wrong in page 58")
+                << "echo-wrong-high=58:15"
+                << "^Echo falsch beim oberen Byte von Wort 15 auf Seite 58 \\(Flash-Wort 943\\)$" << fast;
+            // Late echoes miss their 20 ms; what arrives instead belongs to another byte.
+            *row("echoes 25 ms late") << "echo-late=25" << "^(Kein Echo|Echo falsch) .* auf Seite 0 " << fast;
+            *row("no byte after a page")
+                << "no-extra-byte" << "^Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort$" << fast;
+            *row("end not answered") << "end-silent" << "^Keine Antwort auf das Endekommando$" << fast;
+            *row("line hung up") << "hangup-after=60" << " ist nicht mehr vorhanden$" << fast;
+        }
     }
     void uploadReportsFaults()
     {
         QFETCH(QString, fault);
         QFETCH(QString, reason);
+        QFETCH(bool, fast);
         BoardProcess board;
         QVERIFY2(startBoard(board, faultArguments(fault)), qPrintable(board.errorString()));
 
-        const auto run = upload({writeHex(hexOfWords({{0, 0xC012}, {40, 0xABCD}})), board.devicePath()});
-        QCOMPARE(run.exitCode, 1);
+        const QStringList pace = fast ? QStringList{"--schnell"} : QStringList();
+        const auto run = upload(pace + QStringList{writeHex(hexOfWords({{0, 0xC012}, {40, 0xABCD}})), board.devicePath()});
+        QCOMPARE(run.exitCode, fault.startsWith("hangup") ? 4 : 1);
         QVERIFY2(run.lastLine.startsWith("brennwerk-upload: "), qPrintable(run.lastLine));
         const QString shown = run.lastLine.mid(int(qstrlen("brennwerk-upload: ")));
         QVERIFY2(QRegularExpression(reason).match(shown).hasMatch(), qPrintable(shown));
@@ -451,7 +468,9 @@ private slots:
         const QString good = QStringLiteral("GOOD");
         QTest::newRow("nothing") << QStringList{} << 2 << "HEX-Datei und Schnittstelle erwartet";
         QTest::newRow("file alone") << QStringList{good} << 2 << "HEX-Datei und Schnittstelle erwartet";
-        QTest::newRow("unknown option") << QStringList{"--schnell", good, "3"} << 2 << "unbekannte Option --schnell";
+        QTest::newRow("unknown option") << QStringList{"--langsam", good, "3"} << 2 << "unbekannte Option --langsam";
+        QTest::newRow("--alle with a port") << QStringList{"--alle", good, "3"} << 2
+                                            << "--alle nimmt nur die HEX-Datei, keine Schnittstelle";
         QTest::newRow("port 0") << QStringList{good, "0"} << 2 << "keine Schnittstelle 0";
         QTest::newRow("missing file") << QStringList{"/nonexistent/x.hex", "3"} << 3
                                       << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory";

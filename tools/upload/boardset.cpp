@@ -56,15 +56,16 @@ std::vector<std::string> presentAdapterPorts(const PortTable::DeviceMap &deviceM
     return ports;
 }
 
-UploadOutcome uploadToBoard(FlashTable table, const Board &board, const UploadProgress &progress, bool alone)
+UploadOutcome uploadToBoard(FlashTable table, const Board &board, const UploadProgress &progress, bool alone,
+                            TransferPace pace)
 {
     PortTable ports;
     ports.setSpinningWaits(alone || !SerialDevice::sharpenSleeps());
     const int port = ports.addDevice(board.device);
-    return uploadTable(table, ports, port, progress);
+    return uploadTable(table, ports, port, progress, pace);
 }
 
-std::vector<UploadOutcome> uploadToBoards(const FlashTable &table, const std::vector<Board> &boards,
+std::vector<UploadOutcome> uploadToBoards(const FlashTable &table, const std::vector<Board> &boards, TransferPace pace,
                                           const std::function<void(const Board &, const UploadOutcome &)> &finished)
 {
     std::vector<UploadOutcome> outcomes(boards.size());
@@ -73,7 +74,7 @@ std::vector<UploadOutcome> uploadToBoards(const FlashTable &table, const std::ve
         std::vector<std::jthread> threads;
         for (std::size_t i = 0; i < boards.size(); ++i) {
             threads.emplace_back([&, i] {
-                outcomes[i] = uploadToBoard(table, boards[i], {}, boards.size() == 1);
+                outcomes[i] = uploadToBoard(table, boards[i], {}, boards.size() == 1, pace);
                 const std::lock_guard lock(reporting);
                 if (finished)
                     finished(boards[i], outcomes[i]);

@@ -34,12 +34,13 @@ std::vector<std::string> presentAdapterPorts(const PortTable::DeviceMap &deviceM
 // Transfers the table to the board behind the device as uploadTable does,
 // on a line, a port table and a clock of its own. Alone, its waits spin
 // their last fraction as always; beside others, they only sleep.
-UploadOutcome uploadToBoard(FlashTable table, const Board &board, const UploadProgress &progress, bool alone);
+UploadOutcome uploadToBoard(FlashTable table, const Board &board, const UploadProgress &progress, bool alone,
+                            TransferPace pace);
 
 // Uploads the table to every board at once, each on a thread of its own;
 // `finished` is called as each board ends, one call at a time. The outcomes
 // in the order of the boards.
-std::vector<UploadOutcome> uploadToBoards(const FlashTable &table, const std::vector<Board> &boards,
+std::vector<UploadOutcome> uploadToBoards(const FlashTable &table, const std::vector<Board> &boards, TransferPace pace,
                                           const std::function<void(const Board &, const UploadOutcome &)> &finished);
 
 // 0 when every board confirmed, else the largest exit code among the boards.

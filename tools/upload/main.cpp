@@ -11,8 +11,8 @@
 
 namespace {
 
-const char *const helpIntroduction = R"(Aufruf: brennwerk-upload HEXDATEI PORT [PORT ...]
-       brennwerk-upload --alle HEXDATEI
+const char *const helpIntroduction = R"(Aufruf: brennwerk-upload [--schnell] HEXDATEI PORT [PORT ...]
+       brennwerk-upload [--schnell] --alle HEXDATEI
        brennwerk-upload --list
        brennwerk-upload --help
 
@@ -34,6 +34,12 @@ erreichen, werden abgewiesen, bevor etwas gesendet wird.
   --alle     an jede Nummer von --list, die einen vorhandenen USB-Adapter
              oder ein vorhandenes Gerät aus [Schnittstellen] erreicht
              (nie die eingebauten Schnittstellen des Rechners)
+  --schnell  jedes Byte, sobald das Echo da ist, auf das es wartet, statt
+             mit den festen Pausen (2 ms um jedes Byte, 10 ms nach jeder
+             Seite): etwa 2,5-mal so schnell, dieselben Bytes und Prüfungen.
+             Nur für einen Bootloader, der ein Byte erst echot, wenn er es
+             genommen hat (wie der von Brennwerk); ohne --schnell gelten die
+             festen Pausen, die jeder Bootloader der Platine verträgt.
 )";
 
 const char *const helpConclusion = R"(
@@ -68,13 +74,13 @@ int failure(int exitCode, const std::string &text)
 }
 
 // One board, as always: the pages on standard error, then one line.
-int uploadAlone(brennwerk::FlashTable &table, const brennwerk::Board &board)
+int uploadAlone(brennwerk::FlashTable &table, const brennwerk::Board &board, brennwerk::TransferPace pace)
 {
     ConsoleProgress progress(std::cerr, standardErrorIsTerminal());
     const auto outcome = brennwerk::uploadToBoard(table, board,
                                                   {[&progress](int maximum) { progress.reset(maximum); },
                                                    [&progress] { progress.step(); }},
-                                                  true);
+                                                  true, pace);
     progress.finish();
     if (outcome.exitCode != brennwerk::exitVerified)
         return failure(outcome.exitCode, outcome.message);
@@ -83,9 +89,10 @@ int uploadAlone(brennwerk::FlashTable &table, const brennwerk::Board &board)
 }
 
 // Several boards at once: a line for each as it ends, then the summary.
-int uploadAll(const brennwerk::FlashTable &table, const std::vector<brennwerk::Board> &boards)
+int uploadAll(const brennwerk::FlashTable &table, const std::vector<brennwerk::Board> &boards,
+              brennwerk::TransferPace pace)
 {
-    const auto outcomes = brennwerk::uploadToBoards(table, boards, [](const auto &board, const auto &outcome) {
+    const auto outcomes = brennwerk::uploadToBoards(table, boards, pace, [](const auto &board, const auto &outcome) {
         std::cout << brennwerk::boardLine(board, outcome) << std::endl;
     });
     std::cout << brennwerk::summaryLine(outcomes) << std::endl;
@@ -108,10 +115,15 @@ int main(int argc, char **argv)
         brennwerk::listPorts(std::cout, ports);
         return brennwerk::exitVerified;
     }
-    const auto everyAdapter = std::find(arguments.begin(), arguments.end(), "--alle");
-    const bool alle = everyAdapter != arguments.end();
-    if (alle)
-        arguments.erase(everyAdapter);
+    const auto takeSwitch = [&arguments](const std::string &name) {
+        const auto found = std::find(arguments.begin(), arguments.end(), name);
+        if (found == arguments.end())
+            return false;
+        arguments.erase(found);
+        return true;
+    };
+    const bool alle = takeSwitch("--alle");
+    const auto pace = takeSwitch("--schnell") ? brennwerk::TransferPace::Fast : brennwerk::TransferPace::Fixed;
     for (const auto &argument : arguments)
         if (argument.size() > 1 && argument.front() == '-')
             return usageError("unbekannte Option " + argument);
@@ -132,6 +144,6 @@ int main(int argc, char **argv)
     if (const auto message = brennwerk::convertHexFile(arguments[0], table))
         return failure(brennwerk::exitFileFailed, *message);
     if (set.boards.size() == 1 && !alle)
-        return uploadAlone(table, set.boards.front());
-    return uploadAll(table, set.boards);
+        return uploadAlone(table, set.boards.front(), pace);
+    return uploadAll(table, set.boards, pace);
 }

@@ -70,7 +70,8 @@ UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, con
     return uploadTable(table, ports, port, progress);
 }
 
-UploadOutcome uploadTable(FlashTable &table, PortTable &ports, int port, const UploadProgress &progress)
+UploadOutcome uploadTable(FlashTable &table, PortTable &ports, int port, const UploadProgress &progress,
+                          TransferPace pace)
 {
     UploadOutcome outcome;
     ComLine line(ports);
@@ -87,7 +88,7 @@ UploadOutcome uploadTable(FlashTable &table, PortTable &ports, int port, const U
     hooks.awaitInput = [&line](double maxMs) { line.awaitInput(maxMs); };
     hooks.progressReset = progress.reset;
     hooks.progressStep = progress.step;
-    outcome.transfer = transfer(line, table, hooks);
+    outcome.transfer = transfer(line, table, hooks, pace);
     if (!line.checkPresence()) {
         // The transfer's own reason (a missing echo) would hide the cause.
         outcome.exitCode = exitPortFailed;

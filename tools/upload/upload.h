@@ -49,7 +49,8 @@ std::optional<std::string> convertHexFile(const std::string &hexFile, FlashTable
 
 // Transfers a converted table to the bootloader behind the port at 9600 Bd.
 // Every wait is bounded.
-UploadOutcome uploadTable(FlashTable &table, PortTable &ports, int port, const UploadProgress &progress);
+UploadOutcome uploadTable(FlashTable &table, PortTable &ports, int port, const UploadProgress &progress,
+                          TransferPace pace = TransferPace::Fixed);
 
 // Converts the HEX file, then transfers it as uploadTable does.
 UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, const UploadProgress &progress);
