@@ -16,6 +16,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -71,6 +72,7 @@ Run uploadTo(int count, bool sim, const QString &hexFile)
     clock.start();
     upload.start(QStringLiteral(BRENNWERK_BINARY_DIR "/tools/upload/brennwerk-upload"), arguments);
     int boardLines = 0;
+    QString failedBoards;
     while (upload.state() != QProcess::NotRunning || upload.canReadLine()) {
         if (!upload.canReadLine() && !upload.waitForReadyRead(100))
             continue;
@@ -78,6 +80,8 @@ Run uploadTo(int count, bool sim, const QString &hexFile)
             const QString line = QString::fromUtf8(upload.readLine());
             if (!line.contains('\t'))
                 continue;
+            if (!line.contains(QStringLiteral("\tbestätigt\t")))
+                failedBoards += line;
             const double at = double(clock.nsecsElapsed()) / 1e9;
             run.firstBoardS = boardLines++ == 0 ? at : run.firstBoardS;
             run.lastBoardS = at;
@@ -89,9 +93,23 @@ Run uploadTo(int count, bool sim, const QString &hexFile)
     if (count == 1)
         run.firstBoardS = run.lastBoardS = run.wallS;
     run.ok = upload.exitStatus() == QProcess::NormalExit && upload.exitCode() == 0;
-    run.failure = QString::fromUtf8(upload.readAllStandardError()).trimmed();
-    if (count > 1)
-        run.failure += QString::fromUtf8(upload.readAllStandardOutput());
+    run.failure = QString::fromUtf8(upload.readAllStandardError()).trimmed() + failedBoards.trimmed();
+    return run;
+}
+
+// Under load a board's echo can miss its 20 ms window; such a run is tried
+// again, up to three times, and the tries are printed.
+constexpr int tries = 3;
+
+Run uploadTrying(int count, bool sim, const QString &hexFile, int &tried)
+{
+    Run run;
+    for (tried = 1; tried <= tries; ++tried) {
+        run = uploadTo(count, sim, hexFile);
+        if (run.ok)
+            break;
+    }
+    tried = std::min(tried, tries);
     return run;
 }
 
@@ -118,29 +136,30 @@ int main(int argc, char **argv)
     const QString hexFile = folder.filePath("full.hex");
     brennwerk::writeHexImage(hexFile.toStdString(), fullProgram());
 
-    const Run alone = uploadTo(1, sim, hexFile);
+    int tried = 0;
+    const Run alone = uploadTrying(1, sim, hexFile, tried);
     if (!alone.ok) {
         std::fprintf(stderr, "one board alone failed: %s\n", qPrintable(alone.failure));
         return 1;
     }
     std::printf("full upload (60 pages) to %s, brennwerk-upload with all boards on its command line\n",
                 sim ? "brennwerk-sim (our bootloader)" : "brennwerk-board");
-    std::printf("boards  wall s  / alone  first board s  last board s  CPU s  CPU s per board  cores\n");
-    const auto print = [](int count, const Run &run, const Run &reference) {
-        std::printf("%6d  %6.2f  %7.3f  %13.2f  %12.2f  %5.2f  %15.3f  %5.2f\n", count, run.wallS,
+    std::printf("boards  wall s  / alone  first board s  last board s  CPU s  CPU s per board  cores  tries\n");
+    const auto print = [](int count, const Run &run, const Run &reference, int tries) {
+        std::printf("%6d  %6.2f  %7.3f  %13.2f  %12.2f  %5.2f  %15.3f  %5.2f  %5d\n", count, run.wallS,
                     run.wallS / reference.wallS, run.firstBoardS, run.lastBoardS, run.cpuS, run.cpuS / count,
-                    run.cpuS / run.wallS);
+                    run.cpuS / run.wallS, tries);
     };
-    print(1, alone, alone);
+    print(1, alone, alone, tried);
     for (const int count : counts) {
         if (count == 1)
             continue;
-        const Run run = uploadTo(count, sim, hexFile);
+        const Run run = uploadTrying(count, sim, hexFile, tried);
         if (!run.ok) {
-            std::printf("%6d  failed: %s\n", count, qPrintable(run.failure));
+            std::printf("%6d  failed %d times, the last: %s\n", count, tried, qPrintable(run.failure));
             continue;
         }
-        print(count, run, alone);
+        print(count, run, alone, tried);
     }
     return 0;
 }

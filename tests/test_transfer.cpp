@@ -237,6 +237,32 @@ private slots:
         QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
     }
 
+    // schnell=1 in the settings file puts the window's upload at the line's
+    // own pace, read at each click. There the marks wait for the byte that
+    // closes a page: a board that never closes one leaves every row
+    // unmarked, where the fixed pace marks each word whose echoes came.
+    void windowReadsSchnell_data()
+    {
+        QTest::addColumn<bool>("fast");
+        QTest::newRow("fixed pace") << false;
+        QTest::newRow("schnell=1") << true;
+    }
+    void windowReadsSchnell()
+    {
+        QFETCH(bool, fast);
+        BoardProcess board;
+        QVERIFY2(startBoard(board, {"--fault=no-extra-byte"}), qPrintable(board.errorString()));
+        startWindow(board, writeHex(hexOfWords({{0, 0xC012}, {20, 0x1234}})));
+        m_fixture->setSchnell(fast);
+        QVERIFY(transferInWindow().isEmpty());
+
+        QVERIFY(image2()->isVisible());
+        QCOMPARE(image2()->toolTip(), QString("Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort"));
+        QCOMPARE(board.pageLines(), pageLinesFor(pagesUpTo(1)));
+        for (const int row : {1, 21, 943})
+            QCOMPARE(flashTable().cell(3, row), std::string(fast ? "" : "ok"));
+    }
+
     // Without a record at word 0 row 944 holds -175 and 13: the bytes 81 and 13
     // go out and come back, so the upload is good, though the row is never marked.
     void windowSendsLowBitsOfRelocation()
@@ -644,7 +670,9 @@ private slots:
     {
         const auto run = upload({"--help"});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.output.startsWith("Aufruf: brennwerk-upload HEXDATEI PORT [PORT ...]"));
+        QVERIFY(run.output.startsWith("Aufruf: brennwerk-upload [--schnell] HEXDATEI PORT [PORT ...]"));
+        QVERIFY(run.output.contains("\n  --alle     "));
+        QVERIFY(run.output.contains("\n  --schnell  "));
         for (const char *exitLine : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  "})
             QVERIFY(run.output.contains(exitLine));
     }

@@ -36,7 +36,7 @@ erreichen, werden abgewiesen, bevor etwas gesendet wird.
              (nie die eingebauten Schnittstellen des Rechners)
   --schnell  jedes Byte, sobald das Echo da ist, auf das es wartet, statt
              mit den festen Pausen (2 ms um jedes Byte, 10 ms nach jeder
-             Seite): etwa 2,5-mal so schnell, dieselben Bytes und Prüfungen.
+             Seite): etwa doppelt so schnell, dieselben Bytes und Prüfungen.
              Nur für einen Bootloader, der ein Byte erst echot, wenn er es
              genommen hat (wie der von Brennwerk); ohne --schnell gelten die
              festen Pausen, die jeder Bootloader der Platine verträgt.
