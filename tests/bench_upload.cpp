@@ -1,10 +1,15 @@
 // How long a full upload takes against the simulated bootloader at 9600 Bd,
 // next to the least the exchange itself allows. Prints figures; asserts nothing.
+// Then, where brennwerk-sim was built, the same upload to our bootloader on
+// the simulated chip at the fixed and at the fast pace, side by side.
 // Usage: bench_upload [--floor HEXFILE]: with --floor it only writes the full
 // program to HEXFILE and prints the floor, for the window's benchmark.
 
+#include "bootloaderprotocol.h"
 #include "heximage.h"
 #include "support/boardprocess.h"
+#include "support/fullprogram.h"
+#include "support/simprocess.h"
 #include "upload.h"
 
 #include <QCoreApplication>
@@ -67,15 +72,76 @@ double simulatorFloorMs()
     return greeting + pages * page + end;
 }
 
-// Word 0 a jump, then words up to 941, so that page 58 goes out twice.
-std::vector<std::uint8_t> fullProgram()
+// The fast pace on our bootloader: per page the command, the address and
+// 32 data bytes back to back on the line, the last echo one byte later, the
+// chip's erase and write, and the byte after the page; greeting and end
+// command each a byte out and one back.
+double fastLineFloorMs()
 {
-    std::vector<std::uint8_t> image(942 * 2);
-    for (std::size_t i = 0; i < image.size(); ++i)
-        image[i] = std::uint8_t(i * 13);
-    image[0] = 0x12;
-    image[1] = 0xC0;
-    return image;
+    return 2 * byteMs + pages * ((3 + 2 * wordsPerPage + 1 + 1) * byteMs + boardProgrammingMs) + 2 * byteMs;
+}
+
+struct SimRun {
+    bool ok = false;
+    QString failure;
+    double ms = 0;
+    double overruns = -1;
+    double framingErrors = -1;
+    std::vector<std::uint8_t> flash;
+};
+
+// One upload of the converted table to a freshly started chip.
+SimRun uploadToChip(const brennwerk::FlashTable &table, brennwerk::TransferPace pace, const QString &dumpFile)
+{
+    SimRun run;
+    SimProcess sim;
+    if (!sim.start({"--t1", "held"})) {
+        run.failure = sim.errorString();
+        return run;
+    }
+    brennwerk::PortTable ports;
+    const int port = ports.addDevice(sim.devicePath().toStdString());
+    brennwerk::FlashTable sent = table;
+    const auto start = std::chrono::steady_clock::now();
+    const auto outcome = brennwerk::uploadTable(sent, ports, port, {}, pace);
+    run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.ok = outcome.exitCode == brennwerk::exitVerified && outcome.transfer.pagesSent == pages;
+    run.failure = QString::fromStdString(outcome.message);
+    run.overruns = sim.value("stats", "overruns");
+    run.framingErrors = sim.value("stats", "framing-errors");
+    sim.command("dump " + dumpFile);
+    run.flash = brennwerk::readHexImage(dumpFile.toStdString(), brennwerk::bootloader::flashBytes);
+    return run;
+}
+
+// Both paces against our bootloader on the simulated chip, in one run.
+int compareOnChip(const QString &hexFile, const QTemporaryDir &folder)
+{
+    brennwerk::FlashTable table;
+    if (const auto failure = brennwerk::convertHexFile(hexFile.toStdString(), table)) {
+        std::fprintf(stderr, "%s\n", failure->c_str());
+        return 1;
+    }
+    const SimRun fixed = uploadToChip(table, brennwerk::TransferPace::Fixed, folder.filePath("fixed.hex"));
+    const SimRun fast = uploadToChip(table, brennwerk::TransferPace::Fast, folder.filePath("fast.hex"));
+    std::printf("full upload to brennwerk-sim (our bootloader on the simulated chip), %d pages\n", pages);
+    for (const auto &[name, run] : {std::pair{"fixed pace", &fixed}, std::pair{"fast pace ", &fast}}) {
+        if (!run->ok) {
+            std::printf("  %s  failed: %s\n", name, qPrintable(run->failure));
+            continue;
+        }
+        std::printf("  %s                             %8.1f ms (%5.1f ms a page), overruns %.0f, framing errors %.0f\n",
+                    name, run->ms, run->ms / pages, run->overruns, run->framingErrors);
+    }
+    std::printf("  the line's own limit at the fast pace      %8.1f ms (%5.1f ms a page)\n", fastLineFloorMs(),
+                fastLineFloorMs() / pages);
+    if (!fixed.ok || !fast.ok)
+        return 1;
+    std::printf("  fast / fixed                               %8.3f\n", fast.ms / fixed.ms);
+    std::printf("  fast / the line's own limit                %8.3f\n", fast.ms / fastLineFloorMs());
+    std::printf("  flash after both                           %s\n",
+                fixed.flash == fast.flash && !fast.flash.empty() ? "byte for byte the same" : "DIFFERENT");
+    return 0;
 }
 
 } // namespace
@@ -124,5 +190,8 @@ int main(int argc, char **argv)
     std::printf("  floor against this simulator           %8.1f ms (input not paced, %.0f ms per page programmed)\n",
                 simulatorMs, boardProgrammingMs);
     std::printf("  measured / simulator floor             %8.3f\n", measuredMs / simulatorMs);
-    return 0;
+    if (!SimProcess::built())
+        return 0;
+    std::printf("\n");
+    return compareOnChip(hexFile, folder);
 }

@@ -7,10 +7,13 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
 using namespace brennwerk;
+
+Q_DECLARE_METATYPE(brennwerk::TransferPace)
 
 namespace {
 
@@ -328,6 +331,60 @@ private slots:
         QCOMPARE(okRows(table), rowRange(1, 48) + rowRange(929, 944));
     }
 
+    // At the fast pace the same bytes go out in the same order, each as soon
+    // as the echo it depends on is in: never more than one data byte beyond
+    // the echo awaited, a page command only once the byte closing the page
+    // before is in, and no fixed wait anywhere.
+    void fastPaceSendsTheSameBytesOneAhead_data()
+    {
+        QTest::addColumn<double>("messageMs");
+        QTest::newRow("messages take no time") << 0.0;
+        QTest::newRow("messages take longer than a byte") << 1.5;
+    }
+    void fastPaceSendsTheSameBytesOneAhead()
+    {
+        QFETCH(double, messageMs);
+        FlashTable fixedTable = programTable(41);
+        ScriptedBootloader fixed;
+        TransferHooks noHooks;
+        QVERIFY(transfer(fixed, fixedTable, noHooks).success());
+
+        FlashTable table = programTable(41);
+        ScriptedBootloader line;
+        TransferHooks hooks;
+        hooks.processMessages = [&line, messageMs] { line.spend(messageMs); };
+        const TransferResult result = transfer(line, table, hooks, TransferPace::Fast);
+        QVERIFY2(result.success(), failureReason(result).c_str());
+
+        QCOMPARE(line.sent.size(), fixed.sent.size());
+        for (std::size_t i = 0; i < line.sent.size(); ++i)
+            QCOMPARE(line.sent[i].value, fixed.sent[i].value);
+        QCOMPARE(okRows(table), okRows(fixedTable));
+        QCOMPARE(table.cell(0, 0), std::string("20 16"));
+
+        // Answers taken: the greeting's, then per page 32 echoes and the closing byte.
+        QCOMPARE(line.readTimes.size(), 1 + 4 * 33 + 1u);
+        const auto takenBefore = [&line](double time) {
+            return std::count_if(line.readTimes.begin(), line.readTimes.end(), [time](double read) { return read <= time; });
+        };
+        QVERIFY(line.sent[1].time >= line.readTimes[0]);
+        for (std::size_t page = 0; page < 4; ++page) {
+            const std::size_t command = 1 + page * 35;
+            const auto answersBefore = static_cast<long>(1 + page * 33);
+            QCOMPARE(takenBefore(line.sent[command].time), answersBefore);
+            for (std::size_t k = 0; k < 32; ++k) {
+                const double at = line.sent[command + 3 + k].time;
+                // Byte k goes out once the echo of byte k - 2 is in, not before.
+                QCOMPARE(takenBefore(at), answersBefore + std::max(0L, long(k) - 1));
+            }
+        }
+        QCOMPARE(line.sent.back().value, bootloader::endCommand);
+        QCOMPARE(takenBefore(line.sent.back().time), long(1 + 4 * 33));
+        // A page is the line's time for its 32 echoes and the byte after it,
+        // plus the messages (about 70 a page): no fixed wait is left.
+        QCOMPARE_LT(line.zeit() / 4, 34 * 10.0 / 9.6 + 70 * messageMs + 5);
+    }
+
     // Messages processed while an answer is already waiting count toward the
     // gap after it, as those processed after it is taken do.
     void messagesWithAnAnswerWaitingCountTowardTheNextGap()
@@ -376,25 +433,40 @@ private slots:
         QTest::addColumn<int>("greetingFailures");
         QTest::addColumn<int>("okRowCount");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<TransferPace>("pace");
 
         const QList<int> both{0, 58};
-        QTest::newRow("no bootloader") << -1 << -1 << true << -1 << true << QList<int>{} << 1 << 0
-                                       << "Bootloader antwortet nicht auf die Begrüßung";
-        QTest::newRow("wrong greeting, end still answered")
-            << 104 << 11 << true << -1 << true << QList<int>{} << 1 << 0
-            << "Falsche Antwort des Bootloaders auf die Begrüßung";
-        QTest::newRow("low bytes echoed only")
-            << 105 << 11 << false << -1 << true << both << 0 << 0
-            << "Kein Echo beim oberen Byte von Wort 0 auf Seite 0 (Flash-Wort 0)";
-        QTest::newRow("one wrong echo per page")
-            << 105 << 11 << true << 7 << true << both << 0 << 30
-            << "Echo falsch beim oberen Byte von Wort 3 auf Seite 0 (Flash-Wort 3)";
-        QTest::newRow("page not closed") << 105 << 11 << true << -1 << false << both << 0 << 32
-                                         << "Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort";
-        QTest::newRow("end not answered") << 105 << -1 << true << -1 << true << both << 0 << 32
-                                          << "Keine Antwort auf das Endekommando";
-        QTest::newRow("end answered wrong") << 105 << 12 << true << -1 << true << both << 0 << 32
-                                            << "Falsche Antwort auf das Endekommando";
+        for (const TransferPace pace : {TransferPace::Fixed, TransferPace::Fast}) {
+            const bool fast = pace == TransferPace::Fast;
+            const auto row = [fast](const char *name) {
+                return &QTest::newRow(qPrintable(QString(fast ? "fast: " : "fixed: ") + name));
+            };
+            *row("no bootloader") << -1 << -1 << true << -1 << true << QList<int>{} << 1 << 0
+                                  << "Bootloader antwortet nicht auf die Begrüßung" << pace;
+            *row("wrong greeting, end still answered")
+                << 104 << 11 << true << -1 << true << QList<int>{} << 1 << 0
+                << "Falsche Antwort des Bootloaders auf die Begrüßung" << pace;
+            // At the fast pace the next low byte is out before the missing echo
+            // is missed: its echo comes in the high byte's place.
+            *row("low bytes echoed only")
+                << 105 << 11 << false << -1 << true << both << 0 << 0
+                << (fast ? "Echo falsch beim oberen Byte von Wort 0 auf Seite 0 (Flash-Wort 0)"
+                         : "Kein Echo beim oberen Byte von Wort 0 auf Seite 0 (Flash-Wort 0)")
+                << pace;
+            // At the fast pace a wrong echo cannot be told from a lost one, after
+            // which every later echo of the page may belong to another byte:
+            // the page's later words stay unmarked.
+            *row("one wrong echo per page")
+                << 105 << 11 << true << 7 << true << both << 0 << (fast ? 6 : 30)
+                << "Echo falsch beim oberen Byte von Wort 3 auf Seite 0 (Flash-Wort 3)" << pace;
+            // At the fast pace only the byte closing a page shows that no echo went missing.
+            *row("page not closed") << 105 << 11 << true << -1 << false << both << 0 << (fast ? 0 : 32)
+                                    << "Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort" << pace;
+            *row("end not answered") << 105 << -1 << true << -1 << true << both << 0 << 32
+                                     << "Keine Antwort auf das Endekommando" << pace;
+            *row("end answered wrong") << 105 << 12 << true << -1 << true << both << 0 << 32
+                                       << "Falsche Antwort auf das Endekommando" << pace;
+        }
     }
 
     void faults()
@@ -408,6 +480,7 @@ private slots:
         QFETCH(int, greetingFailures);
         QFETCH(int, okRowCount);
         QFETCH(QString, reason);
+        QFETCH(TransferPace, pace);
 
         FlashTable table = programTable(3);
         ScriptedBootloader line;
@@ -418,7 +491,7 @@ private slots:
         line.closePages = closePages;
         Recorded recorded;
         TransferHooks hooks = recordingHooks(recorded);
-        const TransferResult result = transfer(line, table, hooks);
+        const TransferResult result = transfer(line, table, hooks, pace);
 
         QVERIFY(!result.success());
         QCOMPARE(QString::fromStdString(failureReason(result)), reason);

@@ -140,24 +140,31 @@ private slots:
     }
 
     // The blinker converted and uploaded, then the board switched on again
-    // without T1: it starts from the relocated reset vector and blinks.
+    // without T1: it starts from the relocated reset vector and blinks. At
+    // the fast pace one byte is on its way while the chip echoes the one
+    // before: its receiver, sampled bit by bit, must never overrun.
     void uploadedBlinkerRuns_data()
     {
         QTest::addColumn<bool>("throughWindow");
-        QTest::newRow("brennwerk-upload") << false;
-        QTest::newRow("window") << true;
+        QTest::addColumn<bool>("fast");
+        QTest::newRow("brennwerk-upload") << false << false;
+        QTest::newRow("window") << true << false;
+        QTest::newRow("brennwerk-upload --schnell") << false << true;
+        QTest::newRow("window, schnell=1") << true << true;
     }
     void uploadedBlinkerRuns()
     {
         QFETCH(bool, throughWindow);
+        QFETCH(bool, fast);
         const QString blink = SimProcess::firmware("blink.hex");
         SimProcess sim;
         QVERIFY2(sim.start({"--t1", "held"}), qPrintable(sim.errorString()));
         if (throughWindow) {
+            m_fixture->setSchnell(fast);
             uploadInWindow(sim.devicePath(), blink);
         } else {
             QProcess upload;
-            upload.start(uploadExecutable(), {blink, sim.devicePath()});
+            upload.start(uploadExecutable(), (fast ? QStringList{"--schnell"} : QStringList()) + QStringList{blink, sim.devicePath()});
             QVERIFY(upload.waitForFinished(60000));
             QVERIFY2(upload.exitStatus() == QProcess::NormalExit && upload.exitCode() == 0,
                      upload.readAllStandardError().constData());
@@ -174,6 +181,8 @@ private slots:
         for (const int page : expected.pages)
             pages += QStringLiteral(" %1:1").arg(page);
         QCOMPARE(sim.command("pages"), pages);
+        QCOMPARE(sim.value("stats", "overruns"), 0);
+        QCOMPARE(sim.value("stats", "framing-errors"), 0);
         // Word 0 jumps to the bootloader, word 943 where the program's own word 0 did.
         QCOMPARE(wordAt(flash, 0), 0xC3AF);
         const Flash original = brennwerk::readHexImage(blink.toStdString(), flashBytes);

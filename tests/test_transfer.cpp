@@ -237,6 +237,32 @@ private slots:
         QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
     }
 
+    // schnell=1 in the settings file puts the window's upload at the line's
+    // own pace, read at each click. There the marks wait for the byte that
+    // closes a page: a board that never closes one leaves every row
+    // unmarked, where the fixed pace marks each word whose echoes came.
+    void windowReadsSchnell_data()
+    {
+        QTest::addColumn<bool>("fast");
+        QTest::newRow("fixed pace") << false;
+        QTest::newRow("schnell=1") << true;
+    }
+    void windowReadsSchnell()
+    {
+        QFETCH(bool, fast);
+        BoardProcess board;
+        QVERIFY2(startBoard(board, {"--fault=no-extra-byte"}), qPrintable(board.errorString()));
+        startWindow(board, writeHex(hexOfWords({{0, 0xC012}, {20, 0x1234}})));
+        m_fixture->setSchnell(fast);
+        QVERIFY(transferInWindow().isEmpty());
+
+        QVERIFY(image2()->isVisible());
+        QCOMPARE(image2()->toolTip(), QString("Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort"));
+        QCOMPARE(board.pageLines(), pageLinesFor(pagesUpTo(1)));
+        for (const int row : {1, 21, 943})
+            QCOMPARE(flashTable().cell(3, row), std::string(fast ? "" : "ok"));
+    }
+
     // Whatever would start another exchange, pull the line away or rewrite the
     // table is refused while the transfer runs; the transfer goes on unharmed.
     void oneExchangeOnTheLine()
@@ -403,32 +429,49 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("greeting not answered") << "greeting-silent" << "^Bootloader antwortet nicht auf die Begrüßung$";
-        QTest::newRow("greeting answered wrong")
-            << "greeting-wrong" << "^Falsche Antwort des Bootloaders auf die Begrüßung$";
-        // The high byte's echo comes first then, and stands for the low one.
-        QTest::newRow("low echo lost")
-            << "echo-lost=2:8" << "^Echo falsch beim unteren Byte von Wort 8 auf Seite 2 \\(Flash-Wort 40\\)$";
-        QTest::newRow("high echo lost")
-            << "echo-lost-high=1:3" << "^Kein Echo beim oberen Byte von Wort 3 auf Seite 1 \\(Flash-Wort 19\\)$";
-        QTest::newRow("low echo wrong")
-            << "echo-wrong=0:0" << "^Echo falsch beim unteren Byte von Wort 0 auf Seite 0 \\(Flash-Wort 0\\)$";
-        QTest::newRow("high echo wrong in page 58")
-            << "echo-wrong-high=58:15" << "^Echo falsch beim oberen Byte von Wort 15 auf Seite 58 \\(Flash-Wort 943\\)$";
-        // Late echoes miss their 20 ms; what arrives instead belongs to another byte.
-        QTest::newRow("echoes 25 ms late") << "echo-late=25" << "^(Kein Echo|Echo falsch) .* auf Seite 0 ";
-        QTest::newRow("no byte after a page") << "no-extra-byte" << "^Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort$";
-        QTest::newRow("end not answered") << "end-silent" << "^Keine Antwort auf das Endekommando$";
+        QTest::addColumn<bool>("fast");
+        for (const bool fast : {false, true}) {
+            const auto row = [fast](const char *name) {
+                return &QTest::newRow(qPrintable(QString(fast ? "fast: " : "fixed: ") + name));
+            };
+            *row("greeting not answered") << "greeting-silent" << "^Bootloader antwortet nicht auf die Begrüßung$" << fast;
+            *row("greeting answered wrong")
+                << "greeting-wrong" << "^Falsche Antwort des Bootloaders auf die Begrüßung$" << fast;
+            // The high byte's echo comes first then, and stands for the low one.
+            *row("low echo lost")
+                << "echo-lost=2:8" << "^Echo falsch beim unteren Byte von Wort 8 auf Seite 2 \\(Flash-Wort 40\\)$" << fast;
+            // At the fast pace the next word's low byte is out already; where
+            // its echo matches the lost one, the page's count comes up short
+            // at its end.
+            *row("high echo lost")
+                << "echo-lost-high=1:3"
+                << (fast ? "^Echo falsch beim oberen Byte von Wort 15 auf Seite 1 \\(Flash-Wort 31\\)$"
+                         : "^Kein Echo beim oberen Byte von Wort 3 auf Seite 1 \\(Flash-Wort 19\\)$")
+                << fast;
+            *row("low echo wrong")
+                << "echo-wrong=0:0" << "^Echo falsch beim unteren Byte von Wort 0 auf Seite 0 \\(Flash-Wort 0\\)$" << fast;
+            *row("high echo wrong in page 58")
+                << "echo-wrong-high=58:15"
+                << "^Echo falsch beim oberen Byte von Wort 15 auf Seite 58 \\(Flash-Wort 943\\)$" << fast;
+            // Late echoes miss their 20 ms; what arrives instead belongs to another byte.
+            *row("echoes 25 ms late") << "echo-late=25" << "^(Kein Echo|Echo falsch) .* auf Seite 0 " << fast;
+            *row("no byte after a page")
+                << "no-extra-byte" << "^Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort$" << fast;
+            *row("end not answered") << "end-silent" << "^Keine Antwort auf das Endekommando$" << fast;
+            *row("line hung up") << "hangup-after=60" << " ist nicht mehr vorhanden$" << fast;
+        }
     }
     void uploadReportsFaults()
     {
         QFETCH(QString, fault);
         QFETCH(QString, reason);
+        QFETCH(bool, fast);
         BoardProcess board;
         QVERIFY2(startBoard(board, faultArguments(fault)), qPrintable(board.errorString()));
 
-        const auto run = upload({writeHex(hexOfWords({{0, 0xC012}, {40, 0xABCD}})), board.devicePath()});
-        QCOMPARE(run.exitCode, 1);
+        const QStringList pace = fast ? QStringList{"--schnell"} : QStringList();
+        const auto run = upload(pace + QStringList{writeHex(hexOfWords({{0, 0xC012}, {40, 0xABCD}})), board.devicePath()});
+        QCOMPARE(run.exitCode, fault.startsWith("hangup") ? 4 : 1);
         QVERIFY2(run.lastLine.startsWith("brennwerk-upload: "), qPrintable(run.lastLine));
         const QString shown = run.lastLine.mid(int(qstrlen("brennwerk-upload: ")));
         QVERIFY2(QRegularExpression(reason).match(shown).hasMatch(), qPrintable(shown));
@@ -442,7 +485,9 @@ private slots:
         const QString good = QStringLiteral("GOOD");
         QTest::newRow("nothing") << QStringList{} << 2 << "HEX-Datei und Schnittstelle erwartet";
         QTest::newRow("file alone") << QStringList{good} << 2 << "HEX-Datei und Schnittstelle erwartet";
-        QTest::newRow("unknown option") << QStringList{"--schnell", good, "3"} << 2 << "unbekannte Option --schnell";
+        QTest::newRow("unknown option") << QStringList{"--langsam", good, "3"} << 2 << "unbekannte Option --langsam";
+        QTest::newRow("--alle with a port") << QStringList{"--alle", good, "3"} << 2
+                                            << "--alle nimmt nur die HEX-Datei, keine Schnittstelle";
         QTest::newRow("port 0") << QStringList{good, "0"} << 2 << "keine Schnittstelle 0";
         QTest::newRow("missing file") << QStringList{"/nonexistent/x.hex", "3"} << 3
                                       << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory";
@@ -486,11 +531,139 @@ private slots:
         QCOMPARE(board.pageLines(), pageLinesFor({0, 58}));
     }
 
+    // Healthy and faulty boards in one run: each ends with its own result and
+    // reason, in a line of its own as it ends; the healthy ones get the whole
+    // program as if they had been alone.
+    void uploadToManyBoards()
+    {
+        struct Case {
+            QString fault;
+            QString result;
+            QString reason;
+        };
+        const QList<Case> cases{
+            {"", "bestätigt", "^4 Seiten$"},
+            {"greeting-silent", "nicht bestätigt", "^Bootloader antwortet nicht auf die Begrüßung$"},
+            {"echo-wrong-high=1:3", "nicht bestätigt",
+             "^Echo falsch beim oberen Byte von Wort 3 auf Seite 1 \\(Flash-Wort 19\\)$"},
+            {"", "bestätigt", "^4 Seiten$"},
+            {"hangup-after=40", "Schnittstellenfehler", " ist nicht mehr vorhanden$"},
+            {"end-silent", "nicht bestätigt", "^Keine Antwort auf das Endekommando$"},
+            {"echo-late=25", "nicht bestätigt", "^(Kein Echo|Echo falsch) .* auf Seite 0 "},
+        };
+        const Words program{{0, 0xC012}, {40, 0xABCD}};
+        std::vector<std::unique_ptr<BoardProcess>> boards;
+        QStringList arguments{writeHex(hexOfWords(program))};
+        for (const Case &board : cases) {
+            boards.push_back(std::make_unique<BoardProcess>());
+            QVERIFY2(startBoard(*boards.back(), faultArguments(board.fault)), qPrintable(boards.back()->errorString()));
+            arguments << boards.back()->devicePath();
+        }
+        const QString missing = m_fixture->filePath("no-such-tty");
+        arguments << missing;
+
+        const auto run = upload(arguments);
+        QCOMPARE(run.exitCode, 4);
+        const QStringList lines = run.output.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), cases.size() + 2);
+        // The port that does not open ends first, long before any exchange.
+        QCOMPARE(lines.first(), missing + '\t' + missing + "\tSchnittstellenfehler\tSchnittstelle kann nicht "
+                                                          "geöffnet werden: " + missing + " gibt es nicht");
+        QCOMPARE(lines.last(), QString("Platinen: 8, bestätigt: 2, nicht bestätigt: 4, Schnittstellenfehler: 2"));
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const QString device = boards[std::size_t(i)]->devicePath();
+            const QStringList ofBoard = lines.filter(QRegularExpression("^" + QRegularExpression::escape(device) + "\t"));
+            QCOMPARE(ofBoard.size(), 1);
+            const QStringList fields = ofBoard[0].split('\t');
+            QCOMPARE(fields.size(), 4);
+            QCOMPARE(fields[1], device);
+            QCOMPARE(fields[2], cases[i].result);
+            QVERIFY2(QRegularExpression(cases[i].reason).match(fields[3]).hasMatch(), qPrintable(fields[3]));
+            if (cases[i].result == "bestätigt") {
+                QCOMPARE(boards[std::size_t(i)]->pageLines(), pageLinesFor(pagesUpTo(2)));
+                QVERIFY(dumpedFlash(*boards[std::size_t(i)]) == flashAfter(relocated(program, 0xCC63), pagesUpTo(2)));
+            }
+        }
+        QVERIFY(boards[1]->pageLines().isEmpty());
+    }
+
+    // Two exchanges on one line would garble both: refused before a byte is sent.
+    void uploadRefusesOneDeviceTwice_data()
+    {
+        QTest::addColumn<QStringList>("ports");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("same path twice") << QStringList{"BOARD", "BOARD"} << "Schnittstelle BOARD ist zweimal angegeben";
+        QTest::newRow("same number twice") << QStringList{"5", "OTHER", "5"} << "Schnittstelle 5 ist zweimal angegeben";
+        QTest::newRow("number and its device") << QStringList{"5", "BOARD"} << "5 und BOARD erreichen dasselbe Gerät BOARD";
+        QTest::newRow("two numbers") << QStringList{"5", "6"} << "5 und 6 erreichen dasselbe Gerät BOARD";
+        QTest::newRow("link and device") << QStringList{"LINK", "BOARD"} << "LINK und BOARD erreichen dasselbe Gerät LINK";
+        QTest::newRow("device and number of its link") << QStringList{"OTHER", "BOARD", "7"}
+                                                       << "BOARD und 7 erreichen dasselbe Gerät BOARD";
+    }
+    void uploadRefusesOneDeviceTwice()
+    {
+        QFETCH(QStringList, ports);
+        QFETCH(QString, reason);
+        const QString link = m_fixture->filePath("board-link");
+        BoardProcess board;
+        QVERIFY2(startBoard(board, {"--link", link}), qPrintable(board.errorString()));
+        BoardProcess other;
+        QVERIFY2(startBoard(other), qPrintable(other.errorString()));
+        m_fixture->mapPort(5, board.devicePath());
+        m_fixture->mapPort(6, board.devicePath());
+        m_fixture->mapPort(7, link);
+        const auto named = [&](QString text) {
+            return text.replace("BOARD", board.devicePath()).replace("OTHER", other.devicePath()).replace("LINK", link);
+        };
+        QStringList arguments{writeHex(hexOfWords({{0, 0xC012}}))};
+        for (const QString &port : ports)
+            arguments << named(port);
+
+        const auto run = upload(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.errorLines.value(0), "brennwerk-upload: " + named(reason));
+        QVERIFY(run.output.isEmpty());
+        QVERIFY(board.received().isEmpty());
+        QVERIFY(other.received().isEmpty());
+    }
+
+    // --alle takes the numbered ports that reach a device present, and no other.
+    void uploadToEveryAdapter()
+    {
+        BoardProcess first;
+        QVERIFY2(startBoard(first), qPrintable(first.errorString()));
+        BoardProcess second;
+        QVERIFY2(startBoard(second, {"--fault=greeting-wrong"}), qPrintable(second.errorString()));
+        m_fixture->mapPort(5, first.devicePath());
+        m_fixture->mapPort(6, m_fixture->filePath("unplugged"));
+        m_fixture->mapPort(9, second.devicePath());
+
+        const auto run = upload({"--alle", writeHex(hexOfWords({{0, 0xC012}}))});
+        QCOMPARE(run.exitCode, 1);
+        QStringList lines = run.output.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.takeLast(), QString("Platinen: 2, bestätigt: 1, nicht bestätigt: 1, Schnittstellenfehler: 0"));
+        lines.sort();
+        QCOMPARE(lines, (QStringList{"5\t" + first.devicePath() + "\tbestätigt\t2 Seiten",
+                                     "9\t" + second.devicePath()
+                                         + "\tnicht bestätigt\tFalsche Antwort des Bootloaders auf die Begrüßung"}));
+        QCOMPARE(first.pageLines(), pageLinesFor({0, 58}));
+
+        second.stop();
+        first.stop();
+        const auto none = upload({"--alle", writeHex(hexOfWords({{0, 0xC012}}))});
+        QCOMPARE(none.exitCode, 4);
+        QCOMPARE(none.errorLines.value(0),
+                 QString("brennwerk-upload: kein Adapter vorhanden (--list zeigt die Nummern und ihre Geräte)"));
+    }
+
     void uploadHelp()
     {
         const auto run = upload({"--help"});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.output.startsWith("Aufruf: brennwerk-upload HEXDATEI PORT"));
+        QVERIFY(run.output.startsWith("Aufruf: brennwerk-upload [--schnell] HEXDATEI PORT [PORT ...]"));
+        QVERIFY(run.output.contains("\n  --alle     "));
+        QVERIFY(run.output.contains("\n  --schnell  "));
         for (const char *exitLine : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  "})
             QVERIFY(run.output.contains(exitLine));
     }

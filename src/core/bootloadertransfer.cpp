@@ -3,6 +3,8 @@
 #include "bootloaderprotocol.h"
 #include "intconv.h"
 
+#include <array>
+
 namespace brennwerk {
 
 namespace {
@@ -20,15 +22,22 @@ constexpr double pageGapMs = 10;
 // after the last byte sent or answer seen (or answer window run out). A gap is waited out only
 // when the next event is due, so whatever the caller spends in between
 // (messages, repainting) counts toward it instead of adding to it.
+// At the fast pace there are no gaps: every event is due at once.
 class LinePace {
 public:
-    explicit LinePace(ByteChannel &line)
+    LinePace(ByteChannel &line, TransferPace pace)
         : m_line(line)
         , m_due(line.zeit())
+        , m_gaps(pace == TransferPace::Fixed)
     {
     }
 
-    void gap(double milliseconds) { m_due += milliseconds; }
+    bool fast() const { return !m_gaps; }
+    void gap(double milliseconds)
+    {
+        if (m_gaps)
+            m_due += milliseconds;
+    }
     void send(int value)
     {
         settle();
@@ -45,6 +54,7 @@ public:
 private:
     ByteChannel &m_line;
     double m_due; // the earliest time of the next event
+    bool m_gaps;
 };
 
 void process(const TransferHooks &hooks)
@@ -131,9 +141,7 @@ bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void(
 
 namespace {
 
-// Sends page p (0..58) with its 16 words, checks the echoes, marks confirmed rows "ok".
-void page(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const TransferHooks &hooks,
-          TransferResult &result)
+void sendPageCommand(LinePace &pace, int p, const TransferHooks &hooks)
 {
     const int address = p * bytesPerPage;
     for (const int value : {pageCommand, address / 256, address % 256}) {
@@ -141,16 +149,70 @@ void page(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const Tra
         process(hooks);
         pace.gap(byteGapMs);
     }
+}
+
+int lowByteOf(const FlashTable &table, int row)
+{
+    return strToInt(table.cell(1, row));
+}
+
+int highByteOf(const FlashTable &table, int row)
+{
+    return strToInt(table.cell(2, row));
+}
+
+// Both echoes of word w are in (or their windows ran out): checked, and
+// marked when they match and `markable`. Whether both matched.
+bool finishWord(FlashTable &table, int p, int w, std::array<int, 2> sent, std::array<int, 2> echoes, bool markable,
+                const TransferHooks &hooks, TransferResult &result)
+{
+    checkEcho(result, echoes[0], sent[0], p, w, false);
+    checkEcho(result, echoes[1], sent[1], p, w, true);
+    status(table, 16, w);
+    process(hooks);
+    // The mark compares with the whole cell value, so a value outside 0..255 is never marked.
+    const bool matched = echoes[0] >= 0 && echoes[0] == sent[0] && echoes[1] >= 0 && echoes[1] == sent[1];
+    if (matched && markable)
+        table.setCell(3, p * wordsPerPage + w + 1, "ok");
+    status(table, 17, w);
+    process(hooks);
+    return matched;
+}
+
+// Whether the byte closing the page came.
+bool finishPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const TransferHooks &hooks,
+                TransferResult &result)
+{
+    ++result.pagesSent;
+    if (hooks.progressStep && result.pagesSent <= result.progressMaximum)
+        hooks.progressStep();
+    // The bootloader closes a page with one more byte once it has written it.
+    const bool closed = awaitByte(line, pace, hooks);
+    if (closed)
+        line.leseByte();
+    else if (!result.firstFailure)
+        result.firstFailure = EchoFailure{EchoFailure::Kind::MissingPageEnd, p, wordsPerPage - 1, false};
+    status(table, 20, wordsPerPage);
+    process(hooks);
+    pace.gap(pageGapMs);
+    return closed;
+}
+
+// Sends page p (0..58) with its 16 words, checks the echoes, marks confirmed rows "ok".
+void page(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const TransferHooks &hooks,
+          TransferResult &result)
+{
+    sendPageCommand(pace, p, hooks);
     for (int w = 0; w < wordsPerPage; ++w) {
         const int row = p * wordsPerPage + w + 1;
         status(table, 12, w);
         pace.gap(byteGapMs);
-        const int lowByte = strToInt(table.cell(1, row));
+        const int lowByte = lowByteOf(table, row);
         pace.send(lowByte);
         status(table, 13, w);
         pace.gap(byteGapMs);
         process(hooks);
-        const int highByte = strToInt(table.cell(2, row));
+        const int highByte = highByteOf(table, row);
         pace.send(highByte);
 
         status(table, 14, w);
@@ -158,32 +220,70 @@ void page(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const Tra
         const int lowEcho = awaitAnswer(line, pace, hooks);
         status(table, 15, w);
         const int highEcho = awaitAnswer(line, pace, hooks);
-        checkEcho(result, lowEcho, lowByte, p, w, false);
-        checkEcho(result, highEcho, highByte, p, w, true);
-        status(table, 16, w);
-        process(hooks);
-        // The mark compares with the whole cell value, so a value outside 0..255 is never marked.
-        if (lowEcho >= 0 && lowEcho == lowByte && highEcho >= 0 && highEcho == highByte)
-            table.setCell(3, row, "ok");
-        status(table, 17, w);
-        process(hooks);
+        finishWord(table, p, w, {lowByte, highByte}, {lowEcho, highEcho}, true, hooks, result);
     }
-    ++result.pagesSent;
-    if (hooks.progressStep && result.pagesSent <= result.progressMaximum)
-        hooks.progressStep();
-    // The bootloader closes a page with one more byte once it has written it.
-    if (awaitByte(line, pace, hooks))
-        line.leseByte();
-    else if (!result.firstFailure)
-        result.firstFailure = EchoFailure{EchoFailure::Kind::MissingPageEnd, p, wordsPerPage - 1, false};
-    status(table, 20, wordsPerPage);
-    process(hooks);
-    pace.gap(pageGapMs);
+    finishPage(line, pace, table, p, hooks, result);
 }
 
-void exchange(ByteChannel &line, FlashTable &table, TransferHooks &hooks, TransferResult &result)
+// The same page at the line's own pace. The bootloader takes each byte as it
+// comes and echoes it once taken; while it echoes one byte its receiver holds
+// the next, so one byte is let ahead of the echo awaited: the line carries
+// a byte each way all the time, and the receiver never holds two.
+void fastPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const TransferHooks &hooks,
+              TransferResult &result)
 {
-    LinePace pace(line);
+    constexpr int bytesAhead = 1;
+    std::array<int, bytesPerPage> bytes{};
+    for (int w = 0; w < wordsPerPage; ++w) {
+        bytes[std::size_t(2 * w)] = lowByteOf(table, p * wordsPerPage + w + 1);
+        bytes[std::size_t(2 * w + 1)] = highByteOf(table, p * wordsPerPage + w + 1);
+    }
+    sendPageCommand(pace, p, hooks);
+    int sent = 0;
+    const auto sendNext = [&] {
+        if (sent == bytesPerPage)
+            return;
+        status(table, 12 + sent % 2, sent / 2);
+        pace.send(bytes[std::size_t(sent++)]);
+    };
+    for (int i = 0; i <= bytesAhead; ++i)
+        sendNext();
+    // A lost echo is not missed: the next byte's echo comes in its window,
+    // and where the bytes are alike it matches. Only the page's end shows
+    // the loss, when the byte closing the page does not come. So the words
+    // are marked once the page is closed, and only those before the first
+    // echo that did not match: after it no echo can be told for its own.
+    int wordsInStep = 0;
+    for (int w = 0; w < wordsPerPage; ++w) {
+        std::array<int, 2> echoes{};
+        for (int half = 0; half < 2; ++half) {
+            status(table, 14 + half, w);
+            echoes[std::size_t(half)] = awaitAnswer(line, pace, hooks);
+            sendNext();
+        }
+        const std::array<int, 2> sent{bytes[std::size_t(2 * w)], bytes[std::size_t(2 * w + 1)]};
+        if (finishWord(table, p, w, sent, echoes, false, hooks, result) && wordsInStep == w)
+            ++wordsInStep;
+    }
+    if (!finishPage(line, pace, table, p, hooks, result))
+        return;
+    for (int w = 0; w < wordsInStep; ++w)
+        table.setCell(3, p * wordsPerPage + w + 1, "ok");
+}
+
+void sendPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const TransferHooks &hooks,
+              TransferResult &result)
+{
+    if (pace.fast())
+        fastPage(line, pace, table, p, hooks, result);
+    else
+        page(line, pace, table, p, hooks, result);
+}
+
+void exchange(ByteChannel &line, FlashTable &table, TransferHooks &hooks, TransferPace linePace,
+              TransferResult &result)
+{
+    LinePace pace(line, linePace);
     const int last = letzteSeite(table);
     result.progressMaximum = last + 1;
     if (hooks.progressReset)
@@ -201,8 +301,8 @@ void exchange(ByteChannel &line, FlashTable &table, TransferHooks &hooks, Transf
     result.greetingAnswered = result.greetingAnswer == greetingReady;
     if (result.greetingAnswered) {
         for (int p = 0; p <= last; ++p)
-            page(line, pace, table, p, hooks, result);
-        page(line, pace, table, lastProgramPage, hooks, result);
+            sendPage(line, pace, table, p, hooks, result);
+        sendPage(line, pace, table, lastProgramPage, hooks, result);
         result.echoesComplete = !result.firstFailure;
     } else if (hooks.greetingFailed) {
         hooks.greetingFailed();
@@ -215,7 +315,7 @@ void exchange(ByteChannel &line, FlashTable &table, TransferHooks &hooks, Transf
 
 } // namespace
 
-TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hooks)
+TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hooks, TransferPace pace)
 {
     TransferResult result;
     if (!table.conversionComplete()) {
@@ -223,7 +323,7 @@ TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hoo
         return result;
     }
     try {
-        exchange(line, table, hooks, result);
+        exchange(line, table, hooks, pace, result);
     } catch (const TransferStopped &) {
         result.stopped = true;
         result.echoesComplete = false;

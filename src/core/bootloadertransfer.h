@@ -24,6 +24,13 @@ struct TransferHooks {
     std::function<void()> greetingFailed;           // shows "Keine/Falsche Antwort vom Bootloader!", returns after OK
 };
 
+// How the bytes go out. Fixed: with the waits the board's original
+// bootloader was built for (2 ms around every byte, 10 ms after each page).
+// Fast: each byte as soon as the echo it depends on is in, for a bootloader
+// that echoes a byte only once it has taken it and holds the next byte in
+// its receiver while it echoes; the same bytes, checks and answer windows.
+enum class TransferPace { Fixed, Fast };
+
 // The first byte of a page exchange the bootloader did not confirm.
 struct EchoFailure {
     enum class Kind { MissingEcho, WrongEcho, MissingPageEnd };
@@ -64,7 +71,8 @@ bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void(
 // conversion did not complete is refused without a byte on the line: its word 0
 // would still be the program's own jump, and the chip would no longer start
 // its bootloader.
-TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hooks);
+TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hooks,
+                        TransferPace pace = TransferPace::Fixed);
 
 // Why a half-converted table is not sent; the window says it before it touches the port.
 inline constexpr const char *halfConvertedRefusal

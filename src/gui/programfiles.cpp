@@ -48,6 +48,11 @@ int readPortNr()
     return brennwerk::strToIntDef(setting(settingsSection, "com").value_or(""), 1);
 }
 
+bool readSchnell()
+{
+    return brennwerk::strToIntDef(setting(settingsSection, "schnell").value_or(""), 0) == 1;
+}
+
 void writePortNr(QWidget *parent, int portNr)
 {
     const std::string path = settingsPath();

@@ -18,6 +18,9 @@ QStringList documentFolders();
 int readPortNr();
 // A file that cannot be written is reported to the user in a box over parent.
 void writePortNr(QWidget *parent, int portNr);
+// "Einstellungen", key "schnell": 1 asks for the upload at the line's own
+// pace; anything else, or no key, for the fixed pace.
+bool readSchnell();
 // The device port n reaches by "Schnittstellen"/"COM<n>" and the adapters
 // present; empty for the platform's own name of the port.
 std::string portDevice(int port);

@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "portinputwait.h"
 #include "processmessages.h"
+#include "programfiles.h"
 #include "ui_mainform.h"
 #include "windowline.h"
 
@@ -175,7 +176,8 @@ void UploadPage::UebertragenBtnClick()
         messages::fehler(m_window, QStringLiteral("Keine/Falsche Antwort vom Bootloader!"));
     };
 
-    const brennwerk::TransferResult result = brennwerk::transfer(com, m_flashTable, hooks);
+    const auto pace = programfiles::readSchnell() ? brennwerk::TransferPace::Fast : brennwerk::TransferPace::Fixed;
+    const brennwerk::TransferResult result = brennwerk::transfer(com, m_flashTable, hooks, pace);
     // The last status and marks show with the result, not a frame later.
     m_flashTableModel->flush();
     const bool success = result.success();

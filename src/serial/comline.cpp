@@ -296,7 +296,8 @@ double ComLine::zeit() const
 void ComLine::warte(double milliseconds) const
 {
     const double until = zeit() + milliseconds;
-    if (const double sleepMs = milliseconds - SerialDevice::sleepSlackMs(); sleepMs > 0)
+    const double spinMs = m_ports.spinningWaits() ? SerialDevice::sleepSlackMs() : 0;
+    if (const double sleepMs = milliseconds - spinMs; sleepMs > 0)
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(sleepMs));
     while (zeit() < until) {
     }

@@ -48,6 +48,13 @@ public:
     void startClock();
     double elapsedMs() const;
 
+    // Whether a wait spends its last fraction spinning on the clock, so that
+    // it ends on time rather than when the system wakes it (on by default).
+    // Many lines waiting at once turn it off where the system's sleeps are
+    // sharp: their spinning would take the cores they all need.
+    void setSpinningWaits(bool on) { m_spinningWaits = on; }
+    bool spinningWaits() const { return m_spinningWaits; }
+
 private:
     DeviceMap m_deviceMap;
     std::vector<std::string> m_addedDevices;
@@ -55,6 +62,7 @@ private:
     LineSettings m_settings;
     std::vector<std::string> m_lockFolders = SerialDevice::systemLockFolders();
     std::chrono::steady_clock::time_point m_clockStart = std::chrono::steady_clock::now();
+    bool m_spinningWaits = true;
 };
 
 } // namespace brennwerk

@@ -53,6 +53,10 @@ public:
     static std::vector<std::string> systemLockFolders();
     // How much a sleep may overshoot: waits leave this much to the clock.
     static double sleepSlackMs();
+    // Makes the calling thread's sleeps end as close to their time as the
+    // system allows; false where they stay too coarse for the protocol's
+    // gaps, so that waits must keep spinning.
+    static bool sharpenSleeps();
 
     // Opens the device for this program alone: refused as busy while another
     // program holds it, and held against others (lock files go to the first

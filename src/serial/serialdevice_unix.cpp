@@ -18,6 +18,7 @@
 #include <sstream>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -183,6 +184,13 @@ double SerialDevice::sleepSlackMs()
 {
     // More than a sleep overshoots on a loaded machine, far less than a gap.
     return 0.3;
+}
+
+bool SerialDevice::sharpenSleeps()
+{
+    // The default slack of 50 us would come on top of every wake-up.
+    ::prctl(PR_SET_TIMERSLACK, 1000UL);
+    return true;
 }
 
 OpenedDevice SerialDevice::open(const std::string &path, const std::vector<std::string> &lockFolders)

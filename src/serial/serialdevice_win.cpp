@@ -65,6 +65,11 @@ double SerialDevice::sleepSlackMs()
     return 16;
 }
 
+bool SerialDevice::sharpenSleeps()
+{
+    return false;
+}
+
 std::vector<std::string> SerialDevice::systemLockFolders()
 {
     // A port opened without sharing is locked by the system itself.

@@ -61,6 +61,11 @@ void WindowFixture::mapPort(int port, const QString &device)
     writeSetting(QStringLiteral("Schnittstellen/COM%1").arg(port), device);
 }
 
+void WindowFixture::setSchnell(bool on)
+{
+    writeSetting(QStringLiteral("Einstellungen/schnell"), on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 void WindowFixture::writeSetting(const QString &key, const QString &value)
 {
     QSettings settings(settingsPath(), QSettings::IniFormat);

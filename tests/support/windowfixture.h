@@ -32,6 +32,8 @@ public:
     void rememberPort(const QString &portNr);
     void rememberPort(int portNr) { rememberPort(QString::number(portNr)); }
     void mapPort(int port, const QString &device);
+    // "schnell" under "Einstellungen": the upload at the line's own pace.
+    void setSchnell(bool on);
 
     // Starts the window with this command line and returns once its
     // activation has run; the message boxes it showed were closed with OK.

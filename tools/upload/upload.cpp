@@ -14,10 +14,7 @@
 
 namespace brennwerk {
 
-namespace {
-
-// The table as the window converts it; a message when that fails.
-std::optional<std::string> convert(const std::string &hexFile, FlashTable &table)
+std::optional<std::string> convertHexFile(const std::string &hexFile, FlashTable &table)
 {
     try {
         auto lines = readHexFile(hexFile);
@@ -29,8 +26,6 @@ std::optional<std::string> convert(const std::string &hexFile, FlashTable &table
     }
     return std::nullopt;
 }
-
-} // namespace
 
 PortTable::DeviceMap settingsDeviceMap()
 {
@@ -49,29 +44,36 @@ void listPorts(std::ostream &out, const PortTable &ports)
     }
 }
 
-int portOfArgument(PortTable &ports, const std::string &argument)
+std::string deviceOfArgument(const PortTable &ports, const std::string &argument)
 {
     const bool number = !argument.empty() && argument.size() <= 3
         && std::all_of(argument.begin(), argument.end(), [](unsigned char c) { return std::isdigit(c); });
     if (!number)
-        return ports.addDevice(argument);
+        return argument;
     const int port = strToInt(argument);
     if (port < 1)
-        return 0;
+        return {};
     // A number beyond the table's ports reaches the platform's port of that number.
-    return ports.deviceOfPort(port).empty() ? ports.addDevice(SerialDevice::portName(port)) : port;
+    const std::string device = ports.deviceOfPort(port);
+    return device.empty() ? SerialDevice::portName(port) : device;
 }
 
 UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, const UploadProgress &progress)
 {
-    UploadOutcome outcome;
     FlashTable table;
-    if (const auto failure = convert(hexFile, table)) {
+    if (const auto failure = convertHexFile(hexFile, table)) {
+        UploadOutcome outcome;
         outcome.exitCode = exitFileFailed;
         outcome.message = *failure;
         return outcome;
     }
+    return uploadTable(table, ports, port, progress);
+}
 
+UploadOutcome uploadTable(FlashTable &table, PortTable &ports, int port, const UploadProgress &progress,
+                          TransferPace pace)
+{
+    UploadOutcome outcome;
     ComLine line(ports);
     if (line.openForBoard(port) == 0) {
         outcome.exitCode = exitPortFailed;
@@ -84,7 +86,7 @@ UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, con
     hooks.awaitInput = [&line](double maxMs) { line.awaitInput(maxMs); };
     hooks.progressReset = progress.reset;
     hooks.progressStep = progress.step;
-    outcome.transfer = transfer(line, table, hooks);
+    outcome.transfer = transfer(line, table, hooks, pace);
     if (!line.checkPresence()) {
         // The transfer's own reason (a missing echo) would hide the cause.
         outcome.exitCode = exitPortFailed;

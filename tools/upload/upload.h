@@ -4,6 +4,7 @@
 #include "porttable.h"
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -30,11 +31,10 @@ struct UploadProgress {
     std::function<void()> step;
 };
 
-// The port of the table a port argument names: a number is that port (one
-// beyond the table's reaches the platform's port of that number), anything
-// else a device path, which becomes a port of the table. 0 for a number
-// below 1.
-int portOfArgument(PortTable &ports, const std::string &argument);
+// The device a port argument names: a number reaches what that port of the
+// table reaches (one beyond the table's the platform's port of that number),
+// anything else is a device path. Empty for a number below 1.
+std::string deviceOfArgument(const PortTable &ports, const std::string &argument);
 
 // Port n leads where it leads in the window: the settings file's
 // "Schnittstellen", else an adapter present, else the platform's port.
@@ -43,8 +43,16 @@ PortTable::DeviceMap settingsDeviceMap();
 // One line per numbered port: its number, its device and whether that is there.
 void listPorts(std::ostream &out, const PortTable &ports);
 
-// Converts the HEX file as the window does and transfers it to the
-// bootloader behind the port at 9600 Bd. Every wait is bounded.
+// Converts the HEX file into the table as the window does; the message for
+// the user when that fails.
+std::optional<std::string> convertHexFile(const std::string &hexFile, FlashTable &table);
+
+// Transfers a converted table to the bootloader behind the port at 9600 Bd.
+// Every wait is bounded.
+UploadOutcome uploadTable(FlashTable &table, PortTable &ports, int port, const UploadProgress &progress,
+                          TransferPace pace = TransferPace::Fixed);
+
+// Converts the HEX file, then transfers it as uploadTable does.
 UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, const UploadProgress &progress);
 
 } // namespace brennwerk

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "boardset.h"
+
+#include <string>
+#include <vector>
+
+namespace brennwerk {
+
+// The line a board of a run of several gets as it ends: its port as named,
+// its device, the result and the reason, separated by tabs.
+std::string boardLine(const Board &board, const UploadOutcome &outcome);
+
+// The line after the boards: how many there were and how many ended in
+// each result.
+std::string summaryLine(const std::vector<UploadOutcome> &outcomes);
+
+} // namespace brennwerk
