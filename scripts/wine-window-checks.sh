@@ -43,9 +43,14 @@ wineserver -k >/dev/null 2>&1
 wineserver -w >/dev/null 2>&1
 wineserver -p >/dev/null 2>&1
 
-# The test programs find Qt's DLLs and plugins where a user has them.
-export WINEPATH=$(windowsPath "$unpacked")
-export QT_PLUGIN_PATH=$(windowsPath "$unpacked")
+# The test programs run from a copy of the unpacked folder, so they find
+# Qt's DLLs, plugins and translation as the program does; only Qt's test
+# library comes from the Qt they were built with.
+checked=$windowWork/checked
+rm -rf "$checked"
+cp -r "$unpacked" "$checked"
+cp "$windows/window_check.exe" "$checked/"
+export WINEPATH=$(windowsPath "$qtWindows/bin")
 
 windowFreeTests() {
     ctest --test-dir "$windows" --output-on-failure >"$windowWork/ctest.log" 2>&1
@@ -60,8 +65,8 @@ drive=$WINEPREFIX/drive_c
 cp "$windows/commandrecorder.exe" "$drive/windows/mspaint.exe"
 cp "$windows/commandrecorder.exe" "$drive/windows/pdfleser.exe"
 {
-    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Classes\\.pdf]\n@="Brennwerk.Pruefung.pdf"\n\n'
-    printf '[HKEY_CURRENT_USER\\Software\\Classes\\Brennwerk.Pruefung.pdf\\shell\\open\\command]\n'
+    printf 'REGEDIT4\n\n[HKEY_CLASSES_ROOT\\.pdf]\n@="Brennwerk.Pruefung.pdf"\n\n'
+    printf '[HKEY_CLASSES_ROOT\\Brennwerk.Pruefung.pdf\\shell\\open\\command]\n'
     printf '@="C:\\\\windows\\\\pdfleser.exe \\"%%1\\""\n'
 } >"$windowWork/pdf.reg"
 wine regedit /S "$(windowsPath "$windowWork/pdf.reg")" >/dev/null 2>&1
@@ -72,9 +77,9 @@ windowCheck() {
     BRENNWERK_CHECK_BOOTLOADER=3 BRENNWERK_CHECK_WRONG_ECHO=4 BRENNWERK_CHECK_ECHO=5 BRENNWERK_CHECK_CALIBRATION=6 \
         BRENNWERK_CHECK_HEX="$(windowsPath "$blink")" BRENNWERK_CHECK_OUTPUT="$(windowsPath "$windowWork")" \
         BRENNWERK_CHECK_RECORD="$(windowsPath "$windowWork/record.txt")" \
-        wine "$windows/window_check.exe" "$slot" >"$windowWork/$slot.log" 2>&1
+        wine "$checked/window_check.exe" "$slot" -o "$(windowsPath "$windowWork/$slot.log"),txt" >/dev/null 2>&1
     local code=$?
-    detail=$(tr -d '\r' <"$windowWork/$slot.log" | grep -aE '^(FAIL|QWARN|   Loc|   Actual|   Expected)' | head -n 6 | tr '\n' ' ')
+    detail=$(tr -d '\r' <"$windowWork/$slot.log" 2>/dev/null | grep -aE '^(FAIL|QWARN|   Loc|   Actual|   Expected)' | head -n 6 | tr '\n' ' ')
     return $code
 }
 

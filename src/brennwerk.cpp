@@ -1,3 +1,4 @@
+#include "germantranslation.h"
 #include "instancemanager.h"
 #include "mainform.h"
 #include "messages.h"
@@ -6,8 +7,6 @@
 #include "terminationsignals.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <cstdio>
 #include <exception>
 
@@ -18,15 +17,6 @@ namespace {
 void nameApplication()
 {
     QApplication::setApplicationName(QStringLiteral("Brennwerk"));
-}
-
-// Qt's own dialogs and buttons speak German like the rest of the window,
-// whatever language the desktop has.
-void speakGerman(QApplication &application)
-{
-    auto *translator = new QTranslator(&application);
-    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
 }
 
 // Qt needs a display to show anything; a box on none would wait for ever.

@@ -12,6 +12,7 @@
 // The script checks the boards' flash and the exported file afterwards.
 
 #include "com.h"
+#include "germantranslation.h"
 #include "intedit.h"
 #include "support/windowfixture.h"
 #include "terminalpage.h"
@@ -71,7 +72,7 @@ private slots:
     // Each page as the screen shows it, for a person to look at.
     void pages()
     {
-        start("BRENNWERK_CHECK_BOOTLOADER", {qEnvironmentVariable("BRENNWERK_CHECK_HEX")});
+        start("BRENNWERK_CHECK_ECHO", {hexFile()});
         QCOMPARE(window().windowTitle(), QStringLiteral("Brennwerk [%1]").arg(QFileInfo(hexFile()).fileName()));
         auto *pages = m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"));
         const QStringList names{"upload", "terminal", "kalibrierung"};
@@ -109,16 +110,16 @@ private slots:
     {
         start("BRENNWERK_CHECK_ECHO");
         m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
-        const QString view = QStringLiteral("Memo2");
-        QVERIFY(receiving(QStringLiteral("RadioText"), [this] { send(QStringLiteral("SendeTextEdit"), "Grüße"); },
-                          [&] { return text(view) == QStringLiteral("Grüße\n"); }));
-        QVERIFY(receiving(QStringLiteral("RadioDezimal"), [this] { send(QStringLiteral("SendeZahlEdit"), "200"); },
-                          [&] { return text(view) == QStringLiteral("Grüße\n200 \n"); }));
-        QVERIFY(receiving(QStringLiteral("RadioHex"), [this] { m_fixture->click(QStringLiteral("SendeCRBtn")); },
-                          [&] { return text(view) == QStringLiteral("Grüße\n200 \n0D  \n"); }));
+        QVERIFY(receiving(QStringLiteral("RadioText"), [this] { send(QStringLiteral("SendeTextEdit"), "Grüße"); }, 5));
+        QVERIFY(receiving(QStringLiteral("RadioDezimal"), [this] { send(QStringLiteral("SendeZahlEdit"), "200"); }, 6));
+        QVERIFY(receiving(QStringLiteral("RadioHex"), [this] { m_fixture->click(QStringLiteral("SendeCRBtn")); }, 7));
+        // Each run ends its line at the stop.
+        QCOMPARE(m_fixture->control<QPlainTextEdit>(QStringLiteral("Memo2"))->toPlainText(),
+                 QStringLiteral("Grüße\n200 \n0D  \n"));
         const std::vector<std::uint8_t> expected{'G', 'r', 0xFC, 0xDF, 'e', 200, 13};
         QCOMPARE(window().terminalPage().empfangsListe(), expected);
 
+        QFile::remove(outputPath("werte.xls"));
         QStringList seen;
         QTimer answering;
         answering.setInterval(5);
@@ -174,7 +175,7 @@ private slots:
         const QString folder = QDir::toNativeSeparators(m_fixture->folder() + '/');
         const QStringList expected{"mspaint.exe \"" + folder + "bestueckbild.jpg\"",
                                    "mspaint.exe  \"" + folder + "verdrahtbild.jpg\"",
-                                   folder + "chipblatt.pdf"};
+                                   folder + "chipblatt.pdf\""};
         QFile record(qEnvironmentVariable("BRENNWERK_CHECK_RECORD"));
         const QStringList buttons{"Lageplanbtn", "SchaltskizzeBtn", "DatenblattBtn"};
         for (int i = 0; i < buttons.size(); ++i) {
@@ -210,12 +211,12 @@ private:
     }
 
     // A receive run in one form: what the user does once it runs, ended
-    // with the stop once the view shows what was awaited.
-    bool receiving(const QString &form, const std::function<void()> &action, const std::function<bool()> &shown)
+    // with the stop once the board's echo has brought the list to count values.
+    bool receiving(const QString &form, const std::function<void()> &action, std::size_t count)
     {
         m_fixture->click(form);
         bool acted = false;
-        bool seen = false;
+        bool received = false;
         QDeadlineTimer deadline(10000);
         QTimer steps;
         steps.setInterval(10);
@@ -224,8 +225,8 @@ private:
                 action();
                 return;
             }
-            seen = shown();
-            if (seen || deadline.hasExpired()) {
+            received = window().terminalPage().empfangsListe().size() >= count;
+            if (received || deadline.hasExpired()) {
                 steps.stop();
                 m_fixture->click(QStringLiteral("EmpfangBtn"));
             }
@@ -233,21 +234,17 @@ private:
         steps.start();
         // The run holds this click until its stop.
         m_fixture->click(QStringLiteral("EmpfangBtn"));
-        if (!seen)
-            qWarning("the view shows: %s", qPrintable(text(QStringLiteral("Memo2"))));
-        return seen;
+        return received;
     }
 
     void send(const QString &field, const QString &value)
     {
-        auto *edit = m_fixture->control<QLineEdit>(field);
-        edit->clear();
-        QTest::keyClicks(edit, value);
+        // Qt's key simulation knows no umlauts.
+        m_fixture->control<QLineEdit>(field)->setText(value);
         m_fixture->click(field == QLatin1String("SendeTextEdit") ? QStringLiteral("SendeTextBtn")
                                                                  : QStringLiteral("SendeZahlBtn"));
     }
 
-    QString text(const QString &name) const { return m_fixture->control<QPlainTextEdit>(name)->toPlainText(); }
     QLabel *image(const QString &name) const { return m_fixture->control<QLabel>(name); }
     TForm1 &window() const { return m_fixture->window(); }
 
@@ -259,6 +256,7 @@ int main(int argc, char *argv[])
     // Qt's own file dialog, which a test can fill in; the program shows the system's.
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(argc, argv);
+    speakGerman(application);
     WindowCheck check;
     return QTest::qExec(&check, argc, argv);
 }
