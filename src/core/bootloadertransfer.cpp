@@ -261,8 +261,8 @@ void fastPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const
             echoes[std::size_t(half)] = awaitAnswer(line, pace, hooks);
             sendNext();
         }
-        const std::array<int, 2> sent{bytes[std::size_t(2 * w)], bytes[std::size_t(2 * w + 1)]};
-        if (finishWord(table, p, w, sent, echoes, false, hooks, result) && wordsInStep == w)
+        const std::array<int, 2> wordBytes{bytes[std::size_t(2 * w)], bytes[std::size_t(2 * w + 1)]};
+        if (finishWord(table, p, w, wordBytes, echoes, false, hooks, result) && wordsInStep == w)
             ++wordsInStep;
     }
     if (!finishPage(line, pace, table, p, hooks, result))
