@@ -134,7 +134,7 @@ struct Recorded {
 TransferHooks recordingHooks(Recorded &recorded)
 {
     TransferHooks hooks;
-    hooks.processMessages = [&recorded] { ++recorded.processed; };
+    hooks.checkpoint = [&recorded] { ++recorded.processed; };
     hooks.progressReset = [&recorded](int maximum) {
         recorded.progressMaximum = maximum;
         recorded.progressSteps = 0;
@@ -237,7 +237,7 @@ private slots:
         FlashTable table = programTable(40);
         int processed = 0;
         TransferHooks hooks;
-        hooks.processMessages = [&processed] {
+        hooks.checkpoint = [&processed] {
             if (++processed == 100)
                 throw TransferStopped{};
         };
@@ -269,7 +269,7 @@ private slots:
         ScriptedBootloader line;
         Recorded recorded;
         TransferHooks hooks = recordingHooks(recorded);
-        hooks.processMessages = [&recorded, &line, messageMs] {
+        hooks.checkpoint = [&recorded, &line, messageMs] {
             ++recorded.processed;
             line.spend(messageMs);
         };
@@ -352,7 +352,7 @@ private slots:
         FlashTable table = programTable(41);
         ScriptedBootloader line;
         TransferHooks hooks;
-        hooks.processMessages = [&line, messageMs] { line.spend(messageMs); };
+        hooks.checkpoint = [&line, messageMs] { line.spend(messageMs); };
         const TransferResult result = transfer(line, table, hooks, TransferPace::Fast);
         QVERIFY2(result.success(), failureReason(result).c_str());
 
@@ -392,7 +392,7 @@ private slots:
         FlashTable table = programTable(2);
         ScriptedBootloader line;
         TransferHooks hooks;
-        hooks.processMessages = [&line] {
+        hooks.checkpoint = [&line] {
             if (!line.pufferleer())
                 line.spend(3);
         };

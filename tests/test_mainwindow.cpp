@@ -1,6 +1,7 @@
 #include "com.h"
 #include "mainform.h"
 #include "portselector.h"
+#include "serialdevice.h"
 #include "pseudoterminal.h"
 #include "support/windowfixture.h"
 #include "terminalpage.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTest>
 #include <termios.h>
 #include <unistd.h>
@@ -87,7 +87,9 @@ private slots:
         QVERIFY(!window().findChild<QLabel *>("Image1")->isVisible());
 
         window().close();
-        QCOMPARE(com()->comNr(), 0);
+        // Closed: another program may have it.
+        if (caption == "COM 3")
+            QVERIFY(brennwerk::SerialDevice::open(m_pty3->slavePath(), {}).device);
         QCOMPARE(QSettings(settingsPath(), QSettings::IniFormat).value("Einstellungen/com").toString(), written);
         QCOMPARE(QSettings(settingsPath(), QSettings::IniFormat).value("Schnittstellen/COM3").toString(),
                  QString::fromStdString(m_pty3->slavePath()));
@@ -100,18 +102,21 @@ private slots:
         auto *selector = window().findChild<QComboBox *>("ComboBox1");
 
         selector->setCurrentIndex(4);
+        QVERIFY(m_fixture->waitForLine());
         QCOMPARE(QString::fromStdString(com()->caption()), QString("COM 5"));
         QCOMPARE(window().portNr(), 5);
         // Ready for the board, as the port opened at the start.
         QCOMPARE(slaveSpeed(*m_pty5), speed_t(B9600));
 
         selector->setCurrentIndex(6);
+        QVERIFY(m_fixture->waitForLine());
         QCOMPARE(com()->state(), brennwerk::ComLine::State::OpenFailed);
         QCOMPARE(window().portNr(), 7);
         QVERIFY(com()->toolTip().contains("ttyS6"));
 
         // Typing selects the item the text names.
         selector->setEditText("com3");
+        QVERIFY(m_fixture->waitForLine());
         QCOMPARE(window().portNr(), 3);
         QCOMPARE(QString::fromStdString(com()->caption()), QString("COM 3"));
         selector->setEditText("COM");
@@ -175,6 +180,7 @@ private slots:
         for (int i = 0; i < selector->count(); ++i)
             QCOMPARE(selector->itemText(i), QString("COM%1").arg(i + 1));
         selector->setEditText("COM3");
+        QVERIFY(m_fixture->waitForLine());
         QCOMPARE(window().portNr(), 3);
         QVERIFY2(com()->state() == brennwerk::ComLine::State::Open, qPrintable(com()->toolTip()));
     }
@@ -302,18 +308,10 @@ private slots:
         start();
         window().findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
         QCOMPARE(::write(m_pty3->masterFd(), "\x01\x02", 2), ssize_t(2));
-        // The click returns once the run has stopped.
-        bool stopped = false;
-        QDeadlineTimer deadline(10000);
-        QTimer stopper;
-        connect(&stopper, &QTimer::timeout, [&] {
-            if (!stopped && (window().terminalPage().empfangsListe().size() == 2 || deadline.hasExpired())) {
-                stopped = true;
-                click("EmpfangBtn");
-            }
-        });
-        stopper.start(5);
         click("EmpfangBtn");
+        QVERIFY(waitUntil([this] { return window().terminalPage().empfangsListe().size() == 2; }));
+        click("EmpfangBtn");
+        QVERIFY(m_fixture->waitForLine());
         QCOMPARE(window().terminalPage().empfangsListe().size(), std::size_t(2));
         QVERIFY(window().findChild<QPushButton *>("SpeichernBtn")->isEnabled());
         QVERIFY(!window().findChild<QPlainTextEdit *>("Memo2")->toPlainText().isEmpty());

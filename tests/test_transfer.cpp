@@ -2,12 +2,15 @@
 #include "bootloaderprotocol.h"
 #include "flashtablemodel.h"
 #include "heximage.h"
+#include "linestate.h"
 #include "mainform.h"
+#include "serialdevice.h"
 #include "support/boardprocess.h"
 #include "support/windowfixture.h"
 #include "terminalpage.h"
 #include "uploadpage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -295,7 +298,7 @@ private slots:
         QCOMPARE(window().portNr(), 3);
         QCOMPARE(selector->currentIndex(), 2);
         QCOMPARE(QString::fromStdString(com()->caption()), QString("COM 3"));
-        QVERIFY(!window().line().held());
+        QVERIFY(window().lineState().idle());
         QVERIFY(!window().terminalPage().empfangAktiv());
     }
 
@@ -359,13 +362,17 @@ private slots:
         QTimer::singleShot(200, &window(),
                            [this] { window().findChild<QPushButton *>("UebertragenBtn")->click(); });
         QTimer::singleShot(600, receive, &QPushButton::click);
-        const auto boxes = closingMessageBoxes([receive] { receive->click(); });
+        const auto boxes = closingMessageBoxes([this, receive] {
+            receive->click();
+            QTest::qWait(700);
+            QVERIFY(m_fixture->waitForLine());
+        });
 
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Die Schnittstelle ist belegt: Es läuft gerade ein Empfang."));
         QVERIFY(board.received().isEmpty());
         QVERIFY(!image1()->isVisible() && !image2()->isVisible());
-        QVERIFY(!window().line().held());
+        QVERIFY(window().lineState().idle());
     }
 
     void closingTheWindowEndsTheTransfer()
@@ -381,16 +388,22 @@ private slots:
             sinceClose.start();
             window().close();
         });
-        transferInWindow();
+        const auto boxes = closingMessageBoxes([this] {
+            QTest::mouseClick(window().findChild<QPushButton *>("UebertragenBtn"), Qt::LeftButton);
+            QVERIFY(waitUntil([this] { return !window().isVisible(); }));
+        });
         QVERIFY(sinceClose.isValid());
         // The exchange must not run on against the closed port, one time-out after another.
-        QVERIFY2(sinceClose.elapsed() < 3000, qPrintable(QString::number(sinceClose.elapsed())));
+        QVERIFY2(sinceClose.elapsed() < 1000, qPrintable(QString::number(sinceClose.elapsed())));
 
-        QCOMPARE(com()->comNr(), 0);
+        QVERIFY(brennwerk::SerialDevice::open(board.devicePath().toStdString(), {}).device);
         QCOMPARE(QSettings(m_fixture->filePath("brennwerk.ini"), QSettings::IniFormat).value("Einstellungen/com").toString(),
                  QString("3"));
-        QVERIFY(!image1()->isVisibleTo(&window()));
-        QVERIFY(image2()->isVisibleTo(&window()));
+        // Nothing shows over the closed window.
+        QTest::qWait(100);
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!image1()->isVisibleTo(&window()) && !image2()->isVisibleTo(&window()));
         QVERIFY(board.pageLines().size() < 59);
     }
 
@@ -729,11 +742,13 @@ private:
         QVERIFY(window().findChild<QPushButton *>("UebertragenBtn")->isEnabled());
     }
 
-    // Clicks "Alles übertragen -> "; the click returns when the transfer has ended.
+    // Clicks "Alles übertragen -> " and returns when the transfer has ended.
     QList<ShownBox> transferInWindow()
     {
-        return closingMessageBoxes(
-            [this] { QTest::mouseClick(window().findChild<QPushButton *>("UebertragenBtn"), Qt::LeftButton); });
+        return closingMessageBoxes([this] {
+            QTest::mouseClick(window().findChild<QPushButton *>("UebertragenBtn"), Qt::LeftButton);
+            QVERIFY(m_fixture->waitForLine());
+        });
     }
 
     QLabel *image1() const { return window().findChild<QLabel *>("Image1"); }

@@ -57,10 +57,10 @@ private:
     bool m_gaps;
 };
 
-void process(const TransferHooks &hooks)
+void checkpoint(const TransferHooks &hooks)
 {
-    if (hooks.processMessages)
-        hooks.processMessages();
+    if (hooks.checkpoint)
+        hooks.checkpoint();
 }
 
 void status(FlashTable &table, int step, int index)
@@ -72,12 +72,12 @@ void status(FlashTable &table, int step, int index)
 bool awaitByte(ByteChannel &line, LinePace &pace, const TransferHooks &hooks)
 {
     pace.settle();
-    // An answer already waiting is in from now on: the messages processed
-    // before it is taken count toward the next gap.
+    // An answer already waiting is in from now on: the time the checkpoints
+    // take before it is taken counts toward the next gap.
     const bool waiting = !line.pufferleer();
     if (waiting)
         pace.mark();
-    const bool arrived = byte_empfangen(line, answerLimitMs, hooks.processMessages, hooks.awaitInput);
+    const bool arrived = byte_empfangen(line, answerLimitMs, hooks.checkpoint, hooks.awaitInput);
     if (!waiting)
         pace.mark();
     return arrived;
@@ -124,13 +124,13 @@ int letzteSeite(const FlashTable &table)
     return (row - 1) / wordsPerPage;
 }
 
-bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void()> &processMessages,
+bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void()> &checkpoint,
                     const std::function<void(double maxMs)> &awaitInput)
 {
     const double deadline = line.zeit() + limitMs;
     do {
-        if (processMessages)
-            processMessages();
+        if (checkpoint)
+            checkpoint();
         if (awaitInput && line.pufferleer()) {
             if (const double left = deadline - line.zeit(); left > 0)
                 awaitInput(left);
@@ -146,7 +146,7 @@ void sendPageCommand(LinePace &pace, int p, const TransferHooks &hooks)
     const int address = p * bytesPerPage;
     for (const int value : {pageCommand, address / 256, address % 256}) {
         pace.send(value);
-        process(hooks);
+        checkpoint(hooks);
         pace.gap(byteGapMs);
     }
 }
@@ -169,13 +169,13 @@ bool finishWord(FlashTable &table, int p, int w, std::array<int, 2> sent, std::a
     checkEcho(result, echoes[0], sent[0], p, w, false);
     checkEcho(result, echoes[1], sent[1], p, w, true);
     status(table, 16, w);
-    process(hooks);
+    checkpoint(hooks);
     // The mark compares with the whole cell value, so a value outside 0..255 is never marked.
     const bool matched = echoes[0] >= 0 && echoes[0] == sent[0] && echoes[1] >= 0 && echoes[1] == sent[1];
     if (matched && markable)
         table.setCell(3, p * wordsPerPage + w + 1, "ok");
     status(table, 17, w);
-    process(hooks);
+    checkpoint(hooks);
     return matched;
 }
 
@@ -193,7 +193,7 @@ bool finishPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, con
     else if (!result.firstFailure)
         result.firstFailure = EchoFailure{EchoFailure::Kind::MissingPageEnd, p, wordsPerPage - 1, false};
     status(table, 20, wordsPerPage);
-    process(hooks);
+    checkpoint(hooks);
     pace.gap(pageGapMs);
     return closed;
 }
@@ -211,7 +211,7 @@ void page(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const Tra
         pace.send(lowByte);
         status(table, 13, w);
         pace.gap(byteGapMs);
-        process(hooks);
+        checkpoint(hooks);
         const int highByte = highByteOf(table, row);
         pace.send(highByte);
 
@@ -288,14 +288,14 @@ void exchange(ByteChannel &line, FlashTable &table, TransferHooks &hooks, Transf
     result.progressMaximum = last + 1;
     if (hooks.progressReset)
         hooks.progressReset(result.progressMaximum);
-    process(hooks);
+    checkpoint(hooks);
 
     pace.gap(byteGapMs);
-    process(hooks);
+    checkpoint(hooks);
     pace.send(greeting);
-    process(hooks);
+    checkpoint(hooks);
     result.greetingAnswer = awaitAnswer(line, pace, hooks);
-    process(hooks);
+    checkpoint(hooks);
     pace.gap(pageGapMs);
 
     result.greetingAnswered = result.greetingAnswer == greetingReady;

@@ -9,19 +9,21 @@
 
 namespace brennwerk {
 
-// Thrown by a hook to end a running transfer at once (the window closes);
-// transfer() catches it and reports the result as stopped.
+// Thrown by a hook to end a running transfer at once (the window closes,
+// the port went away); transfer() catches it and reports the result as stopped.
 struct TransferStopped {};
 
 // How the transfer reaches the window (or a terminal); empty hooks are skipped.
 struct TransferHooks {
-    std::function<void()> processMessages;          // process pending window messages
+    // Runs between the steps of the exchange and in every wait for an answer:
+    // where the caller may end the transfer by throwing TransferStopped.
+    std::function<void()> checkpoint;
     // Blocks up to maxMs (> 0) or until a byte arrives, so a wait for an answer
-    // need not spin; without it the wait polls the line between processMessages calls.
+    // need not spin; without it the wait polls the line between checkpoints.
     std::function<void(double maxMs)> awaitInput;
     std::function<void(int maximum)> progressReset; // position 0, maximum letzteSeite + 1
     std::function<void()> progressStep;             // position + 1; never called beyond the maximum
-    std::function<void()> greetingFailed;           // shows "Keine/Falsche Antwort vom Bootloader!", returns after OK
+    std::function<void()> greetingFailed;           // says "Keine/Falsche Antwort vom Bootloader!"
 };
 
 // How the bytes go out. Fixed: with the waits the board's original
@@ -61,9 +63,9 @@ struct TransferResult {
 // The page of the last used word among words 0..941; 0 for an empty table.
 int letzteSeite(const FlashTable &table);
 
-// Waits up to limitMs on the line's clock for a received byte, processing
-// messages at least once; true when a byte is waiting.
-bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void()> &processMessages,
+// Waits up to limitMs on the line's clock for a received byte, passing the
+// checkpoint at least once; true when a byte is waiting.
+bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void()> &checkpoint,
                     const std::function<void(double maxMs)> &awaitInput = {});
 
 // Greeting, pages 0..letzteSeite and 58, end command. Reopening the line

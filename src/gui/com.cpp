@@ -4,9 +4,8 @@
 #include <QEvent>
 #include <QPainter>
 
-TCom::TCom(brennwerk::PortTable &ports, QWidget *owner)
+TCom::TCom(QWidget *owner)
     : QFrame(owner)
-    , ComLine(ports)
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
@@ -15,11 +14,9 @@ TCom::TCom(brennwerk::PortTable &ports, QWidget *owner)
     panelFont.setFamilies({"Aerial", "Arial", "Liberation Sans", "DejaVu Sans"});
     panelFont.setBold(true);
     setFont(panelFont);
-    // A pulled adapter tells nobody: a port that no one reads from would
-    // stay green until the next read. A look is one poll.
-    m_presence.setInterval(presenceIntervalMs);
-    connect(&m_presence, &QTimer::timeout, this, [this] { checkPresence(); });
-    stateChanged();
+    LinePort unopened;
+    unopened.caption = QStringLiteral("COM ?");
+    showPort(unopened);
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -29,11 +26,13 @@ TCom::~TCom()
         application->removeEventFilter(this);
 }
 
-void TCom::stateChanged()
+void TCom::showPort(const LinePort &port)
 {
+    using State = brennwerk::ComLine::State;
+    m_port = port;
     static const QColor clWhite(255, 255, 255), clLime(0, 255, 0), clRed(255, 0, 0);
     QColor colour = clWhite;
-    switch (state()) {
+    switch (port.state) {
     case State::New: colour = clWhite; break;
     case State::Open: colour = clLime; break;
     case State::OpenFailed:
@@ -42,25 +41,17 @@ void TCom::stateChanged()
     QPalette panelPalette = palette();
     panelPalette.setColor(QPalette::Window, colour);
     setPalette(panelPalette);
-    const QString text = QString::fromStdString(caption());
-    setAccessibleName(text);
-    setAccessibleDescription(state() == State::Open ? QStringLiteral("geöffnet") : QStringLiteral("nicht geöffnet"));
-    const std::string failure = openFailureReason();
-    const std::string reason = failure.empty() ? triedDevice() : failure;
-    setToolTip(reason.empty() ? text : QString::fromStdString(reason));
-    if (state() == State::Open)
-        m_presence.start();
-    else
-        m_presence.stop();
+    setAccessibleName(port.caption);
+    setAccessibleDescription(port.state == State::Open ? QStringLiteral("geöffnet") : QStringLiteral("nicht geöffnet"));
+    setToolTip(port.reason.isEmpty() ? port.caption : port.reason);
     update();
-    emit portChanged();
 }
 
 void TCom::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    painter.drawText(contentsRect(), Qt::AlignCenter, QString::fromStdString(caption()));
+    painter.drawText(contentsRect(), Qt::AlignCenter, m_port.caption);
     // The caption follows the panel's height from the next painting on.
     QFont sized = font();
     sized.setPointSize(std::max(1, height() / 2));
@@ -70,7 +61,7 @@ void TCom::paintEvent(QPaintEvent *event)
 
 bool TCom::eventFilter(QObject *watched, QEvent *event)
 {
-    if (myMsg() >= 0 && static_cast<int>(event->type()) == myMsg()) {
+    if (m_myMsg >= 0 && static_cast<int>(event->type()) == m_myMsg) {
         if (m_onChangeE1)
             m_onChangeE1(this);
         return true;

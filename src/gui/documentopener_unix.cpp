@@ -110,7 +110,7 @@ private:
         reapChild(m_middle);
         deleteLater();
         if (!reported || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            messages::fehler(m_owner, openerFailureText(m_fileName, status));
+            messages::fehler(m_owner, openerFailureText(m_fileName, status), messages::Wait::No);
     }
 
     QPointer<QWidget> m_owner;

@@ -2,14 +2,16 @@
 
 #include "com.h"
 #include "instancemanager.h"
+#include "linestate.h"
+#include "lineworker.h"
 #include "messages.h"
-#include "portinputwait.h"
 #include "programfiles.h"
 #include "terminalpage.h"
 #include "toolspage.h"
 #include "ui_mainform.h"
 #include "uploadpage.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QScreen>
@@ -41,8 +43,9 @@ const QStringList monospace{"Courier New", "Liberation Mono", "DejaVu Sans Mono"
 TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::TForm1>())
-    , m_com(new TCom(ports, this))
-    , m_portInput(new PortInputWait(*m_com, this))
+    , m_lineState(new LineState(this))
+    , m_worker(new LineWorker(ports, this))
+    , m_com(new TCom(this))
     , m_parameters(std::move(parameters))
 {
     m_ui->setupUi(this);
@@ -67,13 +70,20 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     m_ui->ComboBox1->setCurrentIndex(-1);
     m_ui->ComboBox1->setEditText(QStringLiteral("COM1"));
 
-    m_upload = std::make_unique<UploadPage>(m_ui.get(), *m_com, *m_portInput, m_line, this);
-    m_terminal = std::make_unique<TerminalPage>(m_ui.get(), *m_com, *m_portInput, m_line, this);
-    m_tools = std::make_unique<ToolsPage>(m_ui.get(), *m_com, m_line, this);
+    m_upload = std::make_unique<UploadPage>(m_ui.get(), *m_worker, *m_lineState, this);
+    m_terminal = std::make_unique<TerminalPage>(m_ui.get(), *m_worker, *m_lineState, this);
+    m_tools = std::make_unique<ToolsPage>(m_ui.get(), *m_worker, *m_lineState, this);
     connect(m_upload.get(), &UploadPage::hexFileLoaded, this, [this](const QString &fileName) {
         setWindowTitle(m_titel + QStringLiteral(" [") + fileName + QStringLiteral("]"));
     });
-    connectHandlers();
+    connect(m_worker, &LineWorker::portChanged, m_com, &TCom::showPort);
+    connect(m_worker, &LineWorker::exchangeEnded, m_lineState, &LineState::ended);
+    messages::connectGuarded(m_ui->ComboBox1, &QComboBox::currentTextChanged, this, &TForm1::ComboBox1Change, this);
+    // Choosing the port again opens it when it is not open: its device may be back.
+    connect(m_ui->ComboBox1, &PortSelector::chosenAgain, this, [this] {
+        if (m_com->state() != brennwerk::ComLine::State::Open)
+            messages::guarded(this, [this] { ComboBox1Change(); });
+    });
 
     FormCreate();
 }
@@ -81,40 +91,12 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
 TForm1::~TForm1()
 {
     InstanceManager::OnSecondInstance = nullptr;
+    m_worker->finish();
 }
 
-template <typename Sender, typename Signal>
-void TForm1::connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)())
+int TForm1::portNr() const
 {
-    connect(sender, signal, this, [this, handler] { messages::guarded(this, [this, handler] { (this->*handler)(); }); });
-}
-
-void TForm1::connectHandlers()
-{
-    connectHandler(m_ui->ComboBox1, &QComboBox::currentTextChanged, &TForm1::ComboBox1Change);
-    // Choosing the port again opens it when it is not open: its device may be back.
-    connect(m_ui->ComboBox1, &PortSelector::chosenAgain, this, [this] {
-        if (m_com->state() != TCom::State::Open)
-            messages::guarded(this, [this] { ComboBox1Change(); });
-    });
-    connectHandler(m_ui->PageControl1, &QTabWidget::currentChanged, &TForm1::PageControl1Change);
-    connectHandler(m_ui->OpenhexBtn, &QPushButton::clicked, &TForm1::OpenhexBtnClick);
-    connectHandler(m_ui->UebernehmenBtn, &QPushButton::clicked, &TForm1::UebernehmenBtnClick);
-    connectHandler(m_ui->UebertragenBtn, &QPushButton::clicked, &TForm1::UebertragenBtnClick);
-    connectHandler(m_ui->SendeTextEdit, &QLineEdit::textChanged, &TForm1::SendeTextEditChange);
-    connectHandler(m_ui->SendeZahlEdit, &QLineEdit::textChanged, &TForm1::SendeZahlEditChange);
-    connectHandler(m_ui->SendeTextBtn, &QPushButton::clicked, &TForm1::SendeTextBtnClick);
-    connectHandler(m_ui->SendeZahlBtn, &QPushButton::clicked, &TForm1::SendeZahlBtnClick);
-    connectHandler(m_ui->SendeCRBtn, &QPushButton::clicked, &TForm1::SendeCRBtnClick);
-    connectHandler(m_ui->EmpfangBtn, &QPushButton::clicked, &TForm1::EmpfangBtnClick);
-    connectHandler(m_ui->Button1, &QPushButton::clicked, &TForm1::Button1Click);
-    connectHandler(m_ui->ClearBtn, &QPushButton::clicked, &TForm1::ClearBtnClick);
-    connectHandler(m_ui->SpeichernBtn, &QPushButton::clicked, &TForm1::SpeichernBtnClick);
-    connectHandler(m_ui->CalBtn, &QPushButton::clicked, &TForm1::CalBtnClick);
-    connectHandler(m_tools->Timer1(), &QTimer::timeout, &TForm1::Timer1Timer);
-    connectHandler(m_ui->Lageplanbtn, &QPushButton::clicked, &TForm1::LageplanbtnClick);
-    connectHandler(m_ui->SchaltskizzeBtn, &QPushButton::clicked, &TForm1::SchaltskizzeBtnClick);
-    connectHandler(m_ui->DatenblattBtn, &QPushButton::clicked, &TForm1::DatenblattBtnClick);
+    return m_lineState->portNr();
 }
 
 void TForm1::FormCreate()
@@ -137,14 +119,13 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::FormActivate()
 {
-    m_terminal->endReceiveRun();
     m_upload->init();
     readIni();
     showPortNr();
-    m_com->openForBoard(m_line.portNr());
+    m_worker->openPort(m_lineState->portNr());
     if (m_parameters.size() == 1)
         ladeHexDatei(m_parameters.constFirst());
-    ClearBtnClick();
+    m_terminal->ClearBtnClick();
 }
 
 void TForm1::ladeHexDatei(const QString &path)
@@ -158,31 +139,47 @@ void TForm1::ToFront()
     showNormal();
     raise();
     activateWindow();
-    if (!InstanceManager::ReceivedParam.empty())
-        ladeHexDatei(QString::fromStdString(InstanceManager::ReceivedParam));
+    if (!InstanceManager::ReceivedParam.empty()) {
+        m_handedOver << QString::fromStdString(InstanceManager::ReceivedParam);
+        loadHandedOver();
+    }
+}
+
+// A file handed over while a box is open waits until it closes, so that
+// nothing changes under a box that may be about what is shown.
+void TForm1::loadHandedOver()
+{
+    while (!m_handedOver.isEmpty() && !QApplication::activeModalWidget())
+        messages::guarded(this, [this] { ladeHexDatei(m_handedOver.takeFirst()); });
+}
+
+bool TForm1::event(QEvent *event)
+{
+    // Once the last box that blocked the window is closed.
+    if (event->type() == QEvent::WindowUnblocked && !m_handedOver.isEmpty())
+        QMetaObject::invokeMethod(this, &TForm1::loadHandedOver, Qt::QueuedConnection);
+    return QWidget::event(event);
 }
 
 // Selects portNr in the selector without running its handler.
 void TForm1::showPortNr()
 {
     m_ui->ComboBox1->blockSignals(true);
-    const int portNr = m_line.portNr();
+    const int portNr = m_lineState->portNr();
     m_ui->ComboBox1->setCurrentIndex(portNr >= 1 && portNr <= 12 ? portNr - 1 : -1);
     m_ui->ComboBox1->blockSignals(false);
 }
 
 void TForm1::ComboBox1Change()
 {
-    if (LineExchange::refuseWhileHeld(m_line.holder(), this)) {
+    if (m_lineState->refuseWhileHeld(this)) {
         showPortNr();
         return;
     }
-    m_com->schliessen();
     // Typed text selects the item it names; anything else selects none.
     const int n = m_ui->ComboBox1->findText(m_ui->ComboBox1->currentText(), Qt::MatchFixedString) + 1;
-    m_com->setComNr(n);
-    m_line.setPortNr(n);
-    m_com->openForBoard(n);
+    m_lineState->setPortNr(n);
+    m_worker->openPort(n);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -191,110 +188,22 @@ void TForm1::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+// What runs on the line ends, the port is closed and the line's thread has
+// ended before the settings are written: nothing it reported opens a box
+// over the closed window.
 void TForm1::FormClose()
 {
-    m_line.close();
-    m_terminal->endReceiveRun();
+    m_lineState->close();
+    m_worker->finish();
     writeIni();
-    m_com->schliessen();
 }
 
 void TForm1::readIni()
 {
-    m_line.setPortNr(programfiles::readPortNr());
+    m_lineState->setPortNr(programfiles::readPortNr());
 }
 
 void TForm1::writeIni()
 {
-    programfiles::writePortNr(this, m_line.portNr());
-}
-
-void TForm1::OpenhexBtnClick()
-{
-    m_upload->OpenhexBtnClick();
-}
-
-void TForm1::UebernehmenBtnClick()
-{
-    m_upload->UebernehmenBtnClick();
-}
-
-void TForm1::UebertragenBtnClick()
-{
-    m_upload->UebertragenBtnClick();
-}
-
-void TForm1::SendeTextEditChange()
-{
-    m_terminal->SendeTextEditChange();
-}
-
-void TForm1::SendeZahlEditChange()
-{
-    m_terminal->SendeZahlEditChange();
-}
-
-void TForm1::SendeTextBtnClick()
-{
-    m_terminal->SendeTextBtnClick();
-}
-
-void TForm1::SendeZahlBtnClick()
-{
-    m_terminal->SendeZahlBtnClick();
-}
-
-void TForm1::SendeCRBtnClick()
-{
-    m_terminal->SendeCRBtnClick();
-}
-
-void TForm1::EmpfangBtnClick()
-{
-    m_terminal->EmpfangBtnClick();
-}
-
-void TForm1::PageControl1Change()
-{
-    m_terminal->PageControl1Change();
-}
-
-void TForm1::Button1Click()
-{
-    m_terminal->Button1Click();
-}
-
-void TForm1::ClearBtnClick()
-{
-    m_terminal->ClearBtnClick();
-}
-
-void TForm1::SpeichernBtnClick()
-{
-    m_terminal->SpeichernBtnClick();
-}
-
-void TForm1::CalBtnClick()
-{
-    m_tools->CalBtnClick();
-}
-
-void TForm1::Timer1Timer()
-{
-    m_tools->Timer1Timer();
-}
-
-void TForm1::LageplanbtnClick()
-{
-    m_tools->LageplanbtnClick();
-}
-
-void TForm1::SchaltskizzeBtnClick()
-{
-    m_tools->SchaltskizzeBtnClick();
-}
-
-void TForm1::DatenblattBtnClick()
-{
-    m_tools->DatenblattBtnClick();
+    programfiles::writePortNr(this, m_lineState->portNr());
 }

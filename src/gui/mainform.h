@@ -1,7 +1,5 @@
 #pragma once
 
-#include "windowline.h"
-
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -19,7 +17,7 @@
 //                 port's input), Memo2 (received bytes), SpeichernBtn (export),
 //                 ClearBtn; StringGrid2 is the never-shown export table
 //   TabSheet3     page "Kalibrierung/Tools" (ToolsPage): CalBtn, ProgressBar2,
-//                 Osccaledit (probe count), Timer1 (the 25 ms probe tick),
+//                 Osccaledit (probe count),
 //                 Toolpanel with Lageplanbtn, SchaltskizzeBtn, DatenblattBtn
 //   ComboBox1     the port selector, items "COM1" to "COM12"
 //   Com           the serial line control (TCom, com.h), showing the port's state
@@ -31,14 +29,16 @@ class TForm1;
 namespace brennwerk {
 class PortTable;
 }
-class PortInputWait;
+class LineState;
+class LineWorker;
 class TCom;
 class TerminalPage;
 class ToolsPage;
 class UploadPage;
 
-// The main window: start-up, the port selector and the settings; each page
-// does its own work, and the window's handlers hand it on.
+// The main window: start-up, the port selector, the settings and closing;
+// each page wires and does its own work. The serial line runs on a thread
+// of its own (LineWorker); the window only asks it and shows what it reports.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -51,24 +51,20 @@ public:
     const TerminalPage &terminalPage() const { return *m_terminal; }
     const ToolsPage &toolsPage() const { return *m_tools; }
     // The port chosen in the selector or read from the settings file.
-    int portNr() const { return m_line.portNr(); }
-    // Which exchange holds the line; the pages take it through LineExchange.
-    WindowLine &line() { return m_line; }
+    int portNr() const;
+    const LineState &lineState() const { return *m_lineState; }
+    LineWorker &lineWorker() const { return *m_worker; }
 
     void ladeHexDatei(const QString &path);
     // Brings the window to the front and shows a handed-over file.
     void ToFront();
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Every handler runs guarded: an error it raises ends it and is shown.
-    template <typename Sender, typename Signal>
-    void connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)());
-    void connectHandlers();
-
     void FormCreate();
     void FormActivate();
     void FormClose();
@@ -77,38 +73,19 @@ private:
     void readIni();
     void writeIni();
 
-    void OpenhexBtnClick();
-    void UebernehmenBtnClick();
-    void UebertragenBtnClick();
-
-    void SendeTextEditChange();
-    void SendeZahlEditChange();
-    void SendeTextBtnClick();
-    void SendeZahlBtnClick();
-    void SendeCRBtnClick();
-    void EmpfangBtnClick();
-    void PageControl1Change();
-    void Button1Click();
-    void ClearBtnClick();
-    void SpeichernBtnClick();
-
-    void CalBtnClick();
-    void Timer1Timer();
-    void LageplanbtnClick();
-    void SchaltskizzeBtnClick();
-    void DatenblattBtnClick();
+    // Loads the files handed over, in order, once no box is open.
+    void loadHandedOver();
 
     std::unique_ptr<Ui::TForm1> m_ui;
-    // The serial line and its panel; built here, since it needs the port table.
+    LineState *m_lineState;
+    LineWorker *m_worker;
+    // The port's panel.
     TCom *m_com;
-    // The one wait for the line's input that keeps the window's events going.
-    PortInputWait *m_portInput;
-    WindowLine m_line;
     QString m_titel;
     const QStringList m_parameters;
     bool m_activated = false;
-    // Children of the window, so its controls' search finds their parts; but
-    // they go before m_line, which a calibration run still holds at the end.
+    // Files handed over while a box was open.
+    QStringList m_handedOver;
     std::unique_ptr<UploadPage> m_upload;
     std::unique_ptr<TerminalPage> m_terminal;
     std::unique_ptr<ToolsPage> m_tools;

@@ -9,36 +9,41 @@ namespace messages {
 
 namespace {
 
-void box(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text)
+void box(QWidget *parent, QMessageBox::Icon icon, const QString &caption, const QString &text, Wait wait)
 {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.exec();
+    auto *box = new QMessageBox(icon, caption, text, QMessageBox::Ok, parent);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (wait == Wait::ForOk) {
+        box->exec();
+        return;
+    }
+    box->open();
 }
 
 } // namespace
 
-void fehler(QWidget *parent, const QString &text)
+void fehler(QWidget *parent, const QString &text, Wait wait)
 {
-    box(parent, QMessageBox::Critical, QStringLiteral("Fehler"), text);
+    box(parent, QMessageBox::Critical, QStringLiteral("Fehler"), text, wait);
 }
 
-void information(QWidget *parent, const QString &text)
+void information(QWidget *parent, const QString &text, Wait wait)
 {
-    box(parent, QMessageBox::Information, QStringLiteral("Informationen"), text);
+    box(parent, QMessageBox::Information, QStringLiteral("Informationen"), text, wait);
 }
 
 void plain(QWidget *parent, const QString &text)
 {
-    box(parent, QMessageBox::NoIcon, QCoreApplication::applicationName(), text);
+    box(parent, QMessageBox::NoIcon, QCoreApplication::applicationName(), text, Wait::ForOk);
 }
 
-void unhandled(QWidget *parent, const QString &text)
+void unhandled(QWidget *parent, const QString &text, Wait wait)
 {
     QString shown = text;
     if (!shown.isEmpty() && shown.back() > QLatin1Char('.'))
         shown += QLatin1Char('.');
-    box(parent, QMessageBox::Critical, QCoreApplication::applicationName(), shown);
+    box(parent, QMessageBox::Critical, QCoreApplication::applicationName(), shown, wait);
 }
 
 void guarded(QWidget *parent, const std::function<void()> &handler)

@@ -1,14 +1,12 @@
 #include "terminalpage.h"
 
-#include "com.h"
 #include "codepage.h"
 #include "intconv.h"
+#include "linestate.h"
+#include "lineworker.h"
 #include "messages.h"
-#include "portinputwait.h"
-#include "processmessages.h"
 #include "terminalformat.h"
 #include "ui_mainform.h"
-#include "windowline.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -18,17 +16,11 @@
 #include <QTextCursor>
 #include <algorithm>
 #include <array>
-#include <thread>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Far above the four million characters a run of a million bytes shows.
 constexpr qsizetype memo2Capacity = 1 << 24;
-// The view shows received text at most every third screen frame, 20 times a
-// second: a little faster than the usual terminals, and no more painting.
-constexpr auto updatePeriod = std::chrono::milliseconds(50);
 
 // What the view shows for a byte, made once for every form and value.
 const QString &shownPiece(brennwerk::DisplayForm form, int byte)
@@ -67,17 +59,30 @@ protected:
 
 } // namespace
 
-TerminalPage::TerminalPage(Ui::TForm1 *ui, TCom &com, PortInputWait &portInput, WindowLine &line, QWidget *window)
+TerminalPage::TerminalPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState, QWidget *window)
     : QObject(window)
     , m_ui(ui)
-    , m_com(com)
-    , m_line(line)
+    , m_worker(worker)
+    , m_lineState(lineState)
     , m_window(window)
-    , m_portInput(portInput)
 {
     m_ui->Memo2->installEventFilter(new NoLineBreaks(m_ui->Memo2));
     // A run appends millions of pieces; keeping each for undo would only cost memory.
     m_ui->Memo2->setUndoRedoEnabled(false);
+
+    using messages::connectGuarded;
+    connectGuarded(m_ui->SendeTextEdit, &QLineEdit::textChanged, this, &TerminalPage::SendeTextEditChange, window);
+    connectGuarded(m_ui->SendeZahlEdit, &QLineEdit::textChanged, this, &TerminalPage::SendeZahlEditChange, window);
+    connectGuarded(m_ui->SendeTextBtn, &QPushButton::clicked, this, &TerminalPage::SendeTextBtnClick, window);
+    connectGuarded(m_ui->SendeZahlBtn, &QPushButton::clicked, this, &TerminalPage::SendeZahlBtnClick, window);
+    connectGuarded(m_ui->SendeCRBtn, &QPushButton::clicked, this, &TerminalPage::SendeCRBtnClick, window);
+    connectGuarded(m_ui->EmpfangBtn, &QPushButton::clicked, this, &TerminalPage::EmpfangBtnClick, window);
+    connectGuarded(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TerminalPage::PageControl1Change, window);
+    connectGuarded(m_ui->Button1, &QPushButton::clicked, this, &TerminalPage::Button1Click, window);
+    connectGuarded(m_ui->ClearBtn, &QPushButton::clicked, this, &TerminalPage::ClearBtnClick, window);
+    connectGuarded(m_ui->SpeichernBtn, &QPushButton::clicked, this, &TerminalPage::SpeichernBtnClick, window);
+    connect(&worker, &LineWorker::bytesReceived, this, &TerminalPage::showReceived);
+    connect(&worker, &LineWorker::receiveFinished, this, &TerminalPage::endReceived);
 }
 
 void TerminalPage::SendeTextEditChange()
@@ -92,14 +97,14 @@ void TerminalPage::SendeZahlEditChange()
 
 void TerminalPage::SendeTextBtnClick()
 {
-    if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
+    if (m_lineState.refuseWhileHeld(m_window))
         return;
-    m_com.sendeString(brennwerk::toWindows1252(m_ui->SendeTextEdit->text().toStdU32String()));
+    m_worker.send(QByteArray::fromStdString(brennwerk::toWindows1252(m_ui->SendeTextEdit->text().toStdU32String())));
 }
 
 void TerminalPage::SendeZahlBtnClick()
 {
-    if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
+    if (m_lineState.refuseWhileHeld(m_window))
         return;
     try {
         const int value = brennwerk::strToInt(m_ui->SendeZahlEdit->text().toStdString());
@@ -107,7 +112,7 @@ void TerminalPage::SendeZahlBtnClick()
             messages::fehler(m_window, QStringLiteral("Zahl außerhalb des zulässigen Bereichs!"));
             return;
         }
-        m_com.sendeByte(value);
+        m_worker.send(QByteArray(1, static_cast<char>(value)));
     } catch (const std::exception &error) {
         messages::fehler(m_window, QString::fromUtf8(error.what()));
     }
@@ -115,28 +120,27 @@ void TerminalPage::SendeZahlBtnClick()
 
 void TerminalPage::SendeCRBtnClick()
 {
-    if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
+    if (m_lineState.refuseWhileHeld(m_window))
         return;
-    m_com.sendeByte(13);
+    m_worker.send(QByteArray(1, '\r'));
 }
 
 void TerminalPage::EmpfangBtnClick()
 {
     if (!m_empfangAktiv) {
-        const LineExchange run(m_line.holder(), LineExchange::Kind::Receive);
-        if (!run.taken()) {
-            run.showRefusal(m_window);
+        if (!m_lineState.start(LineState::Activity::Receiving, m_window))
             return;
-        }
         m_ui->SpeichernBtn->setEnabled(false);
         m_empfangAktiv = true;
         m_ui->EmpfangBtn->setText(QStringLiteral("Empfang stoppen"));
-        empfange();
+        m_receiveLine = brennwerk::ReceiveLine(displayForm());
+        m_worker.startReceive();
         return;
     }
     m_ui->EmpfangBtn->setText(QStringLiteral("Empfang starten"));
     m_empfangAktiv = false;
-    m_ui->SpeichernBtn->setEnabled(true);
+    m_lineState.stopping();
+    m_worker.stop();
 }
 
 void TerminalPage::PageControl1Change()
@@ -154,45 +158,43 @@ brennwerk::DisplayForm TerminalPage::displayForm() const
     return brennwerk::DisplayForm::Text;
 }
 
-void TerminalPage::empfange()
+void TerminalPage::showReceived(const QByteArray &bytes)
 {
-    brennwerk::ReceiveLine line(displayForm());
-    while (m_empfangAktiv) {
-        receiveWaitingBytes(line);
-        // Messages are processed only with the view showing all that came,
-        // so no handler meets text the view has yet to show.
-        if (m_pendingText.isEmpty()) {
-            m_portInput.wait();
-        } else if (const auto nextUpdate = m_shownAt + updatePeriod; Clock::now() < nextUpdate) {
-            // Whatever comes meanwhile waits in the port for the next update.
-            std::this_thread::sleep_until(nextUpdate);
-        } else {
-            showPendingText();
-            processMessages();
+    const brennwerk::DisplayForm form = displayForm();
+    try {
+        for (const char received : bytes) {
+            const auto byte = static_cast<std::uint8_t>(received);
+            m_empfangsListe.push_back(byte);
+            addToMemo2(shownPiece(m_receiveLine.take(form), byte));
+            if (m_receiveLine.full()) {
+                addToMemo2(lineEnd);
+                m_receiveLine.endLine();
+            }
         }
+    } catch (const std::exception &error) {
+        // The view is full: the run ends here, as a click on the button ends
+        // it, and says so once.
+        if (m_empfangAktiv) {
+            EmpfangBtnClick();
+            messages::unhandled(m_window, QString::fromUtf8(error.what()), messages::Wait::No);
+        }
+        return;
     }
-    addToMemo2(lineEnd);
-    line.endLine();
     showPendingText();
-    processMessages();
 }
 
-void TerminalPage::receiveWaitingBytes(brennwerk::ReceiveLine &line)
+void TerminalPage::endReceived()
 {
-    // No event is processed in here, so the selected form cannot change
-    // between the bytes of one batch.
-    const brennwerk::DisplayForm form = displayForm();
-    // A line that never runs dry must still let the window update.
-    const auto readUntil = Clock::now() + updatePeriod;
-    while (!m_com.pufferleer() && Clock::now() < readUntil) {
-        const int byte = m_com.leseByte();
-        m_empfangsListe.push_back(std::uint8_t(byte));
-        addToMemo2(shownPiece(line.take(form), byte));
-        if (line.full()) {
-            addToMemo2(lineEnd);
-            line.endLine();
-        }
+    try {
+        addToMemo2(lineEnd);
+    } catch (const std::exception &) {
+        // Full: the run's end was said already.
     }
+    m_receiveLine.endLine();
+    showPendingText();
+    // The values are complete only now: the last of them came with the end.
+    if (!m_empfangAktiv)
+        m_ui->SpeichernBtn->setEnabled(true);
 }
 
 void TerminalPage::addToMemo2(const QString &text)
@@ -206,7 +208,6 @@ void TerminalPage::addToMemo2(const QString &text)
 
 void TerminalPage::showPendingText()
 {
-    m_shownAt = Clock::now();
     if (m_pendingText.isEmpty())
         return;
     // The view follows the new text only when it showed the end already,
@@ -223,13 +224,9 @@ void TerminalPage::showPendingText()
 
 void TerminalPage::Button1Click()
 {
-    if (LineExchange::refuseWhileHeld(m_line.holder(), m_window))
+    if (m_lineState.refuseWhileHeld(m_window))
         return;
-    if (m_com.pufferleer())
-        return;
-    m_com.schliessen();
-    processMessages();
-    m_com.openForBoard(m_line.portNr());
+    m_worker.flush(m_lineState.portNr());
 }
 
 void TerminalPage::ClearBtnClick()
@@ -242,7 +239,7 @@ void TerminalPage::ClearBtnClick()
 
 void TerminalPage::clear_Tabelle()
 {
-    brennwerk::clear_Tabelle(m_StringGrid2, processMessages);
+    brennwerk::clear_Tabelle(m_StringGrid2, {});
 }
 
 void TerminalPage::SpeichernBtnClick()
@@ -337,7 +334,7 @@ void TerminalPage::mache_Tabelle(const std::vector<std::uint8_t> &liste)
     values.reserve(liste.size());
     for (const std::uint8_t value : liste)
         values.push_back(std::to_string(value));
-    brennwerk::mache_Tabelle(values, m_spaltenzahl, m_StringGrid2, processMessages);
+    brennwerk::mache_Tabelle(values, m_spaltenzahl, m_StringGrid2, {});
 }
 
 void TerminalPage::schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName,

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -14,10 +13,9 @@
 namespace Ui {
 class TForm1;
 }
-class PortInputWait;
-class TCom;
+class LineState;
+class LineWorker;
 class QWidget;
-class WindowLine;
 
 // The page "Terminal": sending the fields, single bytes and carriage
 // returns, receive runs shown in Memo2, and the export of the received values.
@@ -25,7 +23,7 @@ class TerminalPage : public QObject {
     Q_OBJECT
 public:
     // window: the parent of the page's message boxes and dialogs.
-    TerminalPage(Ui::TForm1 *ui, TCom &com, PortInputWait &portInput, WindowLine &line, QWidget *window);
+    TerminalPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState, QWidget *window);
 
     // The receive run is active.
     bool empfangAktiv() const { return m_empfangAktiv; }
@@ -33,9 +31,6 @@ public:
     const std::vector<std::uint8_t> &empfangsListe() const { return m_empfangsListe; }
     // The column count of the last export.
     int spaltenzahl() const { return m_spaltenzahl; }
-
-    // A running receive run ends once control returns to it.
-    void endReceiveRun() { m_empfangAktiv = false; }
 
     void SendeTextEditChange();
     void SendeZahlEditChange();
@@ -49,14 +44,12 @@ public:
     void SpeichernBtnClick();
 
 private:
-    void empfange();
+    void showReceived(const QByteArray &bytes);
+    void endReceived();
     void clear_Tabelle();
     void mache_Tabelle(const std::vector<std::uint8_t> &liste);
     void schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName, brennwerk::ExportFormat format);
     brennwerk::DisplayForm displayForm() const;
-    // Takes the bytes waiting now into the text the view has yet to show,
-    // ending the lines they fill.
-    void receiveWaitingBytes(brennwerk::ReceiveLine &line);
     // Raises the capacity error, after showing what came before, when the view cannot take it.
     void addToMemo2(const QString &text);
     void showPendingText();
@@ -65,15 +58,15 @@ private:
     std::pair<QString, brennwerk::ExportFormat> askExportFile(const std::vector<brennwerk::ExportFormat> &formats);
 
     Ui::TForm1 *m_ui;
-    TCom &m_com;
-    WindowLine &m_line;
+    LineWorker &m_worker;
+    LineState &m_lineState;
     QWidget *m_window;
-    PortInputWait &m_portInput;
     bool m_empfangAktiv = false;
     std::vector<std::uint8_t> m_empfangsListe;
-    // Received text the view has yet to show, and when it last showed some.
+    // The line of the view the receive run writes into.
+    brennwerk::ReceiveLine m_receiveLine{brennwerk::DisplayForm::Text};
+    // Received text the view has yet to show.
     QString m_pendingText;
-    std::chrono::steady_clock::time_point m_shownAt;
     int m_spaltenzahl = 0;
     // The never-shown table the received values are laid out in for export.
     brennwerk::ExportTable m_StringGrid2;

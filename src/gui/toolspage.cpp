@@ -1,89 +1,56 @@
 #include "toolspage.h"
 
-#include "com.h"
 #include "boarddocuments.h"
 #include "documentopener.h"
+#include "linestate.h"
+#include "lineworker.h"
 #include "messages.h"
-#include "processmessages.h"
 #include "ui_mainform.h"
-#include "windowline.h"
 
-#include <QTimer>
-
-namespace {
-
-// Bits alternating one and zero: the chip times them to find its clock.
-constexpr int probeByte = 85;
-constexpr int probeInterval = 25;
-constexpr int maxProbes = 150;
-// How long the chip has to answer a probe before the tick looks.
-constexpr double answerTime = 10;
-
-} // namespace
-
-ToolsPage::ToolsPage(Ui::TForm1 *ui, TCom &com, WindowLine &line, QWidget *window)
+ToolsPage::ToolsPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState, QWidget *window)
     : QObject(window)
     , m_ui(ui)
-    , m_com(com)
-    , m_line(line)
+    , m_worker(worker)
+    , m_lineState(lineState)
     , m_window(window)
-    , m_Timer1(new QTimer(this))
 {
-    m_Timer1->setObjectName(QStringLiteral("Timer1"));
-    m_Timer1->setInterval(probeInterval);
-    m_Timer1->setTimerType(Qt::PreciseTimer);
+    messages::connectGuarded(m_ui->CalBtn, &QPushButton::clicked, this, &ToolsPage::CalBtnClick, window);
+    messages::connectGuarded(m_ui->Lageplanbtn, &QPushButton::clicked, this, &ToolsPage::LageplanbtnClick, window);
+    messages::connectGuarded(m_ui->SchaltskizzeBtn, &QPushButton::clicked, this, &ToolsPage::SchaltskizzeBtnClick,
+                             window);
+    messages::connectGuarded(m_ui->DatenblattBtn, &QPushButton::clicked, this, &ToolsPage::DatenblattBtnClick, window);
+    connect(&worker, &LineWorker::calibrationProbe, this, &ToolsPage::showProbe);
+    connect(&worker, &LineWorker::calibrationFinished, this, &ToolsPage::showEnd);
 }
-
-ToolsPage::~ToolsPage() = default;
 
 void ToolsPage::CalBtnClick()
 {
-    // A click during a run restarts it on the line it holds already.
-    if (!m_calibrationLine) {
-        auto exchange = std::make_unique<LineExchange>(m_line.holder(), LineExchange::Kind::Calibration);
-        if (!exchange->taken()) {
-            exchange->showRefusal(m_window);
-            return;
-        }
-        m_calibrationLine = std::move(exchange);
-    }
-    // An answer left from an earlier run must not end this one.
-    while (!m_com.pufferleer())
-        m_com.leseByte();
-    processMessages();
-    m_com.warte(answerTime);
-    if (!m_Timer1->isActive())
-        m_Timer1->start();
+    // A click during a run starts it again.
+    if (!m_lineState.start(LineState::Activity::Calibrating, m_window))
+        return;
     m_kalZaehler = 1;
+    m_worker.startCalibration();
 }
 
-void ToolsPage::Timer1Timer()
+void ToolsPage::showProbe(int number, bool answered)
 {
-    m_com.sendeByte(probeByte);
-    m_com.warte(answerTime);
-    m_ui->Osccaledit->setNumber(m_kalZaehler);
-    // The answer byte itself means nothing; it stays for the next drain.
-    const bool answered = !m_com.pufferleer();
-    if (answered) {
-        endCalibration();
-        messages::information(m_window, QStringLiteral("Kalibrierung beendet"));
-    } else {
-        m_ui->ProgressBar2->setValue(m_kalZaehler);
-        processMessages();
-    }
-    ++m_kalZaehler;
-    if (!answered && m_kalZaehler > maxProbes) {
-        endCalibration();
-        processMessages();
-        messages::fehler(m_window, QStringLiteral("Kein OSCCAL-Wert gefunden"));
-    }
+    m_ui->Osccaledit->setNumber(number);
+    if (!answered)
+        m_ui->ProgressBar2->setValue(number);
+    m_kalZaehler = number + 1;
 }
 
-// Before any message box, so no tick arrives while it is open.
-void ToolsPage::endCalibration()
+void ToolsPage::showEnd(CalibrationEnd end)
 {
-    m_Timer1->stop();
-    m_calibrationLine.reset();
+    switch (end) {
+    case CalibrationEnd::Found:
+        messages::information(m_window, QStringLiteral("Kalibrierung beendet"), messages::Wait::No);
+        return;
+    case CalibrationEnd::NotFound:
+        messages::fehler(m_window, QStringLiteral("Kein OSCCAL-Wert gefunden"), messages::Wait::No);
+        return;
+    case CalibrationEnd::Stopped: return;
+    }
 }
 
 void ToolsPage::LageplanbtnClick()

@@ -1,46 +1,39 @@
 #pragma once
 
 #include <QObject>
-#include <memory>
 
 namespace Ui {
 class TForm1;
 }
-class LineExchange;
-class QTimer;
+enum class CalibrationEnd;
+class LineState;
+class LineWorker;
 class QWidget;
-class TCom;
-class WindowLine;
 
-// The page "Kalibrierung/Tools": the oscillator calibration run, a tick of
-// Timer1 every 25 ms, and the buttons that open the board's documents.
+// The page "Kalibrierung/Tools": the oscillator calibration run, a probe
+// every 25 ms on the line's thread, and the buttons that open the board's
+// documents.
 class ToolsPage : public QObject {
     Q_OBJECT
 public:
     // window: the parent of the page's message boxes.
-    ToolsPage(Ui::TForm1 *ui, TCom &com, WindowLine &line, QWidget *window);
-    ~ToolsPage() override;
+    ToolsPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState, QWidget *window);
 
-    // The number of the probe the next tick sends.
+    // The number of the probe the next step sends.
     int kalZaehler() const { return m_kalZaehler; }
-    // Enabled while a calibration run is under way.
-    QTimer *Timer1() const { return m_Timer1; }
 
     void CalBtnClick();
-    void Timer1Timer();
     void LageplanbtnClick();
     void SchaltskizzeBtnClick();
     void DatenblattBtnClick();
 
 private:
-    void endCalibration();
+    void showProbe(int number, bool answered);
+    void showEnd(CalibrationEnd end);
 
     Ui::TForm1 *m_ui;
-    TCom &m_com;
-    WindowLine &m_line;
+    LineWorker &m_worker;
+    LineState &m_lineState;
     QWidget *m_window;
-    QTimer *m_Timer1;
     int m_kalZaehler = 0;
-    // Held from the start of a calibration run until the tick that ends it.
-    std::unique_ptr<LineExchange> m_calibrationLine;
 };

@@ -2,16 +2,14 @@
 
 #include "bootloadertransfer.h"
 #include "chippicture.h"
-#include "com.h"
 #include "flashtablemodel.h"
 #include "hexconversion.h"
 #include "hexfile.h"
+#include "linestate.h"
+#include "lineworker.h"
 #include "messages.h"
-#include "portinputwait.h"
-#include "processmessages.h"
 #include "programfiles.h"
 #include "ui_mainform.h"
-#include "windowline.h"
 
 #include <QFileDialog>
 #include <QFile>
@@ -32,12 +30,11 @@ QString viewText(const std::vector<std::string> &lines)
 
 } // namespace
 
-UploadPage::UploadPage(Ui::TForm1 *ui, TCom &com, PortInputWait &portInput, WindowLine &line, QWidget *window)
+UploadPage::UploadPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState, QWidget *window)
     : QObject(window)
     , m_ui(ui)
-    , m_com(com)
-    , m_portInput(portInput)
-    , m_line(line)
+    , m_worker(worker)
+    , m_lineState(lineState)
     , m_window(window)
     , m_flashTableModel(new FlashTableModel(m_flashTable, this))
 {
@@ -59,6 +56,23 @@ UploadPage::UploadPage(Ui::TForm1 *ui, TCom &com, PortInputWait &portInput, Wind
     status->setAlignment(Qt::AlignCenter);
     status->setGeometry(grid->frameWidth(), grid->frameWidth(), 40, grid->horizontalHeader()->sizeHint().height());
     connect(m_flashTableModel, &FlashTableModel::statusChanged, status, &QLabel::setText);
+
+    messages::connectGuarded(m_ui->OpenhexBtn, &QPushButton::clicked, this, &UploadPage::OpenhexBtnClick, window);
+    messages::connectGuarded(m_ui->UebernehmenBtn, &QPushButton::clicked, this, &UploadPage::UebernehmenBtnClick, window);
+    messages::connectGuarded(m_ui->UebertragenBtn, &QPushButton::clicked, this, &UploadPage::UebertragenBtnClick, window);
+
+    connect(&worker, &LineWorker::progressReset, this, [this](int maximum) {
+        m_ui->ProgressBar1->setValue(0);
+        m_ui->ProgressBar1->setMaximum(maximum);
+    });
+    connect(&worker, &LineWorker::progressStep, this,
+            [this] { m_ui->ProgressBar1->setValue(m_ui->ProgressBar1->value() + 1); });
+    connect(&worker, &LineWorker::flashCellChanged, this,
+            [this](int column, int row, const QString &text) { m_flashTable.setCell(column, row, text.toStdString()); });
+    connect(&worker, &LineWorker::greetingFailed, this, [this] {
+        messages::fehler(m_window, QStringLiteral("Keine/Falsche Antwort vom Bootloader!"), messages::Wait::No);
+    });
+    connect(&worker, &LineWorker::uploadFinished, this, &UploadPage::showResult);
 }
 
 void UploadPage::ladeHexDatei(const QString &path)
@@ -95,40 +109,25 @@ void UploadPage::hidePictures()
 
 void UploadPage::UebernehmenBtnClick()
 {
-    // The table is what a transfer sends, and the relocation processes
-    // messages: neither may run inside the other.
-    const LineExchange conversion(m_line.holder(), LineExchange::Kind::Upload);
-    if (!conversion.taken()) {
-        conversion.showRefusal(m_window);
+    // The table is what a transfer sends.
+    if (m_lineState.refuseUnlessFree(m_window))
         return;
-    }
     hidePictures();
     m_ui->ProgressBar1->setValue(0);
 
     std::vector<std::string> lines;
     for (const QString &line : m_ui->Memo1->toPlainText().split(QLatin1Char('\n')))
         lines.push_back(line.toStdString());
-    // The view shows the record lines before any other handler may run (a
-    // file handed over meanwhile must stay shown), and also when a malformed
-    // field ends the conversion.
-    bool shown = false;
-    const auto showRecords = [this, &lines, &shown] {
-        if (!shown)
-            m_ui->Memo1->setPlainText(viewText(lines));
-        shown = true;
-    };
-    const auto result = [this, &lines, &showRecords] {
+    // The view shows the record lines, also when a malformed field ends the conversion.
+    const auto result = [this, &lines] {
         try {
-            return brennwerk::convertHex(lines, m_flashTable, [&showRecords] {
-                showRecords();
-                processMessages();
-            });
+            return brennwerk::convertHex(lines, m_flashTable, {});
         } catch (...) {
-            showRecords();
+            m_ui->Memo1->setPlainText(viewText(lines));
             throw;
         }
     }();
-    showRecords();
+    m_ui->Memo1->setPlainText(viewText(lines));
 
     if (!result.complete()) {
         messages::fehler(m_window, QString::fromStdString(result.message()));
@@ -146,43 +145,17 @@ void UploadPage::UebertragenBtnClick()
         messages::fehler(m_window, QString::fromUtf8(brennwerk::halfConvertedRefusal));
         return;
     }
-    const LineExchange exchange(m_line.holder(), LineExchange::Kind::Upload);
-    if (!exchange.taken()) {
-        exchange.showRefusal(m_window);
+    if (!m_lineState.start(LineState::Activity::Uploading, m_window))
         return;
-    }
-    TCom &com = m_com;
-    com.schliessen();
-    processMessages();
-    // Closed meanwhile: the port must stay closed.
-    if (m_line.closed())
-        return;
-    com.openForBoard(m_line.portNr());
-
-    brennwerk::TransferHooks hooks;
-    hooks.awaitInput = [this](double maxMs) { m_portInput.wait(maxMs); };
-    hooks.processMessages = [this] {
-        processMessages();
-        // Closing the window closed the port; the rest would only run into time-outs.
-        if (m_line.closed())
-            throw brennwerk::TransferStopped{};
-    };
-    hooks.progressReset = [this](int maximum) {
-        m_ui->ProgressBar1->setValue(0);
-        m_ui->ProgressBar1->setMaximum(maximum);
-    };
-    hooks.progressStep = [this] { m_ui->ProgressBar1->setValue(m_ui->ProgressBar1->value() + 1); };
-    hooks.greetingFailed = [this] {
-        messages::fehler(m_window, QStringLiteral("Keine/Falsche Antwort vom Bootloader!"));
-    };
-
     const auto pace = programfiles::readSchnell() ? brennwerk::TransferPace::Fast : brennwerk::TransferPace::Fixed;
-    const brennwerk::TransferResult result = brennwerk::transfer(com, m_flashTable, hooks, pace);
+    m_worker.startUpload(m_flashTable, pace, m_lineState.portNr());
+}
+
+void UploadPage::showResult(bool success, const QString &reason)
+{
     // The last status and marks show with the result, not a frame later.
     m_flashTableModel->flush();
-    const bool success = result.success();
     // The cross says why, in the words the command-line upload uses; no box, as before.
-    const QString reason = QString::fromStdString(brennwerk::failureReason(result));
     m_ui->Image2->setToolTip(reason);
     m_ui->Image2->setAccessibleDescription(reason);
     m_ui->Image1->setVisible(success);

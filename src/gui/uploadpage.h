@@ -9,10 +9,9 @@ namespace Ui {
 class TForm1;
 }
 class FlashTableModel;
+class LineState;
+class LineWorker;
 class QWidget;
-class PortInputWait;
-class TCom;
-class WindowLine;
 
 // The page "Brennwerk": the HEX file in Memo1, its conversion into the flash
 // word table StringGrid1, and the transfer to the bootloader.
@@ -20,7 +19,7 @@ class UploadPage : public QObject {
     Q_OBJECT
 public:
     // window: the parent of the page's message boxes.
-    UploadPage(Ui::TForm1 *ui, TCom &com, PortInputWait &portInput, WindowLine &line, QWidget *window);
+    UploadPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState, QWidget *window);
 
     const brennwerk::FlashTable &flashTable() const { return m_flashTable; }
     const QString &hexDatei() const { return m_hexDatei; }
@@ -39,11 +38,11 @@ signals:
 
 private:
     void hidePictures();
+    void showResult(bool success, const QString &reason);
 
     Ui::TForm1 *m_ui;
-    TCom &m_com;
-    PortInputWait &m_portInput;
-    WindowLine &m_line;
+    LineWorker &m_worker;
+    LineState &m_lineState;
     QWidget *m_window;
     QString m_hexDatei;
     brennwerk::FlashTable m_flashTable;

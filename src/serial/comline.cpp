@@ -1,5 +1,6 @@
 #include "comline.h"
 
+#include "linewake.h"
 #include "serialdevice.h"
 
 #include <chrono>
@@ -235,24 +236,22 @@ bool ComLine::pufferleer()
     return !waiting || *waiting == 0;
 }
 
-bool ComLine::awaitInput(double milliseconds, LineSleep *sleep)
+bool ComLine::awaitInput(double milliseconds, const LineWake *wake)
 {
     const double deadline = zeit() + milliseconds;
     while (pufferleer()) {
         const double left = deadline - zeit();
-        if (left <= 0)
+        if (left <= 0 || (wake && wake->woken()))
             return false;
-        if (sleep) {
-            sleep->sleep(inputHandle(), left);
-            return !pufferleer();
-        }
         if (const auto *device = currentDevice()) {
             // The last of the wait is spent on the clock, as in warte: a sleep
             // that overshoots would take a byte that came after the deadline
             // for one that came in time.
             if (const double sleepMs = left - SerialDevice::sleepSlackMs(); sleepMs > 0)
-                device->waitForInput(sleepMs);
-        } else
+                device->waitForInput(sleepMs, wake);
+        } else if (wake)
+            wake->sleep(left);
+        else
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
     }
     return true;
@@ -275,12 +274,6 @@ void ComLine::sendeString(const std::string &text)
 {
     for (const char character : text)
         sendeByte(static_cast<unsigned char>(character));
-}
-
-std::intptr_t ComLine::inputHandle() const
-{
-    const auto *device = currentDevice();
-    return device ? device->nativeHandle() : -1;
 }
 
 void ComLine::startUhr()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "bytechannel.h"
-#include "linesleep.h"
 #include "porttable.h"
 
 #include <string>
@@ -13,6 +12,8 @@ namespace brennwerk {
 // Failures never raise: they show only in state() and are otherwise ignored.
 // The ports, the line settings and the clock belong to the table the line
 // is given, shared with every other line on it.
+class LineWake;
+
 class ComLine : public ByteChannel {
 public:
     enum class State { New, Open, OpenFailed, Closed };
@@ -45,8 +46,6 @@ public:
     // reason as above); true while a port is open.
     bool checkPresence();
 
-    int myMsg() const { return m_myMsg; }
-    void setMyMsg(int number) { m_myMsg = number; }
     double stepZeit() const { return m_stepZeit; }
     void setStepZeit(double value) { m_stepZeit = value; }
     double winkelKalibrierung() const { return m_winkelKalibrierung; }
@@ -79,16 +78,11 @@ public:
     bool pufferleer() override;
     // Waits until a received byte is waiting or `milliseconds` have passed
     // on the clock, sleeping on the device (without a port it only sleeps);
-    // true when a byte is waiting. With a caller's sleep it sleeps once
-    // through that instead: whatever events it processed may have changed
-    // what the caller waits for, so the caller looks again.
-    bool awaitInput(double milliseconds, LineSleep *sleep = nullptr);
+    // true when a byte is waiting. A set wake ends the wait early.
+    bool awaitInput(double milliseconds, const LineWake *wake = nullptr);
     int leseByte() override;
     void sendeByte(int value) override;
     void sendeString(const std::string &text);
-
-    // The descriptor of the open port for an input notifier, -1 when none.
-    std::intptr_t inputHandle() const;
 
     void startUhr();
     double zeit() const override;
@@ -110,7 +104,6 @@ private:
 
     PortTable &m_ports;
     int m_comNr = 0;
-    int m_myMsg = 5100;
     double m_stepZeit = 30;
     double m_winkelKalibrierung = 0.285;
     double m_clockZeit = 1;

@@ -36,6 +36,7 @@ enum class OpenFailure {
     Other,
 };
 
+class LineWake;
 class SerialDevice;
 
 struct OpenedDevice {
@@ -77,8 +78,9 @@ public:
     // device's own; the bytes are handed out one at a time from there.
     // Bytes that can be read without waiting: the buffer's, else the driver's.
     std::optional<unsigned> bytesWaiting() const;
-    // Blocks until a byte can be read or `milliseconds` have passed.
-    void waitForInput(double milliseconds) const;
+    // Blocks until a byte can be read, `milliseconds` have passed or the
+    // wake is set.
+    void waitForInput(double milliseconds, const LineWake *wake = nullptr) const;
     std::optional<std::uint8_t> readByte();
     bool writeByte(std::uint8_t byte);
 
@@ -89,9 +91,6 @@ public:
     // True once the device has gone while open (adapter pulled, the other
     // end of a pseudo-terminal closed): nothing works on it any more.
     bool vanished() const;
-
-    // For event notifiers: the file descriptor on Unix, the handle on Windows.
-    std::intptr_t nativeHandle() const;
 
 private:
     struct Native;

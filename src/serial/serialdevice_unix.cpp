@@ -1,6 +1,7 @@
 #include "serialdevice.h"
 
 #include "filedescriptor_unix.h"
+#include "linewake.h"
 #include "termiosspeed_unix.h"
 #include "uucplock_unix.h"
 
@@ -307,18 +308,23 @@ std::optional<unsigned> SerialDevice::bytesWaiting() const
     return static_cast<unsigned>(count);
 }
 
-void SerialDevice::waitForInput(double milliseconds) const
+void SerialDevice::waitForInput(double milliseconds, const LineWake *wake) const
 {
     if (m_native->buffered() > 0)
         return;
     const auto nanoseconds = static_cast<long long>(std::max(milliseconds, 0.0) * 1e6);
     const timespec limit{static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
-    pollfd wait{m_native->fd.get(), POLLIN, 0};
-    const int ready = ::ppoll(&wait, 1, &limit, nullptr);
+    std::array<pollfd, 2> waits{pollfd{m_native->fd.get(), POLLIN, 0},
+                                pollfd{wake ? static_cast<int>(wake->nativeHandle()) : -1, POLLIN, 0}};
+    const int ready = ::ppoll(waits.data(), waits.size(), &limit, nullptr);
     // A hung-up line reports at once and for good; waiting out the time
     // keeps the caller from spinning on it.
-    if (ready > 0 && !(wait.revents & POLLIN))
-        std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
+    if (ready > 0 && !(waits[0].revents & POLLIN) && !(waits[1].revents & POLLIN)) {
+        if (wake)
+            wake->sleep(milliseconds);
+        else
+            std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
+    }
 }
 
 std::optional<std::uint8_t> SerialDevice::readByte()
@@ -375,11 +381,6 @@ bool SerialDevice::vanished() const
     // whose master was closed, for good: every poll reports it from then on.
     pollfd hangUp{m_native->fd.get(), 0, 0};
     return ::poll(&hangUp, 1, 0) > 0 && (hangUp.revents & (POLLHUP | POLLERR | POLLNVAL));
-}
-
-std::intptr_t SerialDevice::nativeHandle() const
-{
-    return m_native->fd.get();
 }
 
 } // namespace brennwerk

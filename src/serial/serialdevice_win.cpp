@@ -1,5 +1,7 @@
 #include "serialdevice.h"
 
+#include "linewake.h"
+
 #include <algorithm>
 #include <array>
 #include <windows.h>
@@ -182,16 +184,20 @@ std::optional<unsigned> SerialDevice::bytesWaiting() const
     return status.cbInQue;
 }
 
-void SerialDevice::waitForInput(double milliseconds) const
+void SerialDevice::waitForInput(double milliseconds, const LineWake *wake) const
 {
     // The handle is synchronous, so there is no event to wait on: look at
-    // the queue once a millisecond.
+    // the queue once a millisecond, asleep on the wake in between.
     const DWORD until = GetTickCount() + static_cast<DWORD>(std::max(milliseconds, 0.0) + 0.5);
     while (static_cast<LONG>(until - GetTickCount()) > 0) {
         const auto waiting = bytesWaiting();
         if (!waiting || *waiting > 0)
             return;
-        Sleep(1);
+        if (wake) {
+            if (WaitForSingleObject(reinterpret_cast<HANDLE>(wake->nativeHandle()), 1) == WAIT_OBJECT_0)
+                return;
+        } else
+            Sleep(1);
     }
 }
 
@@ -263,11 +269,6 @@ bool SerialDevice::vanished() const
     default:
         return false;
     }
-}
-
-std::intptr_t SerialDevice::nativeHandle() const
-{
-    return reinterpret_cast<std::intptr_t>(m_native->handle);
 }
 
 } // namespace brennwerk

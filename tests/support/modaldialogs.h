@@ -16,8 +16,21 @@ struct ShownBox {
     QStringList buttons;
 };
 
-// Runs action; every message box it opens is recorded and closed with its
-// first button, as a user who reads it and clicks OK.
+// Processes events until condition holds or the deadline passes.
+inline bool waitUntil(const std::function<bool()> &condition, int milliseconds = 10000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// Runs action; every message box it opens, also one that opens without
+// waiting as the action ends, is recorded and closed with its first
+// button, as a user who reads it and clicks OK.
 inline QList<ShownBox> closingMessageBoxes(const std::function<void()> &action)
 {
     QList<ShownBox> shown;
@@ -35,18 +48,7 @@ inline QList<ShownBox> closingMessageBoxes(const std::function<void()> &action)
     });
     watcher.start();
     action();
+    waitUntil([] { return !qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }, 2000);
     watcher.stop();
     return shown;
-}
-
-// Processes events until condition holds or the deadline passes.
-inline bool waitUntil(const std::function<bool()> &condition, int milliseconds = 10000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
 }

@@ -1,6 +1,8 @@
 #include "windowfixture.h"
 
 #include "com.h"
+#include "linestate.h"
+#include "lineworker.h"
 #include "mainform.h"
 #include "programfiles.h"
 
@@ -82,7 +84,24 @@ QList<ShownBox> WindowFixture::start(const QStringList &parameters)
         // the table stands it has ended, the boxes it showed closed.
         const QAbstractItemModel *table = control<QTableView>(QStringLiteral("StringGrid1"))->model();
         QVERIFY(waitUntil([table] { return table->rowCount() == 944; }));
+        QVERIFY(waitForLine());
     });
+}
+
+bool WindowFixture::waitForLine(int milliseconds) const
+{
+    QDeadlineTimer deadline(milliseconds);
+    if (!waitUntil([this] { return m_window->lineState().idle(); }, milliseconds))
+        return false;
+    return onLine([](brennwerk::ComLine &) {}, int(std::max<qint64>(deadline.remainingTime(), 1)));
+}
+
+bool WindowFixture::onLine(const std::function<void(brennwerk::ComLine &)> &request, int milliseconds) const
+{
+    // Shared with the line's thread, which may still run it after a time-out here.
+    auto ran = std::make_shared<bool>(false);
+    m_window->lineWorker().post(request, [ran] { *ran = true; });
+    return waitUntil([ran] { return *ran; }, milliseconds);
 }
 
 void WindowFixture::destroyWindow()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comline.h"
 #include "mainform.h"
 #include "modaldialogs.h"
 #include "porttable.h"
@@ -7,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class TCom;
@@ -36,7 +38,8 @@ public:
     void setSchnell(bool on);
 
     // Starts the window with this command line and returns once its
-    // activation has run; the message boxes it showed were closed with OK.
+    // activation has run and the line has opened the port; the message
+    // boxes it showed were closed with OK.
     QList<ShownBox> start(const QStringList &parameters = {});
     TForm1 &window() const { return *m_window; }
     void destroyWindow();
@@ -50,6 +53,11 @@ public:
         return found;
     }
     TCom *com() const;
+    // Returns once no exchange runs and the line has done, and reported,
+    // all it was asked; false when that takes longer than `milliseconds`.
+    bool waitForLine(int milliseconds = 60000) const;
+    // Runs request on the line's own thread; returns once it has run.
+    bool onLine(const std::function<void(brennwerk::ComLine &)> &request, int milliseconds = 10000) const;
     // On the control's left part, where a radio item takes clicks as well.
     void click(const QString &name) const;
 

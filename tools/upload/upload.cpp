@@ -6,6 +6,7 @@
 #include "portnumbering.h"
 #include "programlocations.h"
 #include "comline.h"
+#include "lineupload.h"
 
 #include <algorithm>
 #include <cctype>
@@ -82,12 +83,10 @@ UploadOutcome uploadTable(FlashTable &table, PortTable &ports, int port, const U
     }
 
     TransferHooks hooks;
-    // Nothing else to serve here: a wait for an answer sleeps on the port.
-    hooks.awaitInput = [&line](double maxMs) { line.awaitInput(maxMs); };
     hooks.progressReset = progress.reset;
     hooks.progressStep = progress.step;
-    outcome.transfer = transfer(line, table, hooks, pace);
-    if (!line.checkPresence()) {
+    outcome.transfer = uploadOnLine(line, table, hooks, pace);
+    if (line.state() == ComLine::State::Closed) {
         // The transfer's own reason (a missing echo) would hide the cause.
         outcome.exitCode = exitPortFailed;
         outcome.message = line.openFailureReason();

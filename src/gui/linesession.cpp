@@ -1,0 +1,241 @@
+#include "linesession.h"
+
+#include "lineupload.h"
+#include "linewake.h"
+
+#include <algorithm>
+#include <utility>
+
+using brennwerk::ComLine;
+
+namespace {
+
+// How often an open port is looked at for a device that has gone: a pulled
+// adapter tells nobody, and a port no one reads from would stay green.
+constexpr double lookInterval = 200;
+// A receive run reports what came at most every third screen frame, 20
+// times a second: a little faster than the usual terminals, and no more
+// painting. Whatever comes meanwhile waits in the port.
+constexpr double reportInterval = 50;
+// Bits alternating one and zero: the chip times them to find its clock.
+constexpr int probeByte = 85;
+constexpr double probeInterval = 25;
+constexpr int maxProbes = 150;
+// How long the chip has to answer a probe before the run looks.
+constexpr double answerTime = 10;
+
+LinePort portOf(const ComLine &line)
+{
+    LinePort port;
+    port.state = line.state();
+    port.caption = QString::fromStdString(line.caption());
+    const std::string failure = line.openFailureReason();
+    port.reason = QString::fromStdString(failure.empty() ? line.triedDevice() : failure);
+    port.comNr = line.comNr();
+    return port;
+}
+
+} // namespace
+
+LineSession::ReportingLine::ReportingLine(brennwerk::PortTable &ports, LineWorker &worker)
+    : ComLine(ports)
+    , m_worker(worker)
+{
+}
+
+void LineSession::ReportingLine::stateChanged()
+{
+    m_worker.report([worker = &m_worker, port = portOf(*this)] { emit worker->portChanged(port); });
+}
+
+LineSession::LineSession(brennwerk::PortTable &ports, LineWorker &worker, const brennwerk::LineWake &wake,
+                         const brennwerk::LineWake &stop)
+    : m_line(ports, worker)
+    , m_worker(worker)
+    , m_wake(wake)
+    , m_stop(stop)
+{
+}
+
+void LineSession::openPort(int port)
+{
+    m_line.schliessen();
+    m_line.setComNr(port);
+    m_line.openForBoard(port);
+}
+
+void LineSession::send(const QByteArray &bytes)
+{
+    for (const char byte : bytes)
+        m_line.sendeByte(static_cast<unsigned char>(byte));
+}
+
+void LineSession::flush(int port)
+{
+    if (m_line.pufferleer())
+        return;
+    m_line.schliessen();
+    m_line.openForBoard(port);
+}
+
+void LineSession::upload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port)
+{
+    endRun();
+    m_line.schliessen();
+    m_line.openForBoard(port);
+    LineWorker *worker = &m_worker;
+    brennwerk::TransferHooks hooks;
+    hooks.progressReset = [worker](int maximum) { worker->report([worker, maximum] { emit worker->progressReset(maximum); }); };
+    hooks.progressStep = [worker] { worker->report([worker] { emit worker->progressStep(); }); };
+    hooks.greetingFailed = [worker] { worker->report([worker] { emit worker->greetingFailed(); }); };
+    image.rowsChanged = {};
+    image.cellChanged = [worker, &image](int column, int row) {
+        worker->report([worker, column, row, text = QString::fromStdString(image.cell(column, row))] {
+            emit worker->flashCellChanged(column, row, text);
+        });
+    };
+    const brennwerk::TransferResult result = brennwerk::uploadOnLine(m_line, image, hooks, pace, &m_stop);
+    // The transfer's own reason (a missing echo) would hide that the port went.
+    const bool portLost = m_line.state() == ComLine::State::Closed;
+    const QString reason = QString::fromStdString(portLost ? m_line.openFailureReason() : brennwerk::failureReason(result));
+    const bool success = result.success() && !portLost;
+    m_worker.report([worker, success, reason] {
+        emit worker->uploadFinished(success, reason);
+        emit worker->exchangeEnded();
+    });
+}
+
+void LineSession::startReceive()
+{
+    endRun();
+    m_run = Run::Receive;
+    m_received.clear();
+    m_reportedAt = m_line.zeit() - reportInterval;
+}
+
+void LineSession::startCalibration()
+{
+    endRun();
+    m_run = Run::Calibration;
+    // An answer left from an earlier run must not end this one.
+    while (!m_line.pufferleer())
+        m_line.leseByte();
+    m_line.warte(answerTime);
+    m_probe = 1;
+    m_probeDue = m_line.zeit() + probeInterval;
+}
+
+void LineSession::stop()
+{
+    endRun();
+}
+
+void LineSession::close()
+{
+    endRun();
+    m_line.schliessen();
+}
+
+void LineSession::endRun()
+{
+    switch (std::exchange(m_run, Run::None)) {
+    case Run::None: return;
+    case Run::Receive:
+        reportReceived();
+        m_worker.report([worker = &m_worker] {
+            emit worker->receiveFinished();
+            emit worker->exchangeEnded();
+        });
+        return;
+    case Run::Calibration: endCalibration(CalibrationEnd::Stopped); return;
+    }
+}
+
+void LineSession::runOn()
+{
+    if (m_line.zeit() >= m_nextLook)
+        lookAtPort();
+    switch (m_run) {
+    case Run::None: sleepUntil(-1, false); return;
+    case Run::Receive: receiveStep(); return;
+    case Run::Calibration: calibrationStep(); return;
+    }
+}
+
+void LineSession::receiveStep()
+{
+    // With bytes to report, the next report is the time to wake; without,
+    // the first byte that comes is reported at once.
+    if (!m_received.isEmpty())
+        sleepUntil(m_reportedAt + reportInterval, false);
+    else
+        sleepUntil(-1, true);
+    // A line that never runs dry must still be reported on time.
+    const double readUntil = m_line.zeit() + reportInterval;
+    while (!m_line.pufferleer() && m_line.zeit() < readUntil)
+        m_received.append(static_cast<char>(m_line.leseByte()));
+    if (!m_received.isEmpty() && m_line.zeit() >= m_reportedAt + reportInterval)
+        reportReceived();
+}
+
+void LineSession::reportReceived()
+{
+    m_reportedAt = m_line.zeit();
+    if (m_received.isEmpty())
+        return;
+    m_worker.report([worker = &m_worker, bytes = std::exchange(m_received, {})] { emit worker->bytesReceived(bytes); });
+}
+
+void LineSession::calibrationStep()
+{
+    if (m_line.zeit() < m_probeDue) {
+        sleepUntil(m_probeDue, false);
+        return;
+    }
+    m_line.sendeByte(probeByte);
+    m_line.warte(answerTime);
+    // The answer byte itself means nothing; it stays for the next drain.
+    const bool answered = !m_line.pufferleer();
+    m_worker.report([worker = &m_worker, number = m_probe, answered] { emit worker->calibrationProbe(number, answered); });
+    if (answered) {
+        endCalibration(CalibrationEnd::Found);
+        return;
+    }
+    if (++m_probe > maxProbes) {
+        endCalibration(CalibrationEnd::NotFound);
+        return;
+    }
+    m_probeDue += probeInterval;
+}
+
+void LineSession::endCalibration(CalibrationEnd end)
+{
+    m_run = Run::None;
+    m_worker.report([worker = &m_worker, end] {
+        emit worker->calibrationFinished(end);
+        emit worker->exchangeEnded();
+    });
+}
+
+void LineSession::sleepUntil(double until, bool watchInput)
+{
+    const double now = m_line.zeit();
+    double deadline = until;
+    if (m_line.comNr() != 0)
+        deadline = deadline < 0 ? m_nextLook : std::min(deadline, m_nextLook);
+    // Without a port no input can come but through a request, which wakes.
+    if (deadline < 0)
+        m_wake.sleep(-1);
+    else if (const double left = deadline - now; left <= 0)
+        return;
+    else if (watchInput)
+        m_line.awaitInput(left, &m_wake);
+    else
+        m_wake.sleep(left);
+}
+
+void LineSession::lookAtPort()
+{
+    m_nextLook = m_line.zeit() + lookInterval;
+    m_line.checkPresence();
+}

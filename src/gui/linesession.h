@@ -1,0 +1,78 @@
+#pragma once
+
+#include "bootloadertransfer.h"
+#include "comline.h"
+#include "flashtable.h"
+#include "lineworker.h"
+
+#include <QByteArray>
+
+namespace brennwerk {
+class LineWake;
+class PortTable;
+}
+// The line's own side of the worker: the line and the exchange running on
+// it. Lives and runs on the line's thread only; reports through the worker.
+class LineSession {
+public:
+    // wake: set for every request; stop: set while a stop is on its way.
+    LineSession(brennwerk::PortTable &ports, LineWorker &worker, const brennwerk::LineWake &wake,
+                const brennwerk::LineWake &stop);
+
+    brennwerk::ComLine &line() { return m_line; }
+
+    void openPort(int port);
+    void send(const QByteArray &bytes);
+    void flush(int port);
+    void upload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port);
+    void startReceive();
+    void startCalibration();
+    // Ends the running receive run or calibration.
+    void stop();
+    // Ends what runs and closes the port.
+    void close();
+
+    // Goes on with what runs until it next needs the line: sleeps until
+    // its next step is due, input comes (where it waits for input), the
+    // open port is due to be looked at, or a request wakes it.
+    void runOn();
+
+private:
+    enum class Run { None, Receive, Calibration };
+
+    // Reports every change of the port to the window.
+    class ReportingLine : public brennwerk::ComLine {
+    public:
+        ReportingLine(brennwerk::PortTable &ports, LineWorker &worker);
+
+    protected:
+        void stateChanged() override;
+
+    private:
+        LineWorker &m_worker;
+    };
+
+    // Ends the receive run or the calibration that runs, reporting its end.
+    void endRun();
+    void receiveStep();
+    void reportReceived();
+    void calibrationStep();
+    void endCalibration(CalibrationEnd end);
+    // Sleeps until `until` on the line's clock, the next look at the port,
+    // or a request; with watchInput also until a byte comes.
+    void sleepUntil(double until, bool watchInput);
+    void lookAtPort();
+
+    ReportingLine m_line;
+    LineWorker &m_worker;
+    const brennwerk::LineWake &m_wake;
+    const brennwerk::LineWake &m_stop;
+    Run m_run = Run::None;
+    double m_nextLook = 0;
+    // The receive run: bytes read and not yet reported, and when it last reported.
+    QByteArray m_received;
+    double m_reportedAt = 0;
+    // The calibration run: the number of the next probe and when it is due.
+    int m_probe = 0;
+    double m_probeDue = 0;
+};

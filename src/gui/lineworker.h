@@ -1,0 +1,99 @@
+#pragma once
+
+#include "bootloadertransfer.h"
+#include "comline.h"
+#include "flashtable.h"
+#include "linewake.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace brennwerk {
+class PortTable;
+}
+class LineSession;
+class QThread;
+
+// What the window shows of the port.
+struct LinePort {
+    brennwerk::ComLine::State state = brennwerk::ComLine::State::New;
+    // "COM n" or "COM ?".
+    QString caption;
+    // Why the last open failed or the port was lost, else the device tried; may be empty.
+    QString reason;
+    int comNr = 0;
+};
+
+// How a calibration run ended.
+enum class CalibrationEnd { Found, NotFound, Stopped };
+
+// The serial line on a thread of its own, for the life of the window. The
+// window talks to it only through the requests below, which return at once
+// and run on the line's thread in the order they were made; it hears back
+// only through the signals, which arrive on the window's thread. Every
+// exchange started (upload, receive run, calibration) ends with exactly one
+// report of its end, followed by exchangeEnded().
+class LineWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit LineWorker(brennwerk::PortTable &ports, QObject *parent = nullptr);
+    // Finishes, see finish().
+    ~LineWorker() override;
+
+    // Closes the port and opens port n ready for the board.
+    void openPort(int port);
+    void send(const QByteArray &bytes);
+    // Throws away the received bytes waiting, by closing the port and
+    // opening port n again, when there are any.
+    void flush(int port);
+    // Reopens port n and transfers the image to the bootloader.
+    void startUpload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port);
+    void startReceive();
+    // Starts a calibration run, ending one that runs.
+    void startCalibration();
+    // Ends what runs; an upload within one answer window.
+    void stop();
+    // Runs a request on the line itself, then `done` on the window's thread.
+    void post(std::function<void(brennwerk::ComLine &)> request, std::function<void()> done = {});
+    // Stops what runs, closes the port and ends the line's thread; returns
+    // once it has ended. Nothing is reported after, nothing more is done.
+    void finish();
+
+    // For the line's thread: delivers a report on the window's thread.
+    void report(std::function<void()> deliver);
+
+signals:
+    void portChanged(const LinePort &port);
+    void progressReset(int maximum);
+    void progressStep();
+    // A cell of the image being sent changed: the status, a word's mark.
+    void flashCellChanged(int column, int row, const QString &text);
+    void greetingFailed();
+    // reason: empty after a success, else why the upload failed.
+    void uploadFinished(bool success, const QString &reason);
+    void bytesReceived(const QByteArray &bytes);
+    void receiveFinished();
+    void calibrationProbe(int number, bool answered);
+    void calibrationFinished(CalibrationEnd end);
+    void exchangeEnded();
+
+private:
+    using Request = std::function<void(LineSession &)>;
+    void enqueue(Request request);
+    void serve(brennwerk::PortTable &ports);
+
+    QThread *m_thread;
+    std::mutex m_mutex;
+    std::deque<Request> m_requests;
+    bool m_quit = false;
+    // Set for every request; the line's sleeps end on it.
+    brennwerk::LineWake m_wake;
+    // Set by stop() until the line's thread takes the stop: an upload ends on it.
+    brennwerk::LineWake m_stop;
+    // Only on the window's thread: once finished, reports are dropped.
+    bool m_finished = false;
+};

@@ -1,8 +1,0 @@
-#include "processmessages.h"
-
-#include <QCoreApplication>
-
-void processMessages()
-{
-    QCoreApplication::processEvents();
-}

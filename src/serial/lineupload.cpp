@@ -1,0 +1,20 @@
+#include "lineupload.h"
+
+#include "linewake.h"
+
+namespace brennwerk {
+
+TransferResult uploadOnLine(ComLine &line, FlashTable &table, TransferHooks hooks, TransferPace pace,
+                            const LineWake *stop)
+{
+    // Without a port there is nothing to lose: the exchange runs into its time-outs.
+    const bool hadPort = line.comNr() != 0;
+    hooks.awaitInput = [&line, stop](double maxMs) { line.awaitInput(maxMs, stop); };
+    hooks.checkpoint = [&line, stop, hadPort] {
+        if ((stop && stop->woken()) || (hadPort && !line.checkPresence()))
+            throw TransferStopped{};
+    };
+    return transfer(line, table, hooks, pace);
+}
+
+} // namespace brennwerk
