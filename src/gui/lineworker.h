@@ -62,6 +62,8 @@ public:
     // Stops what runs, closes the port and ends the line's thread; returns
     // once it has ended. Nothing is reported after, nothing more is done.
     void finish();
+    // The line's thread has ended.
+    bool finished() const { return m_finished; }
 
     // For the line's thread: delivers a report on the window's thread.
     void report(std::function<void()> deliver);

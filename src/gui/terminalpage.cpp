@@ -245,7 +245,11 @@ void TerminalPage::clear_Tabelle()
 void TerminalPage::SpeichernBtnClick()
 {
     try {
-        m_spaltenzahl = brennwerk::strToInt(askColumnCount().toStdString());
+        const QString columns = askColumnCount();
+        // Closed while the question was open: nothing opens over the closed window.
+        if (m_lineState.activity() == LineState::Activity::Closed)
+            return;
+        m_spaltenzahl = brennwerk::strToInt(columns.toStdString());
         if (m_spaltenzahl <= 0) {
             messages::plain(m_window, QStringLiteral("Spaltenzahl muss positiv sein!"));
             return;

@@ -28,6 +28,19 @@ inline bool waitUntil(const std::function<bool()> &condition, int milliseconds =
     return true;
 }
 
+// The message box on screen, if any: the active modal one first, else one
+// that has just been shown and is not yet the active one.
+inline QMessageBox *shownMessageBox()
+{
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible())
+        return box;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
 // Runs action; every message box it opens, also one that opens without
 // waiting as the action ends, is recorded and closed with its first
 // button, as a user who reads it and clicks OK.
@@ -37,8 +50,8 @@ inline QList<ShownBox> closingMessageBoxes(const std::function<void()> &action)
     QTimer watcher;
     watcher.setInterval(5);
     QObject::connect(&watcher, &QTimer::timeout, [&shown] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        QMessageBox *box = shownMessageBox();
+        if (!box)
             return;
         ShownBox record{box->windowTitle(), box->text(), box->icon(), {}};
         for (QAbstractButton *button : box->buttons())
@@ -48,7 +61,7 @@ inline QList<ShownBox> closingMessageBoxes(const std::function<void()> &action)
     });
     watcher.start();
     action();
-    waitUntil([] { return !qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }, 2000);
+    waitUntil([] { return !shownMessageBox(); }, 2000);
     watcher.stop();
     return shown;
 }

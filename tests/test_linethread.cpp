@@ -1,0 +1,273 @@
+#include "instancemanager.h"
+#include "linestate.h"
+#include "lineworker.h"
+#include "mainform.h"
+#include "pseudoterminal.h"
+#include "serialdevice.h"
+#include "support/boardprocess.h"
+#include "support/windowfixture.h"
+#include "terminalpage.h"
+#include "toolspage.h"
+#include "uploadpage.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+// Page 0 and page 58: every page of the flash goes, an upload of seconds.
+const QByteArray fullProgram = ":0200000012C02C\r\n:02075A0011117B\r\n:00000001FF\r\n";
+
+enum class Exchange { Upload, Receive, Calibration, Flush, Export };
+
+// Closes the box or dialog on screen as a user would: OK, or Cancel on a file dialog.
+void closeShownDialog()
+{
+    QWidget *shown = QApplication::activeModalWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(shown))
+        box->buttons().constFirst()->click();
+    else if (auto *dialog = qobject_cast<QDialog *>(shown))
+        dialog->reject();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Exchange)
+
+// The window never waits on the line: an exchange goes on while a box is
+// open, and closing the window during any exchange ends it, closes the
+// port and opens nothing more.
+class TestLineThread : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_documents.isValid());
+        // No document anywhere: its button opens the box that says so.
+        qputenv("XDG_DATA_HOME", m_documents.path().toUtf8());
+        qputenv("XDG_DATA_DIRS", m_documents.path().toUtf8());
+        m_fixture = std::make_unique<WindowFixture>();
+        m_pty = std::make_unique<PseudoTerminal>();
+        m_feeder.setInterval(20);
+        connect(&m_feeder, &QTimer::timeout, this, [this] { QCOMPARE(::write(m_pty->masterFd(), "x", 1), ssize_t(1)); });
+    }
+
+    void cleanup()
+    {
+        m_feeder.stop();
+        m_fixture.reset();
+        m_board.reset();
+    }
+
+    // The measure of each exchange (pages sent, bytes taken, probes sent)
+    // moves on while a box stays open for a second.
+    void exchangeGoesOnUnderABox_data()
+    {
+        QTest::addColumn<Exchange>("exchange");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("upload under the file dialog") << Exchange::Upload << "OpenhexBtn";
+        QTest::newRow("upload under a hand-off's box") << Exchange::Upload << "hand-off";
+        QTest::newRow("receive run under a hand-off's box") << Exchange::Receive << "hand-off";
+        QTest::newRow("receive run under the file dialog") << Exchange::Receive << "OpenhexBtn";
+        QTest::newRow("calibration under a document's box") << Exchange::Calibration << "Lageplanbtn";
+    }
+    void exchangeGoesOnUnderABox()
+    {
+        QFETCH(Exchange, exchange);
+        QFETCH(QString, box);
+        startExchange(exchange);
+        QVERIFY(waitUntil([&] { return progress(exchange) > 0; }));
+
+        int whenShown = -1;
+        int whenClosed = -1;
+        QTimer sampler;
+        sampler.setInterval(10);
+        QElapsedTimer shownFor;
+        connect(&sampler, &QTimer::timeout, this, [&] {
+            if (!QApplication::activeModalWidget())
+                return;
+            if (whenShown < 0) {
+                whenShown = progress(exchange);
+                shownFor.start();
+            } else if (shownFor.elapsed() >= 1000) {
+                whenClosed = progress(exchange);
+                sampler.stop();
+                closeShownDialog();
+            }
+        });
+        sampler.start();
+        QTimer::singleShot(0, this, [&] { openBox(box); });
+        QVERIFY(waitUntil([&] { return whenClosed >= 0; }));
+        QVERIFY2(whenClosed > whenShown, qPrintable(QString("%1 -> %2").arg(whenShown).arg(whenClosed)));
+    }
+
+    // Closing ends what runs within a second, closes the port, writes the
+    // settings and opens no box or dialog after.
+    void closingDuringAnExchange_data()
+    {
+        QTest::addColumn<Exchange>("exchange");
+        QTest::newRow("upload") << Exchange::Upload;
+        QTest::newRow("receive run") << Exchange::Receive;
+        QTest::newRow("calibration") << Exchange::Calibration;
+        QTest::newRow("buffer flush") << Exchange::Flush;
+        QTest::newRow("export's question") << Exchange::Export;
+    }
+    void closingDuringAnExchange()
+    {
+        QFETCH(Exchange, exchange);
+        startExchange(exchange);
+        qint64 closing = -1;
+        const auto close = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            window().close();
+            closing = clock.elapsed();
+        };
+        if (exchange == Exchange::Export) {
+            // Closed from outside (a termination signal) while the question is open, then answered.
+            QTimer::singleShot(200, this, [&] {
+                close();
+                if (auto *question = qobject_cast<QInputDialog *>(QApplication::activeModalWidget()))
+                    question->accept();
+            });
+            m_fixture->click("SpeichernBtn");
+        } else {
+            QTimer::singleShot(exchange == Exchange::Flush ? 0 : 300, this, close);
+        }
+        QVERIFY(waitUntil([&] { return closing >= 0; }));
+        QVERIFY2(closing < 1000, qPrintable(QString::number(closing)));
+
+        QVERIFY(window().lineWorker().finished());
+        QVERIFY(brennwerk::SerialDevice::open(devicePath().toStdString(), {}).device);
+        QCOMPARE(QSettings(m_fixture->settingsPath(), QSettings::IniFormat).value("Einstellungen/com").toString(),
+                 QString("3"));
+        QTest::qWait(300);
+        QVERIFY(!QApplication::activeModalWidget());
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
+    }
+
+    // A file handed over while the user's own box is open waits under it and
+    // loads once it is closed.
+    void handedOverFileWaitsForTheBox()
+    {
+        m_fixture->start();
+        auto *memo = m_fixture->control<QPlainTextEdit>("Memo1");
+        memo->setPlainText(":020000001");
+        bool waited = false;
+        QTimer::singleShot(0, this, [&] {
+            QVERIFY(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+            InstanceManager::ReceivedParam = BRENNWERK_TEST_DATA "/blink.hex";
+            InstanceManager::OnSecondInstance();
+            QTest::qWait(200);
+            waited = memo->toPlainText() == ":020000001" && window().uploadPage().hexDatei().isEmpty();
+            closeShownDialog();
+        });
+        m_fixture->click("UebernehmenBtn");
+        QVERIFY(waited);
+        QVERIFY(waitUntil([this] { return window().uploadPage().hexDatei() == BRENNWERK_TEST_DATA "/blink.hex"; }));
+        QVERIFY(memo->toPlainText().startsWith(":10000000"));
+    }
+
+private:
+    TForm1 &window() const { return m_fixture->window(); }
+
+    QString devicePath() const
+    {
+        return m_board ? m_board->devicePath() : QString::fromStdString(m_pty->slavePath());
+    }
+
+    // The window on COM3 with the exchange running.
+    void startExchange(Exchange exchange)
+    {
+        m_fixture->rememberPort(3);
+        if (exchange == Exchange::Upload) {
+            m_board = std::make_unique<BoardProcess>();
+            QVERIFY2(m_board->start({"--role=bootloader"}), qPrintable(m_board->errorString()));
+            const QString file = m_fixture->filePath("full.hex");
+            QFile hex(file);
+            QVERIFY(hex.open(QIODevice::WriteOnly));
+            hex.write(fullProgram);
+            hex.close();
+            m_fixture->mapPort(3, m_board->devicePath());
+            m_fixture->start({file});
+            m_fixture->click("UebernehmenBtn");
+            m_fixture->click("UebertragenBtn");
+            return;
+        }
+        m_fixture->mapPort(3, QString::fromStdString(m_pty->slavePath()));
+        m_fixture->start();
+        auto *pages = m_fixture->control<QTabWidget>("PageControl1");
+        switch (exchange) {
+        case Exchange::Receive:
+            pages->setCurrentIndex(1);
+            m_feeder.start();
+            m_fixture->click("EmpfangBtn");
+            return;
+        case Exchange::Calibration:
+            pages->setCurrentIndex(2);
+            m_fixture->click("CalBtn");
+            return;
+        case Exchange::Flush:
+            pages->setCurrentIndex(1);
+            QCOMPARE(::write(m_pty->masterFd(), "waiting", 7), ssize_t(7));
+            QVERIFY(m_fixture->onLine([](brennwerk::ComLine &line) { line.awaitInput(1000); }));
+            m_fixture->click("Button1");
+            return;
+        case Exchange::Export:
+            pages->setCurrentIndex(1);
+            QCOMPARE(::write(m_pty->masterFd(), "abc", 3), ssize_t(3));
+            m_fixture->click("EmpfangBtn");
+            QVERIFY(waitUntil([this] { return window().terminalPage().empfangsListe().size() == 3; }));
+            m_fixture->click("EmpfangBtn");
+            QVERIFY(m_fixture->waitForLine());
+            return;
+        case Exchange::Upload: return;
+        }
+    }
+
+    int progress(Exchange exchange) const
+    {
+        switch (exchange) {
+        case Exchange::Upload: return m_fixture->control<QProgressBar>("ProgressBar1")->value();
+        case Exchange::Receive: return int(window().terminalPage().empfangsListe().size());
+        case Exchange::Calibration: return window().toolsPage().kalZaehler();
+        default: return 0;
+        }
+    }
+
+    // Opens a box that waits for its OK, the way a user or a hand-off does.
+    void openBox(const QString &box)
+    {
+        if (box == "hand-off") {
+            InstanceManager::ReceivedParam = "/nonexistent/gone.hex";
+            InstanceManager::OnSecondInstance();
+            return;
+        }
+        // Its page may be hidden: a change of page would end a receive run.
+        m_fixture->control<QAbstractButton>(box)->click();
+    }
+
+    QTemporaryDir m_documents;
+    std::unique_ptr<WindowFixture> m_fixture;
+    std::unique_ptr<PseudoTerminal> m_pty;
+    std::unique_ptr<BoardProcess> m_board;
+    // Plays a board that sends without pause.
+    QTimer m_feeder;
+};
+
+QTEST_MAIN(TestLineThread)
+#include "test_linethread.moc"
