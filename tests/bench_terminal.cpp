@@ -4,6 +4,7 @@
 // Usage: bench_terminal [text|decimal|hex] [bytes]
 #include "com.h"
 #include "boardprocess.h"
+#include "linestate.h"
 #include "mainform.h"
 #include "porttable.h"
 #include "programfiles.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -161,7 +163,15 @@ int main(int argc, char **argv)
         ::kill(pid_t(board.processId()), SIGUSR1);
         lagProbe.start();
     });
+    // The click returns at once; the run goes on until one of the stops
+    // above, and is over once the line has reported its end.
+    QEventLoop run;
+    QObject::connect(&window.lineState(), &LineState::changed, &run, [&] {
+        if (window.lineState().idle())
+            run.quit();
+    });
     button(window, "EmpfangBtn")->click();
+    run.exec();
     lagProbe.stop();
 
     const std::size_t received = window.terminalPage().empfangsListe().size();

@@ -3,6 +3,7 @@
 #include "mainform.h"
 #include "pseudoterminal.h"
 #include "support/windowfixture.h"
+#include "terminalpage.h"
 #include "workbookwriter.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <csignal>
@@ -771,25 +773,24 @@ private:
         QVERIFY(::fcntl(m_board->masterFd(), F_SETFL, ::fcntl(m_board->masterFd(), F_GETFL) | O_NONBLOCK) == 0);
         auto *memo = m_fixture->control<QPlainTextEdit>("Memo2");
         auto *button = m_fixture->control<QPushButton>("EmpfangBtn");
+        const std::vector<std::uint8_t> &listed = m_fixture->window().terminalPage().empfangsListe();
+        const std::size_t before = listed.size();
         qsizetype sent = 0;
-        bool stopped = false;
-        QDeadlineTimer deadline(60000);
-        QTimer board;
-        board.setInterval(1);
-        connect(&board, &QTimer::timeout, [&] {
-            if (sent < bytes.size()) {
-                const ssize_t count = ::write(m_board->masterFd(), bytes.constData() + sent, bytes.size() - sent);
-                if (count > 0)
-                    sent += count;
-            } else if (memo->toPlainText().remove('\n').size() == bytes.size() || deadline.hasExpired()) {
-                board.stop();
-                stopped = true;
-                QTest::mouseClick(button, Qt::LeftButton);
-            }
-        });
-        board.start();
         QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(stopped);
+        // The board writes what the pseudo-terminal takes, and again once the run has read it.
+        const bool taken = waitUntil(
+            [&] {
+                if (sent < bytes.size()) {
+                    const ssize_t count = ::write(m_board->masterFd(), bytes.constData() + sent, bytes.size() - sent);
+                    if (count > 0)
+                        sent += count;
+                }
+                return listed.size() - before == std::size_t(bytes.size());
+            },
+            60000);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(m_fixture->waitForLine());
+        QVERIFY(taken);
         QCOMPARE(memo->toPlainText().remove('\n').size(), bytes.size());
     }
 

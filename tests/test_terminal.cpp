@@ -6,6 +6,7 @@
 #include "terminalpage.h"
 #include "workbookwriter.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTimer>
 #include <atomic>
 #include <fcntl.h>
 #include <poll.h>
@@ -283,22 +286,24 @@ private slots:
     void startAndStop()
     {
         QFETCH(bool, byPageChange);
-        auto *button = m_fixture->window().findChild<QPushButton *>("EmpfangBtn");
-        auto *save = m_fixture->window().findChild<QPushButton *>("SpeichernBtn");
+        auto *button = m_fixture->control<QPushButton>("EmpfangBtn");
+        auto *save = m_fixture->control<QPushButton>("SpeichernBtn");
         receive("\x01");
         const QString shownBefore = memo()->toPlainText();
-        QString captionDuringRun;
-        bool saveDuringRun = true;
-        QVERIFY(receiveRun({Step{{}, [&] {
-                                captionDuringRun = button->text();
-                                saveDuringRun = save->isEnabled();
-                                if (byPageChange)
-                                    page()->setCurrentIndex(2);
-                            }}}));
-        QCOMPARE(captionDuringRun, QString("Empfang stoppen"));
-        QVERIFY(!saveDuringRun);
+        QVERIFY(save->isEnabled());
+
+        click("EmpfangBtn");
+        QCOMPARE(button->text(), QString("Empfang stoppen"));
+        QVERIFY(!save->isEnabled());
+        if (byPageChange)
+            page()->setCurrentIndex(2);
+        else
+            click("EmpfangBtn");
         QVERIFY(!m_fixture->window().terminalPage().empfangAktiv());
         QCOMPARE(button->text(), QString("Empfang starten"));
+        // The run's last bytes may still be on their way: nothing to export yet.
+        QVERIFY(!save->isEnabled());
+        QVERIFY(m_fixture->waitForLine());
         QVERIFY(save->isEnabled());
         QCOMPARE(memo()->toPlainText(), shownBefore + "\n");
         QCOMPARE(list(), std::vector<std::string>{"1"});
@@ -327,23 +332,92 @@ private slots:
         QCOMPARE(list(), (std::vector<std::string>{"17", "18"}));
     }
 
-    // A start while the stopped run is still ending runs inside it.
+    // A start right after the stop, while the stopped run is still ending,
+    // is taken: the new run gets what the board sends next.
     void restartWhileTheRunEnds()
     {
+        auto *save = m_fixture->control<QPushButton>("SpeichernBtn");
         bool restarted = false;
+        bool runningAfterTheOldEnd = false;
         QVERIFY(receiveRun({Step{{}, [&] {
-            click("EmpfangBtn");
-            QTimer::singleShot(50, [this] { sendFromBoard("B"); });
-            QTimer::singleShot(2000, [&] {
-                restarted = m_fixture->window().terminalPage().empfangAktiv();
-                click("EmpfangBtn");
-            });
-            click("EmpfangBtn");
-        }}}));
+                                click("EmpfangBtn");
+                                click("EmpfangBtn");
+                                restarted = m_fixture->window().terminalPage().empfangAktiv();
+                                sendFromBoard("B");
+                            }},
+                            // The old run's end is reported before the new run's first byte.
+                            Step{[this] { return received() == 1; }, [&] {
+                                     runningAfterTheOldEnd = m_fixture->window().terminalPage().empfangAktiv()
+                                                             && !save->isEnabled();
+                                 }}}));
         QVERIFY(restarted);
+        QVERIFY(runningAfterTheOldEnd);
         QVERIFY(m_fixture->window().findChildren<QMessageBox *>().isEmpty());
         QCOMPARE(list(), std::vector<std::string>{"66"});
-        QCOMPARE(m_fixture->window().findChild<QPushButton *>("EmpfangBtn")->text(), QString("Empfang starten"));
+        QCOMPARE(m_fixture->control<QPushButton>("EmpfangBtn")->text(), QString("Empfang starten"));
+        QVERIFY(save->isEnabled());
+    }
+
+    // A box the user opens during a run does not halt it: what the board
+    // sends meanwhile is taken and shown while the box is still open.
+    void runGoesOnUnderABox_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("file dialog") << "OpenhexBtn" << "" << "Hex-Datei laden";
+        QTest::newRow("message box") << "SendeZahlBtn" << "300" << "Zahl außerhalb des zulässigen Bereichs!";
+    }
+    void runGoesOnUnderABox()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, number);
+        QFETCH(QString, shown);
+        QTest::keyClicks(m_fixture->control<QLineEdit>("SendeZahlEdit"), number);
+        click("EmpfangBtn");
+        sendFromBoard("A");
+        QVERIFY(waitUntil([this] { return received() == 1; }));
+
+        // The click that opens the box returns once it is closed, so the
+        // box is opened, watched and closed from timers.
+        QPointer<QWidget> box;
+        QString boxShown;
+        std::size_t whileOpen = 0;
+        bool stillOpen = false;
+        bool closed = false;
+        QTimer::singleShot(0, this, [this, opener] {
+            // Clicked where it stands, on a page not shown: a change of page would end the run.
+            m_fixture->control<QAbstractButton>(opener)->click();
+        });
+        QTimer::singleShot(100, this, [&] {
+            box = QApplication::activeModalWidget();
+            if (box)
+                sendFromBoard("BC");
+        });
+        QTimer::singleShot(1100, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            stillOpen = box && modal == box;
+            whileOpen = received();
+            if (auto *message = qobject_cast<QMessageBox *>(modal)) {
+                boxShown = message->text();
+                message->buttons().constFirst()->click();
+            } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+                boxShown = dialog->windowTitle();
+                dialog->reject();
+            }
+            closed = true;
+        });
+        QVERIFY(waitUntil([&] { return closed; }, 5000));
+        QVERIFY(stillOpen);
+        QCOMPARE(boxShown, shown);
+        QCOMPARE(whileOpen, std::size_t(3));
+        QVERIFY(waitUntil([] { return !QApplication::activeModalWidget(); }));
+
+        QVERIFY(m_fixture->window().terminalPage().empfangAktiv());
+        click("EmpfangBtn");
+        QVERIFY(m_fixture->waitForLine());
+        QCOMPARE(memo()->toPlainText(), QString("ABC\n"));
+        QCOMPARE(list(), (std::vector<std::string>{"65", "66", "67"}));
     }
 
     // What the user typed into the view stays; Enter adds no line.
@@ -366,15 +440,16 @@ private slots:
         QVERIFY(receiveRun({
             Step{{}, [this] { sendFromBoard("A"); }},
             Step{[this] { return received() == 1; }, [selector] { selector->setCurrentIndex(4); }},
-            Step{{}, [this] { sendFrom(*m_otherBoard, "B"); }},
+            Step{[this] { return opened(5); }, [this] { sendFrom(*m_otherBoard, "B"); }},
             Step{[this] { return received() == 2; }, [selector] { selector->setCurrentIndex(2); }},
-            Step{{}, [this] { sendFromBoard("C"); }},
+            Step{[this] { return opened(3); }, [this] { sendFromBoard("C"); }},
             Step{[this] { return received() == 3; }, {}},
         }));
         QCOMPARE(memo()->toPlainText(), QString("ABC\n"));
     }
 
-    // A full view ends the run with the error; the next click stops it.
+    // A full view ends the run with the error, as a click on the button
+    // ends it; what came before the byte that did not fit is shown.
     void fullView()
     {
         constexpr qsizetype capacity = 1 << 24;
@@ -385,20 +460,18 @@ private slots:
         QCOMPARE(memo()->document()->characterCount(), capacity - 2);
 
         const auto boxes = closingMessageBoxes([this] {
-            receiveRun({Step{{}, [this] { sendFromBoard("ABCD"); }},
-                        Step{[this] { return received() == 4; }, {}}});
+            click("EmpfangBtn");
+            sendFromBoard("ABCD");
+            QVERIFY(waitUntil([this] { return !m_fixture->window().terminalPage().empfangAktiv(); }));
+            QVERIFY(m_fixture->waitForLine());
         });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Text überschreitet Memo-Kapazität."));
         QCOMPARE(boxes[0].caption, QString("Brennwerk"));
         QCOMPARE(list(), (std::vector<std::string>{"65", "66", "67"}));
         QVERIFY(memo()->toPlainText().endsWith("xAB"));
-        QVERIFY(m_fixture->window().terminalPage().empfangAktiv());
-        auto *button = m_fixture->window().findChild<QPushButton *>("EmpfangBtn");
-        QCOMPARE(button->text(), QString("Empfang stoppen"));
-        click("EmpfangBtn");
-        QVERIFY(!m_fixture->window().terminalPage().empfangAktiv());
-        QCOMPARE(button->text(), QString("Empfang starten"));
+        QCOMPARE(m_fixture->control<QPushButton>("EmpfangBtn")->text(), QString("Empfang starten"));
+        QVERIFY(m_fixture->control<QPushButton>("SpeichernBtn")->isEnabled());
     }
 
     // A port chosen in the selector speaks to the board at its speed at once.
@@ -406,6 +479,7 @@ private slots:
     {
         auto *selector = m_fixture->window().findChild<QComboBox *>("ComboBox1");
         selector->setCurrentIndex(4);
+        QVERIFY(m_fixture->waitForLine());
         QCOMPARE(com()->comNr(), 5);
         m_fixture->window().findChild<QLineEdit *>("SendeTextEdit")->insert("A");
         click("SendeTextBtn");
@@ -413,6 +487,7 @@ private slots:
         QCOMPARE(m_otherBoard->slaveBaud(), 9600);
 
         selector->setCurrentIndex(2);
+        QVERIFY(m_fixture->waitForLine());
         QCOMPARE(com()->comNr(), 3);
         click("SendeCRBtn");
         QCOMPARE(receivedByBoard(1), QByteArray("\r"));
@@ -422,19 +497,21 @@ private slots:
     void flushInputBuffer()
     {
         // A speed the board does not take, set from outside.
-        com()->setBaud(1200);
+        QVERIFY(m_fixture->onLine([](brennwerk::ComLine &line) { line.setBaud(1200); }));
         QCOMPARE(m_board->slaveBaud(), 1200);
 
         click("Button1");
+        QVERIFY(m_fixture->waitForLine());
         QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
         QCOMPARE(m_board->slaveBaud(), 1200);
 
         sendFromBoard("waiting");
-        QVERIFY(waitUntil([this] { return !com()->pufferleer(); }));
+        QVERIFY(waitUntil([this] { return portInput() == "waiting"; }));
         click("Button1");
+        QVERIFY(m_fixture->waitForLine());
         QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
         QCOMPARE(m_board->slaveBaud(), 9600);
-        QVERIFY(com()->pufferleer());
+        QCOMPARE(portInput(), QString("empty"));
         QVERIFY(memo()->toPlainText().isEmpty());
     }
 
@@ -654,6 +731,20 @@ private:
         return values;
     }
     void click(const QString &name) { m_fixture->click(name); }
+    // "waiting" while a received byte waits in the line's port, else
+    // "empty"; asked on the line's own thread.
+    QString portInput() const
+    {
+        // Shared with the line's thread, which may answer after a time-out here.
+        auto answer = std::make_shared<std::atomic<int>>(-1);
+        m_fixture->onLine([answer](brennwerk::ComLine &line) { *answer = line.pufferleer() ? 0 : 1; });
+        return *answer < 0 ? "no answer" : *answer ? "waiting" : "empty";
+    }
+    // The panel shows the port open, as the line reported it.
+    bool opened(int port) const
+    {
+        return com()->comNr() == port && com()->state() == brennwerk::ComLine::State::Open;
+    }
 
     static void sendFrom(const PseudoTerminal &board, const QByteArray &bytes)
     {
@@ -678,38 +769,25 @@ private:
         return bytes;
     }
 
-    // Starts a run with a click on "Empfang starten" and plays the steps from
-    // inside it, each once its condition holds; then stops the run with a
-    // click, unless a step stopped it. False when a step waited in vain.
+    // Starts a run with a click on "Empfang starten" and plays the steps,
+    // each once its condition holds; then stops the run with a click, unless
+    // a step stopped it, and waits until its end is reported. False when a
+    // step waited in vain.
     bool receiveRun(const QList<Step> &steps)
     {
-        bool timedOut = false;
-        qsizetype next = 0;
-        QDeadlineTimer deadline(10000);
-        QTimer player;
-        player.setInterval(2);
-        connect(&player, &QTimer::timeout, [&] {
-            if (next < steps.size()) {
-                const Step &step = steps[next];
-                if (!step.ready || step.ready()) {
-                    ++next;
-                    deadline.setRemainingTime(10000);
-                    if (step.act)
-                        step.act();
-                } else if (deadline.hasExpired()) {
-                    timedOut = true;
-                    next = steps.size();
-                }
-                return;
-            }
-            player.stop();
-            if (m_fixture->window().terminalPage().empfangAktiv())
-                click("EmpfangBtn");
-        });
-        player.start();
         click("EmpfangBtn");
-        player.stop();
-        return !timedOut && !m_fixture->window().terminalPage().empfangAktiv();
+        bool played = true;
+        for (const Step &step : steps) {
+            if (step.ready && !waitUntil(step.ready)) {
+                played = false;
+                break;
+            }
+            if (step.act)
+                step.act();
+        }
+        if (m_fixture->window().terminalPage().empfangAktiv())
+            click("EmpfangBtn");
+        return m_fixture->waitForLine() && played && !m_fixture->window().terminalPage().empfangAktiv();
     }
 
     // One run in which the board sends these bytes, in pieces the

@@ -13,6 +13,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 BUILD = os.environ.get("BRENNWERK_BUILD", os.path.join(ROOT, "build"))
 BOARD = os.path.join(BUILD, "tools", "board", "brennwerk-board")
 UPLOAD = os.path.join(BUILD, "tools", "upload", "brennwerk-upload")
+SIM = os.path.join(BUILD, "tools", "sim", "brennwerk-sim")
 WINDOW = os.path.join(BUILD, "brennwerk")
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -156,11 +157,32 @@ class Board:
             self.process.wait()
 
 
-def write_settings(home, device):
-    """A program folder whose port 3 is the board's pseudo-terminal."""
+class Sim:
+    """brennwerk-sim: our bootloader on the simulated chip, T1 held."""
+
+    def __init__(self):
+        self.process = subprocess.Popen([SIM, "--t1", "held"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        self.path = self.process.stdout.readline().strip()
+        if not self.path:
+            raise RuntimeError("brennwerk-sim did not start")
+
+    def stop(self):
+        try:
+            self.process.stdin.write("quit\n")
+            self.process.stdin.flush()
+            self.process.wait(10)
+        except (BrokenPipeError, subprocess.TimeoutExpired):
+            self.process.kill()
+            self.process.wait()
+
+
+def write_settings(home, device, fast=False):
+    """A program folder whose port 3 is the board's pseudo-terminal; fast:
+    the upload at the line's own pace (schnell=1)."""
     os.makedirs(home, exist_ok=True)
     with open(os.path.join(home, "brennwerk.ini"), "w") as ini:
-        ini.write(f"[Einstellungen]\ncom=3\n\n[Schnittstellen]\nCOM3={device}\n")
+        ini.write(f"[Einstellungen]\ncom=3\nschnell={int(fast)}\n\n[Schnittstellen]\nCOM3={device}\n")
 
 
 def start(command, env):

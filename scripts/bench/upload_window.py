@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """A full upload (pages 0 to 58, then 58) through the real window against
 brennwerk-board's bootloader at 9600 Bd, next to brennwerk-upload on the same
-board and file and next to the exchange's floor. The window runs under a
-private Xvfb; its buttons are pressed with the pointer (xdotool) where the
-accessibility interface says they are. Prints figures; asserts nothing.
+board and file and next to the exchange's floor; then, where brennwerk-sim is
+built, the same upload at the line's own pace (schnell=1, --schnell) through
+the window and through brennwerk-upload, each to our bootloader on a fresh
+simulated chip. The window runs under a private Xvfb; its buttons are
+pressed with the pointer (xdotool) where the accessibility interface says
+they are. Prints figures; asserts nothing.
 
 Usage: scripts/bench/upload_window.py [--runs N]
 The build folder is build/ of the checkout, or $BRENNWERK_BUILD."""
@@ -62,10 +65,10 @@ def new_board():
     return benchlib.Board("--role", "bootloader", "--baud", "9600")
 
 
-def start_on_new_board(hex_file, home, accessible):
-    """A fresh board and the window on its port, showing the HEX file."""
-    board = new_board()
-    benchlib.write_settings(home, board.path)
+def start_on_new_board(hex_file, home, accessible, board=None, fast=False):
+    """A fresh board (or the one given) and the window on its port, showing the HEX file."""
+    board = board or new_board()
+    benchlib.write_settings(home, board.path, fast)
     env = benchlib.accessibility_env(accessible)
     env["BRENNWERK_HOME"] = home
     return board, benchlib.start([benchlib.WINDOW, hex_file], env)
@@ -120,6 +123,56 @@ def window_run(hex_file, home, layout, accessible, expected_s):
         board.stop()
 
 
+def fast_window_run(hex_file, home, layout):
+    """The window at schnell=1 against a fresh simulated chip: seconds from
+    the press until the result picture shows."""
+    board, window = start_on_new_board(hex_file, home, True, benchlib.Sim(), fast=True)
+    try:
+        window_id = benchlib.mapped_window(window.pid)
+        tree = benchlib.Accessible(window.pid)
+        benchlib.click(window_id, layout[TAKE_OVER])
+        transfer = tree.find(TRANSFER, "push button")
+        benchlib.wait_for(lambda: tree.has_state(transfer, tree.pyatspi.STATE_ENABLED), 10)
+        pictures = {name: tree.find(name) for name in (SUCCESS, FAILURE)}
+        benchlib.point_at(window_id, layout[TRANSFER])
+        started = time.monotonic()
+        benchlib.press()
+        shown = benchlib.wait_for(lambda: next(
+            (name for name, node in pictures.items() if tree.has_state(node, tree.pyatspi.STATE_SHOWING)), None),
+            60, 0.005)
+        seconds = time.monotonic() - started
+        return seconds, shown == SUCCESS, shown or "no picture"
+    finally:
+        benchlib.stop(window)
+        board.stop()
+
+
+def fast_command_line_run(hex_file):
+    """brennwerk-upload --schnell against a fresh simulated chip: seconds until it exits."""
+    board = benchlib.Sim()
+    try:
+        started = time.monotonic()
+        exit_code = subprocess.run([benchlib.UPLOAD, "--schnell", hex_file, board.path], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL).returncode
+        return time.monotonic() - started, exit_code == 0, "exit %d" % exit_code
+    finally:
+        board.stop()
+
+
+def fast_rows(hex_file, home, layout, runs):
+    rows = []
+    for label, run in (("window, schnell=1", lambda: fast_window_run(hex_file, home, layout)),
+                       ("brennwerk-upload --schnell", lambda: fast_command_line_run(hex_file))):
+        results = []
+        for _ in range(runs):
+            results.append(run())
+            seconds, _, outcome = results[-1]
+            print(f"  {label}: {seconds:.3f} s, {outcome}", file=sys.stderr, flush=True)
+        good = [r for r in results if r[1]]
+        rows.append((label, benchlib.median([r[0] for r in good]), f"{len(good)} of {len(results)} succeeded"))
+    return rows
+
+
 def command_line_run(hex_file, expected_s):
     board = new_board()
     try:
@@ -165,6 +218,7 @@ def main():
             good = [r for r in results if r[2]]
             rows.append((label, benchlib.median([r[0] for r in good]), benchlib.median([r[1] for r in good]),
                          f"{len(good)} of {len(results)} succeeded"))
+        fast = fast_rows(hex_file, home, layout, arguments.runs) if os.path.exists(benchlib.SIM) else []
 
     floor_s = protocol_floor_ms / 1000
     print(f"full upload, {PAGES} pages at 9600 Bd against brennwerk-board, median of {arguments.runs}")
@@ -175,6 +229,12 @@ def main():
     print(f"{'floor of the exchange':28}{floor_s:8.3f}s   (fixed pauses + wire time at 9600 Bd)")
     print(f"{'floor against the board':28}{simulator_floor_ms / 1000:8.3f}s   (+ 9 ms the board programs each page)")
     print("time: from the press (or the start of brennwerk-upload) until the board has the end byte 203")
+    if fast:
+        print(f"\nthe same upload at the line's own pace to our bootloader on the simulated chip, median of {arguments.runs}")
+        for label, seconds, outcome in fast:
+            print(f"{label:28}{seconds:8.3f}s  {outcome}")
+        print(f"{'window / brennwerk-upload':28}{fast[0][1] / fast[1][1]:9.3f}")
+        print("time: from the press until the result picture shows (the start of brennwerk-upload until it exits)")
 
 
 if __name__ == "__main__":

@@ -133,7 +133,7 @@ void TerminalPage::EmpfangBtnClick()
         m_ui->SpeichernBtn->setEnabled(false);
         m_empfangAktiv = true;
         m_ui->EmpfangBtn->setText(QStringLiteral("Empfang stoppen"));
-        m_receiveLine = brennwerk::ReceiveLine(displayForm());
+        m_receiveLines.emplace_back(displayForm());
         m_worker.startReceive();
         return;
     }
@@ -165,10 +165,11 @@ void TerminalPage::showReceived(const QByteArray &bytes)
         for (const char received : bytes) {
             const auto byte = static_cast<std::uint8_t>(received);
             m_empfangsListe.push_back(byte);
-            addToMemo2(shownPiece(m_receiveLine.take(form), byte));
-            if (m_receiveLine.full()) {
+            brennwerk::ReceiveLine &line = m_receiveLines.front();
+            addToMemo2(shownPiece(line.take(form), byte));
+            if (line.full()) {
                 addToMemo2(lineEnd);
-                m_receiveLine.endLine();
+                line.endLine();
             }
         }
     } catch (const std::exception &error) {
@@ -190,7 +191,7 @@ void TerminalPage::endReceived()
     } catch (const std::exception &) {
         // Full: the run's end was said already.
     }
-    m_receiveLine.endLine();
+    m_receiveLines.pop_front();
     showPendingText();
     // The values are complete only now: the last of them came with the end.
     if (!m_empfangAktiv)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,8 +64,9 @@ private:
     QWidget *m_window;
     bool m_empfangAktiv = false;
     std::vector<std::uint8_t> m_empfangsListe;
-    // The line of the view the receive run writes into.
-    brennwerk::ReceiveLine m_receiveLine{brennwerk::DisplayForm::Text};
+    // The view's line of each run started whose end has not come yet: a run
+    // stopped and started again quickly still sends its last bytes.
+    std::deque<brennwerk::ReceiveLine> m_receiveLines;
     // Received text the view has yet to show.
     QString m_pendingText;
     int m_spaltenzahl = 0;
