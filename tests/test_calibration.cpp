@@ -1,18 +1,18 @@
 #include "com.h"
 #include "intedit.h"
-#include "lineexchange.h"
+#include "linestate.h"
 #include "mainform.h"
 #include "pseudoterminal.h"
 #include "support/boardprocess.h"
 #include "support/windowfixture.h"
 #include "toolspage.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // The calibration firmware's side on the board end of a pseudo-terminal, in
-// a thread of its own so that it answers while the window busy-waits.
+// a thread of its own so that it answers while the test waits on the window.
 // It answers one byte after answerAfter probes (never when 0), delay later.
 class ProbeAnswerer {
 public:
@@ -171,7 +171,7 @@ private slots:
     {
         start(3);
         calibrate(1);
-        QVERIFY(!com()->pufferleer());
+        QVERIFY(answerWaiting());
         const RunResult second = calibrate(3);
         QCOMPARE(second.boxes.size(), 1);
         QCOMPARE(second.boxes[0].text, QString("Kalibrierung beendet"));
@@ -187,9 +187,9 @@ private slots:
             click("CalBtn");
             QVERIFY(waitUntil([this] { return m_fixture->window().toolsPage().kalZaehler() > 10; }));
             click("CalBtn");
-            QVERIFY(timer()->isActive());
+            QCOMPARE(activity(), LineState::Activity::Calibrating);
             QVERIFY(m_fixture->window().toolsPage().kalZaehler() <= 2);
-            QVERIFY(waitUntil([this] { return !timer()->isActive(); }));
+            QVERIFY(m_fixture->waitForLine());
         });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Kalibrierung beendet"));
@@ -197,47 +197,78 @@ private slots:
         QCOMPARE(m_fixture->window().toolsPage().kalZaehler(), osccal() + 1);
     }
 
+    // A real upload holds the line: a click on the calibration is refused at
+    // once and sends nothing, then or after the upload.
     void runRefusedWhileAnUploadHoldsTheLine()
     {
-        start(3);
-        {
-            ProbeAnswerer board(m_pty->masterFd(), 1);
-            LineExchange upload(m_fixture->window().line().holder(), LineExchange::Kind::Upload);
-            QVERIFY(upload.taken());
-            const auto boxes = closingMessageBoxes([this] {
-                click("CalBtn");
-                QPointer refusal = m_fixture->window().findChild<QMessageBox *>();
-                QVERIFY(refusal);
-                QVERIFY(waitUntil([&refusal] { return refusal.isNull(); }));
-            });
-            QCOMPARE(boxes.size(), 1);
-            QCOMPARE(boxes[0].caption, QString("Fehler"));
-            QCOMPARE(boxes[0].text, QString("Die Schnittstelle ist belegt: Es läuft gerade eine Übertragung."));
-            QVERIFY(!timer()->isActive());
-            QTest::qWait(100);
-            QVERIFY(board.received().isEmpty());
-        }
-        // Once the upload is over, the line is free again.
-        QCOMPARE(calibrate(1).boxes.size(), 1);
+        BoardProcess board;
+        QVERIFY2(board.start({"--role=bootloader"}), qPrintable(board.errorString()));
+        start(3, board.devicePath(), {BRENNWERK_TEST_DATA "/blink.hex"});
+        click("UebernehmenBtn");
+        const int shownBefore = osccal();
+        progressBar()->setValue(33);
+        const auto boxes = closingMessageBoxes([this] {
+            click("UebertragenBtn");
+            click("CalBtn");
+            QPointer refusal = m_fixture->window().findChild<QMessageBox *>();
+            QVERIFY(refusal);
+            QVERIFY(waitUntil([&refusal] { return refusal.isNull(); }));
+            QVERIFY(m_fixture->waitForLine());
+        });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].caption, QString("Fehler"));
+        QCOMPARE(boxes[0].text, QString("Die Schnittstelle ist belegt: Es läuft gerade eine Übertragung."));
+        QVERIFY(m_fixture->control<QLabel>("Image1")->isVisible());
+        QCOMPARE(m_fixture->window().toolsPage().kalZaehler(), 0);
+        QCOMPARE(osccal(), shownBefore);
+        QCOMPARE(progressBar()->value(), 33);
+        // The upload's end command is the last byte on the line: no run follows it.
+        const QByteArray uploaded = board.received();
+        QCOMPARE(uploaded.right(1), QByteArray(1, char(203)));
+        QTest::qWait(100);
+        QCOMPARE(board.received(), uploaded);
+
+        // Once the upload is over, the line is free again: the run probes the
+        // bootloader, which answers none of the probes.
+        const auto run = closingMessageBoxes([this] {
+            click("CalBtn");
+            QVERIFY(m_fixture->waitForLine());
+        });
+        QCOMPARE(run.size(), 1);
+        QCOMPARE(run[0].text, QString("Kein OSCCAL-Wert gefunden"));
+        QCOMPARE(board.received().mid(uploaded.size()), QByteArray(150, char(85)));
     }
 
     void uploadRefusedDuringARun()
     {
-        start(3);
+        start(3, {}, {BRENNWERK_TEST_DATA "/blink.hex"});
+        click("UebernehmenBtn");
         ProbeAnswerer board(m_pty->masterFd(), 8);
         const auto boxes = closingMessageBoxes([this] {
             click("CalBtn");
-            LineExchange upload(m_fixture->window().line().holder(), LineExchange::Kind::Upload);
-            QVERIFY(!upload.taken());
-            upload.showRefusal(&m_fixture->window());
-            QVERIFY(waitUntil([this] { return !timer()->isActive(); }));
+            click("UebertragenBtn");
+            QVERIFY(m_fixture->waitForLine());
         });
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[0].text, QString("Die Schnittstelle ist belegt: Es läuft gerade eine Kalibrierung."));
         QCOMPARE(boxes[1].text, QString("Kalibrierung beendet"));
-        // The run gave the line back.
-        LineExchange upload(m_fixture->window().line().holder(), LineExchange::Kind::Upload);
-        QVERIFY(upload.taken());
+        QVERIFY(!m_fixture->control<QLabel>("Image1")->isVisible());
+        QVERIFY(!m_fixture->control<QLabel>("Image2")->isVisible());
+        // Only the run's probes went out.
+        QTest::qWait(50);
+        QCOMPARE(board.received(), QByteArray(osccal(), char(85)));
+
+        // The run gave the line back: the upload starts, greets, finds no
+        // bootloader behind the port and ends.
+        const auto upload = closingMessageBoxes([this] {
+            click("UebertragenBtn");
+            QVERIFY(m_fixture->waitForLine());
+        });
+        QCOMPARE(upload.size(), 1);
+        QCOMPARE(upload[0].text, QString("Keine/Falsche Antwort vom Bootloader!"));
+        QVERIFY(m_fixture->control<QLabel>("Image2")->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(board.received(), QByteArray(osccal(), char(85)) + QByteArray("\0\xCB", 2));
     }
 
     // The simulated board's calibration firmware in a process of its own.
@@ -252,7 +283,7 @@ private slots:
         for (int run = 1; run <= 2; ++run) {
             const auto boxes = closingMessageBoxes([this] {
                 click("CalBtn");
-                QVERIFY(waitUntil([this] { return !timer()->isActive(); }));
+                QVERIFY(m_fixture->waitForLine());
             });
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes[0].text, QString("Kalibrierung beendet"));
@@ -269,11 +300,11 @@ private slots:
     }
 
 private:
-    void start(int port, const QString &device = {})
+    void start(int port, const QString &device = {}, const QStringList &parameters = {})
     {
         m_fixture->rememberPort(port);
         m_fixture->mapPort(3, device.isEmpty() ? QString::fromStdString(m_pty->slavePath()) : device);
-        m_fixture->start();
+        m_fixture->start(parameters);
         QCOMPARE(com()->comNr(), port);
     }
 
@@ -284,8 +315,8 @@ private:
         RunResult run;
         run.boxes = closingMessageBoxes([this] {
             click("CalBtn");
-            QVERIFY(timer()->isActive());
-            QVERIFY(waitUntil([this] { return !timer()->isActive(); }));
+            QCOMPARE(activity(), LineState::Activity::Calibrating);
+            QVERIFY(m_fixture->waitForLine());
         });
         run.shown = osccal();
         run.progress = progressBar()->value();
@@ -297,7 +328,13 @@ private:
     }
 
     TCom *com() const { return m_fixture->com(); }
-    QTimer *timer() const { return m_fixture->window().toolsPage().Timer1(); }
+    LineState::Activity activity() const { return m_fixture->window().lineState().activity(); }
+    // Whether a received byte waits on the line.
+    bool answerWaiting() const
+    {
+        bool waiting = false;
+        return m_fixture->onLine([&waiting](brennwerk::ComLine &line) { waiting = !line.pufferleer(); }) && waiting;
+    }
     QProgressBar *progressBar() const { return m_fixture->control<QProgressBar>("ProgressBar2"); }
     int osccal() const { return m_fixture->control<TIntEdit>("Osccaledit")->Number(); }
     void click(const char *name) { m_fixture->click(name); }

@@ -15,14 +15,12 @@
 #include "uploadpage.h"
 #include "support/simprocess.h"
 
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +118,7 @@ private slots:
 
         const auto boxes = closingMessageBoxes([this] {
             click("CalBtn");
-            QVERIFY(waitUntil([this] { return !m_fixture->window().findChild<QTimer *>("Timer1")->isActive(); }, 30000));
+            QVERIFY(m_fixture->waitForLine(30000));
         });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Kalibrierung beendet"));
@@ -129,8 +127,12 @@ private slots:
         QVERIFY2(probes > 3 && probes < 150, qPrintable(QString::number(probes)));
 
         // The run leaves the chip's answer waiting: the value it found.
-        QVERIFY(!com()->pufferleer());
-        const int found = com()->leseByte();
+        int found = -1;
+        QVERIFY(m_fixture->onLine([&found](brennwerk::ComLine &line) {
+            if (!line.pufferleer())
+                found = line.leseByte();
+        }));
+        QVERIFY(found >= 0);
         QTRY_COMPARE_WITH_TIMEOUT(sim.value("portb", "portb"), found, 5000);
         QCOMPARE(sim.value("portb", "ddr"), 0xFF);
         QCOMPARE(sim.value("eeprom 127", "127"), found);
@@ -225,23 +227,14 @@ private slots:
         m_fixture->window().findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
         auto *textEdit = m_fixture->window().findChild<QLineEdit *>("SendeTextEdit");
         QTest::keyClicks(textEdit, QString::fromLatin1(text));
-        // The run's handler returns only once the run has stopped, so the
-        // steps inside the run come from a timer.
-        QTimer driver;
-        const QDeadlineTimer deadline(20000);
-        bool sent = false;
-        connect(&driver, &QTimer::timeout, [&] {
-            const auto received = qsizetype(m_fixture->window().terminalPage().empfangsListe().size());
-            if (!sent && received >= 2 * greeting.size()) {
-                button("SendeTextBtn")->click();
-                sent = true;
-            } else if ((sent && received >= expected.size()) || deadline.hasExpired()) {
-                driver.stop();
-                button("EmpfangBtn")->click();
-            }
-        });
-        driver.start(20);
+        const auto received = [this] { return qsizetype(m_fixture->window().terminalPage().empfangsListe().size()); };
+        // Past a deadline the comparisons below show what came.
         click("EmpfangBtn");
+        waitUntil([&] { return received() >= 2 * greeting.size(); }, 20000);
+        button("SendeTextBtn")->click();
+        waitUntil([&] { return received() >= expected.size(); }, 20000);
+        click("EmpfangBtn");
+        QVERIFY(m_fixture->waitForLine());
 
         const std::vector<std::uint8_t> values(expected.begin(), expected.end());
         QCOMPARE(m_fixture->window().terminalPage().empfangsListe(), values);
@@ -258,9 +251,14 @@ private:
         QVERIFY(waitUntil([this] { return m_fixture->window().windowTitle().contains(".hex"); }));
         click("UebernehmenBtn");
         QVERIFY(button("UebertragenBtn")->isEnabled());
-        const auto boxes = closingMessageBoxes([this] { click("UebertragenBtn"); });
+        const auto boxes = closingMessageBoxes([this] {
+            click("UebertragenBtn");
+            QVERIFY(m_fixture->waitForLine());
+        });
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
-        QVERIFY(m_fixture->window().findChild<QWidget *>("Image1")->isVisible());
+        // The cross's tooltip says why the upload failed.
+        QVERIFY2(m_fixture->window().findChild<QWidget *>("Image1")->isVisible(),
+                 qPrintable(m_fixture->window().findChild<QWidget *>("Image2")->toolTip()));
         QVERIFY(!m_fixture->window().findChild<QWidget *>("Image2")->isVisible());
         for (const int page : expectedUpload(hexFile).pages) {
             // Row 944 too: the jump of a converted program is always a word of two bytes.

@@ -1,14 +1,22 @@
 #include "com.h"
+#include "linewake.h"
+#include "porttable.h"
 #include "pseudoterminal.h"
 
 #include <QCoreApplication>
 #include <QTest>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using State = brennwerk::ComLine::State;
+
+Q_DECLARE_METATYPE(State)
 
 namespace {
 
@@ -39,8 +47,20 @@ QColor panelColour(const TCom &com)
     return com.palette().color(QPalette::Window);
 }
 
+// A line that keeps what it reported: the worker shows the panel exactly these.
+class RecordingLine : public brennwerk::ComLine {
+public:
+    using ComLine::ComLine;
+    std::vector<std::pair<State, std::string>> reports;
+
+protected:
+    void stateChanged() override { reports.emplace_back(state(), caption()); }
+};
+
 } // namespace
 
+// The line (ComLine) on pseudo-terminals, and the panel (TCom) that shows
+// what the line's thread reports of it.
 class TestCom : public QObject {
     Q_OBJECT
 private slots:
@@ -59,99 +79,117 @@ private slots:
 
     void states()
     {
-        TCom com(*m_ports);
-        QCOMPARE(com.caption(), std::string("COM ?"));
-        QCOMPARE(panelColour(com), QColor(Qt::white));
-        QCOMPARE(com.comNr(), 0);
+        RecordingLine line(*m_ports);
+        QCOMPARE(line.state(), State::New);
+        QCOMPARE(line.caption(), std::string("COM ?"));
+        QCOMPARE(line.comNr(), 0);
 
-        QCOMPARE(com.oeffnen(3), 3);
-        QCOMPARE(com.state(), State::Open);
-        QCOMPARE(com.caption(), std::string("COM 3"));
-        QCOMPARE(panelColour(com), QColor(0, 255, 0));
-        QCOMPARE(com.toolTip().toStdString(), m_pty->slavePath());
+        QCOMPARE(line.oeffnen(3), 3);
+        QCOMPARE(line.state(), State::Open);
+        QCOMPARE(line.caption(), std::string("COM 3"));
+        QCOMPARE(line.comNr(), 3);
+        QCOMPARE(line.triedDevice(), m_pty->slavePath());
+        QCOMPARE(line.openFailureReason(), std::string());
         QCOMPARE(slaveSpeed(*m_pty), speed_t(B1200));
 
-        com.schliessen();
-        QCOMPARE(com.state(), State::Closed);
-        QCOMPARE(com.caption(), std::string("COM 3"));
-        QCOMPARE(panelColour(com), QColor(255, 0, 0));
-        QCOMPARE(com.comNr(), 0);
-        com.schliessen();
-        QCOMPARE(com.state(), State::Closed);
+        line.schliessen();
+        QCOMPARE(line.state(), State::Closed);
+        QCOMPARE(line.caption(), std::string("COM 3"));
+        QCOMPARE(line.comNr(), 0);
+        QCOMPARE(line.openFailureReason(), std::string());
+        // Closing a closed line changes nothing, and says nothing.
+        line.schliessen();
+        QCOMPARE(line.state(), State::Closed);
 
-        QCOMPARE(com.oeffnen(10), 10);
-        QCOMPARE(com.caption(), std::string("COM 10"));
-        com.schliessen();
+        QCOMPARE(line.oeffnen(10), 10);
+        QCOMPARE(line.caption(), std::string("COM 10"));
+        line.schliessen();
+        const std::vector<std::pair<State, std::string>> expected{{State::Open, "COM 3"},
+                                                                  {State::Closed, "COM 3"},
+                                                                  {State::Open, "COM 10"},
+                                                                  {State::Closed, "COM 10"}};
+        QVERIFY(line.reports == expected);
     }
 
     void failedOpens_data()
     {
         QTest::addColumn<int>("port");
-        QTest::newRow("no port") << 0;
-        QTest::newRow("missing device") << 5;
-        QTest::newRow("beyond the table") << 13;
-        QTest::newRow("negative") << -1;
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no port") << 0 << "" << "keine Schnittstelle";
+        QTest::newRow("missing device") << 5 << "/nonexistent/ttyS4" << "/nonexistent/ttyS4 gibt es nicht";
+        QTest::newRow("beyond the table") << 13 << "" << "keine Schnittstelle";
+        QTest::newRow("negative") << -1 << "" << "keine Schnittstelle";
     }
     void failedOpens()
     {
         QFETCH(int, port);
-        TCom com(*m_ports);
-        QCOMPARE(com.oeffnen(port), 0);
-        QCOMPARE(com.comNr(), 0);
-        QCOMPARE(com.caption(), std::string("COM ?"));
-        QCOMPARE(panelColour(com), QColor(255, 0, 0));
-        QCOMPARE(com.toolTip().toStdString(), com.openFailureReason());
+        QFETCH(QString, device);
+        QFETCH(QString, reason);
+        RecordingLine line(*m_ports);
+        QCOMPARE(line.oeffnen(port), 0);
+        QCOMPARE(line.state(), State::OpenFailed);
+        QCOMPARE(line.comNr(), 0);
+        QCOMPARE(line.caption(), std::string("COM ?"));
+        QCOMPARE(QString::fromStdString(line.triedDevice()), device);
+        QCOMPARE(QString::fromStdString(line.openFailureReason()), reason);
+        QCOMPARE(line.reports.size(), std::size_t(1));
         // Nothing open: lines read -1, nothing waits, writes go nowhere.
-        QCOMPARE(com.E1(), -1);
-        QCOMPARE(com.SDA(), 0);
-        QVERIFY(com.pufferleer());
-        com.sendeString("AB");
-        com.setA0(1);
+        QCOMPARE(line.E1(), -1);
+        QCOMPARE(line.SDA(), 0);
+        QVERIFY(line.pufferleer());
+        line.sendeString("AB");
+        line.setA0(1);
+
+        // A later open that works forgets the failure.
+        QCOMPARE(line.oeffnen(3), 3);
+        QCOMPARE(line.openFailureReason(), std::string());
+        line.schliessen();
     }
 
     void openIsExclusive()
     {
-        TCom com(*m_ports);
-        QCOMPARE(com.oeffnen(3), 3);
+        brennwerk::ComLine line(*m_ports);
+        QCOMPARE(line.oeffnen(3), 3);
         // Reopening the open port itself closes and reopens it at 1200 Bd.
-        com.setBaud(9600);
-        QCOMPARE(com.baud(), 9600);
-        QCOMPARE(com.oeffnen(3), 3);
-        QCOMPARE(com.baud(), 1200);
+        line.setBaud(9600);
+        QCOMPARE(line.baud(), 9600);
+        QCOMPARE(line.oeffnen(3), 3);
+        QCOMPARE(line.baud(), 1200);
         if (geteuid() != 0) {
             const int other = ::open(m_pty->slavePath().c_str(), O_RDWR | O_NOCTTY);
             QCOMPARE(other, -1);
         }
-        com.schliessen();
+        line.schliessen();
     }
 
     void bytesBothWays()
     {
-        TCom com(*m_ports);
-        com.oeffnen(3);
-        com.setBaud(9600);
+        brennwerk::ComLine line(*m_ports);
+        line.oeffnen(3);
+        line.setBaud(9600);
         QCOMPARE(slaveSpeed(*m_pty), speed_t(B9600));
 
-        com.sendeString("AB");
-        com.sendeString("");
-        com.sendeByte(256 + 13);
+        line.sendeString("AB");
+        line.sendeString("");
+        line.sendeByte(256 + 13);
         QCOMPARE(readAll(m_pty->masterFd(), 3), (std::vector<int>{0x41, 0x42, 13}));
 
-        QVERIFY(com.pufferleer());
+        QVERIFY(line.pufferleer());
         const unsigned char reply[] = {0, 255, 105};
         QCOMPARE(write(m_pty->masterFd(), reply, 3), ssize_t(3));
-        QTRY_VERIFY(!com.pufferleer());
-        QCOMPARE(com.leseByte(), 0);
-        QCOMPARE(com.leseByte(), 255);
-        QCOMPARE(com.leseByte(), 105);
-        QVERIFY(com.pufferleer());
+        QTRY_VERIFY(!line.pufferleer());
+        QCOMPARE(line.leseByte(), 0);
+        QCOMPARE(line.leseByte(), 255);
+        QCOMPARE(line.leseByte(), 105);
+        QVERIFY(line.pufferleer());
 
         // With a read time-out set, an empty read gives up after it.
-        com.setReadtimeout(50);
-        const double before = com.zeit();
-        com.leseByte();
-        QVERIFY(com.zeit() - before >= 45);
-        com.schliessen();
+        line.setReadtimeout(50);
+        const double before = line.zeit();
+        line.leseByte();
+        QVERIFY(line.zeit() - before >= 45);
+        line.schliessen();
     }
 
     // The lines of one table share its ports, its settings record and its
@@ -159,8 +197,8 @@ private slots:
     // buffer, is gone for the other.
     void linesShareTheirTable()
     {
-        TCom first(*m_ports);
-        TCom second(*m_ports);
+        brennwerk::ComLine first(*m_ports);
+        brennwerk::ComLine second(*m_ports);
         QCOMPARE(first.oeffnen(3), 3);
         second.setComNr(3);
         const unsigned char bytes[] = {7, 8, 9};
@@ -185,39 +223,80 @@ private slots:
     // when none does; warte never ends early.
     void waits()
     {
-        TCom com(*m_ports);
+        brennwerk::ComLine line(*m_ports);
         for (const bool open : {false, true}) {
             if (open)
-                com.oeffnen(3);
-            const double start = com.zeit();
-            QVERIFY(!com.awaitInput(15));
-            QVERIFY(com.zeit() - start >= 15);
+                line.oeffnen(3);
+            const double start = line.zeit();
+            QVERIFY(!line.awaitInput(15));
+            QVERIFY(line.zeit() - start >= 15);
         }
         const unsigned char byte = 42;
         QCOMPARE(write(m_pty->masterFd(), &byte, 1), ssize_t(1));
-        const double start = com.zeit();
-        QVERIFY(com.awaitInput(5000));
-        QVERIFY(com.zeit() - start < 1000);
-        QCOMPARE(com.leseByte(), 42);
+        const double start = line.zeit();
+        QVERIFY(line.awaitInput(5000));
+        QVERIFY(line.zeit() - start < 1000);
+        QCOMPARE(line.leseByte(), 42);
         for (const double gap : {0.5, 2.0, 10.0}) {
-            const double before = com.zeit();
-            com.warte(gap);
-            QVERIFY(com.zeit() - before >= gap);
+            const double before = line.zeit();
+            line.warte(gap);
+            QVERIFY(line.zeit() - before >= gap);
         }
-        com.schliessen();
+        line.schliessen();
+    }
+
+    // A request for the line's thread wakes it from its wait for input, on
+    // the device or without one; a wake left unset lets it sleep its time.
+    void wakeEndsTheWait_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("woken");
+        QTest::newRow("no port, woken") << false << true;
+        QTest::newRow("no port, not woken") << false << false;
+        QTest::newRow("open, woken") << true << true;
+        QTest::newRow("open, not woken") << true << false;
+    }
+    void wakeEndsTheWait()
+    {
+        QFETCH(bool, open);
+        QFETCH(bool, woken);
+        brennwerk::ComLine line(*m_ports);
+        if (open)
+            QCOMPARE(line.oeffnen(3), 3);
+        brennwerk::LineWake wake;
+        const double limit = woken ? 5000 : 200;
+        std::thread waker;
+        if (woken) {
+            waker = std::thread([&wake] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                wake.wake();
+            });
+        }
+        const double start = line.zeit();
+        const bool input = line.awaitInput(limit, &wake);
+        const double waited = line.zeit() - start;
+        if (waker.joinable())
+            waker.join();
+        QVERIFY(!input);
+        if (woken)
+            QVERIFY2(waited < limit / 2, qPrintable(QString::number(waited)));
+        else
+            QVERIFY2(waited >= limit, qPrintable(QString::number(waited)));
+        QCOMPARE(wake.woken(), woken);
+        line.schliessen();
     }
 
     void reopenDropsWaitingBytes()
     {
-        TCom com(*m_ports);
-        com.oeffnen(3);
+        brennwerk::ComLine line(*m_ports);
+        line.oeffnen(3);
         const unsigned char stale[] = {1, 2, 3};
         QCOMPARE(write(m_pty->masterFd(), stale, 3), ssize_t(3));
-        QTRY_VERIFY(!com.pufferleer());
-        com.schliessen();
-        com.oeffnen(3);
-        QVERIFY(com.pufferleer());
-        com.schliessen();
+        QTRY_VERIFY(!line.pufferleer());
+        line.schliessen();
+        line.oeffnen(3);
+        QVERIFY(line.pufferleer());
+        line.schliessen();
     }
 
     void settingsReadBack_data()
@@ -243,52 +322,96 @@ private slots:
         QFETCH(int, readBack);
         QFETCH(bool, throughPort);
         for (const bool open : {throughPort, false}) {
-            TCom com(*m_ports);
+            brennwerk::ComLine line(*m_ports);
             if (open)
-                QCOMPARE(com.oeffnen(3), 3);
+                QCOMPARE(line.oeffnen(3), 3);
             if (setting == "stopBits") {
-                com.setStopBits(written);
-                QCOMPARE(com.stopBits(), readBack);
+                line.setStopBits(written);
+                QCOMPARE(line.stopBits(), readBack);
             } else if (setting == "parity") {
-                com.setParity(written);
-                QCOMPARE(com.parity(), readBack);
+                line.setParity(written);
+                QCOMPARE(line.parity(), readBack);
             } else if (setting == "bits") {
-                com.setBits(written);
-                QCOMPARE(com.bits(), readBack);
+                line.setBits(written);
+                QCOMPARE(line.bits(), readBack);
             } else {
-                com.setBaud(written);
-                QCOMPARE(com.baud(), readBack);
+                line.setBaud(written);
+                QCOMPARE(line.baud(), readBack);
             }
-            com.schliessen();
+            line.schliessen();
         }
     }
 
     void rateTheLineCannotTakeIsRefused()
     {
-        TCom com(*m_ports);
-        com.oeffnen(3);
-        com.setBaud(9600);
-        com.setBaud(12345);
+        brennwerk::ComLine line(*m_ports);
+        line.oeffnen(3);
+        line.setBaud(9600);
+        line.setBaud(12345);
         QCOMPARE(slaveSpeed(*m_pty), speed_t(B9600));
-        com.schliessen();
+        line.schliessen();
     }
 
     void clock()
     {
-        TCom com(*m_ports);
-        const double start = com.zeit();
-        com.warte(5);
-        QVERIFY(com.zeit() - start >= 5);
-        const double before = com.zeit();
-        com.warte(0);
-        com.warte(-3);
-        QVERIFY(com.zeit() - before < 5);
-        QVERIFY(com.zeit() >= before);
+        brennwerk::ComLine line(*m_ports);
+        const double start = line.zeit();
+        line.warte(5);
+        QVERIFY(line.zeit() - start >= 5);
+        const double before = line.zeit();
+        line.warte(0);
+        line.warte(-3);
+        QVERIFY(line.zeit() - before < 5);
+        QVERIFY(line.zeit() >= before);
+    }
+
+    // The panel shows the port as reported: its colour by the state, the
+    // reason (why it failed or went, else the device) as its tooltip, the
+    // caption where there is none.
+    void panelShowsThePort_data()
+    {
+        QTest::addColumn<bool>("reported");
+        QTest::addColumn<State>("state");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("comNr");
+        QTest::addColumn<QColor>("colour");
+        const QColor white(255, 255, 255), lime(0, 255, 0), red(255, 0, 0);
+        QTest::newRow("as made") << false << State::New << "COM ?" << "" << 0 << white;
+        QTest::newRow("new, reported") << true << State::New << "COM ?" << "" << 0 << white;
+        QTest::newRow("open") << true << State::Open << "COM 3" << "/dev/pts/7" << 3 << lime;
+        QTest::newRow("open, no device named") << true << State::Open << "COM 3" << "" << 3 << lime;
+        QTest::newRow("open failed")
+            << true << State::OpenFailed << "COM ?" << "/nonexistent/ttyS4 gibt es nicht" << 0 << red;
+        QTest::newRow("closed") << true << State::Closed << "COM 3" << "/dev/pts/7" << 0 << red;
+        QTest::newRow("lost") << true << State::Closed << "COM 10" << "/dev/pts/7 ist nicht mehr vorhanden" << 0 << red;
+    }
+    void panelShowsThePort()
+    {
+        QFETCH(bool, reported);
+        QFETCH(State, state);
+        QFETCH(QString, caption);
+        QFETCH(QString, reason);
+        QFETCH(int, comNr);
+        QFETCH(QColor, colour);
+        TCom com;
+        if (reported) {
+            // What the panel showed before must not shine through.
+            com.showPort({State::Open, QStringLiteral("COM 12"), QStringLiteral("/dev/pts/99"), 12});
+            com.showPort({state, caption, reason, comNr});
+        }
+        QCOMPARE(com.state(), state);
+        QCOMPARE(QString::fromStdString(com.caption()), caption);
+        QCOMPARE(com.comNr(), comNr);
+        QCOMPARE(panelColour(com), colour);
+        QCOMPARE(com.toolTip(), reason.isEmpty() ? caption : reason);
+        QCOMPARE(com.accessibleName(), caption);
+        QCOMPARE(com.accessibleDescription(), state == State::Open ? QString("geöffnet") : QString("nicht geöffnet"));
     }
 
     void messageHook()
     {
-        TCom com(*m_ports);
+        TCom com;
         int changes = 0;
         com.setOnChangeE1([&changes, &com](TCom *sender) {
             QCOMPARE(sender, &com);
@@ -307,7 +430,7 @@ private slots:
 
     void paintedCaptionFollowsHeight()
     {
-        TCom com(*m_ports);
+        TCom com;
         com.resize(81, 27);
         com.show();
         QTRY_COMPARE(com.font().pointSize(), 13);

@@ -1,15 +1,15 @@
 #include "boardprocess.h"
 #include "com.h"
+#include "linestate.h"
 #include "support/windowfixture.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using State = brennwerk::ComLine::State;
 
@@ -51,17 +51,22 @@ private slots:
         BoardProcess again;
         QVERIFY2(again.start({"--link", link}), qPrintable(again.errorString()));
         chooseInList(2);
+        QVERIFY(m_fixture->waitForLine());
         QCOMPARE(com->state(), State::Open);
         QCOMPARE(com->palette().color(QPalette::Window), QColor(Qt::green));
         QCOMPARE(com->toolTip(), link);
         // The line works: the board echoes what it gets.
-        com->setBaud(9600);
-        com->sendeByte(0x5A);
-        QVERIFY(com->awaitInput(2000));
-        QCOMPARE(com->leseByte(), 0x5A);
+        int echoed = -1;
+        QVERIFY(m_fixture->onLine([&echoed](brennwerk::ComLine &line) {
+            line.sendeByte(0x5A);
+            if (line.awaitInput(2000))
+                echoed = line.leseByte();
+        }));
+        QCOMPARE(echoed, 0x5A);
     }
 
-    // Choosing the open port again leaves it as it is, at the speed it has.
+    // Choosing the open port again leaves it as it is, at the speed it has:
+    // a reopen would put it back to the board's 9600 Bd.
     void choosingTheOpenPortAgain()
     {
         BoardProcess board;
@@ -69,28 +74,52 @@ private slots:
         m_fixture->rememberPort(3);
         m_fixture->mapPort(3, board.devicePath());
         m_fixture->start();
-        QCOMPARE(m_fixture->com()->baud(), 9600);
+        QCOMPARE(baud(), 9600);
+        QVERIFY(m_fixture->onLine([](brennwerk::ComLine &line) { line.setBaud(19200); }));
         chooseInList(2);
+        QVERIFY(m_fixture->waitForLine());
         QCOMPARE(m_fixture->com()->state(), State::Open);
-        QCOMPARE(m_fixture->com()->baud(), 9600);
+        QCOMPARE(baud(), 19200);
     }
 
-    // An upload whose line goes mid-page ends with the cross, no box, and
-    // the panel red with the reason.
+    // An upload whose line goes mid-page ends at once with the cross and
+    // the reason, no box, and the panel red with the reason.
+    void uploadLosesItsPort_data()
+    {
+        QTest::addColumn<bool>("fast");
+        QTest::newRow("fixed pace") << false;
+        QTest::newRow("schnell=1") << true;
+    }
     void uploadLosesItsPort()
     {
+        QFETCH(bool, fast);
         BoardProcess board;
         QVERIFY2(board.start({"--role=bootloader", "--fault=hangup-after=20"}), qPrintable(board.errorString()));
         m_fixture->rememberPort(3);
         m_fixture->mapPort(3, board.devicePath());
+        m_fixture->setSchnell(fast);
         m_fixture->start({BRENNWERK_TEST_DATA "/blink.hex"});
         m_fixture->click("UebernehmenBtn");
-        const auto boxes = closingMessageBoxes([this] { m_fixture->click("UebertragenBtn"); });
+        auto *tick = m_fixture->control<QLabel>("Image1");
+        auto *cross = m_fixture->control<QLabel>("Image2");
+        QElapsedTimer sinceClick;
+        qint64 ended = -1;
+        const auto boxes = closingMessageBoxes([&] {
+            sinceClick.start();
+            m_fixture->click("UebertragenBtn");
+            QVERIFY(waitUntil([&] { return tick->isVisible() || cross->isVisible(); }, 30000));
+            ended = sinceClick.elapsed();
+            QVERIFY(m_fixture->waitForLine());
+        });
+        // The board hangs up after the click, so the time since the click bounds the time since the hang-up.
+        QVERIFY2(ended >= 0 && ended < 1000, qPrintable(QString::number(ended)));
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
-        QVERIFY(!m_fixture->control<QLabel>("Image1")->isVisible());
-        QVERIFY(m_fixture->control<QLabel>("Image2")->isVisible());
+        QVERIFY(!tick->isVisible());
+        QVERIFY(cross->isVisible());
+        const QString reason = board.devicePath() + " ist nicht mehr vorhanden";
+        QCOMPARE(cross->toolTip(), reason);
         QCOMPARE(m_fixture->com()->state(), State::Closed);
-        QCOMPARE(m_fixture->com()->toolTip(), board.devicePath() + " ist nicht mehr vorhanden");
+        QCOMPARE(m_fixture->com()->toolTip(), reason);
     }
 
     // A receive run goes on without its port until it is stopped.
@@ -102,23 +131,24 @@ private slots:
         m_fixture->mapPort(3, board.devicePath());
         m_fixture->start();
         TCom *com = m_fixture->com();
-        QTimer::singleShot(300, com, [&board] { QVERIFY(board.command("hangup")); });
-        // The run reads on; it is stopped once the panel shows the loss, or after 5 s.
-        QTimer watch;
-        watch.setInterval(20);
-        QDeadlineTimer limit(5000);
-        connect(&watch, &QTimer::timeout, com, [&] {
-            if (com->state() == State::Closed || limit.hasExpired()) {
-                watch.stop();
-                m_fixture->click("EmpfangBtn");
-            }
+        auto *receive = m_fixture->control<QPushButton>("EmpfangBtn");
+        const auto boxes = closingMessageBoxes([&] {
+            m_fixture->click("EmpfangBtn");
+            QTest::qWait(300);
+            QVERIFY(board.command("hangup"));
+            QVERIFY(waitUntil([com] { return com->state() == State::Closed; }, 5000));
+            // The run reads on without its port.
+            QTest::qWait(300);
+            QCOMPARE(m_fixture->window().lineState().activity(), LineState::Activity::Receiving);
+            QCOMPARE(receive->text(), QString("Empfang stoppen"));
+            m_fixture->click("EmpfangBtn");
+            QVERIFY(m_fixture->waitForLine());
         });
-        watch.start();
-        const auto boxes = closingMessageBoxes([this] { m_fixture->click("EmpfangBtn"); });
         QCOMPARE(com->state(), State::Closed);
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
         QCOMPARE(com->toolTip(), board.devicePath() + " ist nicht mehr vorhanden");
-        QCOMPARE(m_fixture->control<QPushButton>("EmpfangBtn")->text(), QString("Empfang starten"));
+        QCOMPARE(receive->text(), QString("Empfang starten"));
+        QVERIFY(m_fixture->window().lineState().idle());
     }
 
     // brennwerk-upload names the lost port and exits as for a port that failed.
@@ -136,6 +166,14 @@ private slots:
     }
 
 private:
+    // The line's speed as the line's thread reads it from the port; -1 when that does not happen.
+    int baud() const
+    {
+        int value = -1;
+        m_fixture->onLine([&value](brennwerk::ComLine &line) { value = line.baud(); });
+        return value;
+    }
+
     // Opens the selector's list and chooses item i as a user does.
     void chooseInList(int item)
     {
