@@ -54,7 +54,7 @@ void measure(const Run &run, const std::vector<std::string> &list, const std::st
     const long before = statusKb("VmRSS");
     resetPeak();
     const auto start = Clock::now();
-    brennwerk::mache_Tabelle(list, run.columns, table, {});
+    brennwerk::mache_Tabelle(list, run.columns, table);
     const auto laidOut = Clock::now();
     const long layoutPeak = statusKb("VmHWM");
     const long laidOutRss = statusKb("VmRSS");

@@ -64,7 +64,7 @@ QByteArray exportToBytes(const std::vector<std::string> &list, int columns, cons
                          ExportFormat format = ExportFormat::Excel)
 {
     ExportTable table;
-    mache_Tabelle(list, columns, table, {});
+    mache_Tabelle(list, columns, table);
     schreibe_Tabelle(table, path.toStdString(), format);
     return readFile(path);
 }
@@ -272,23 +272,18 @@ private slots:
         QFETCH(QString, cells);
         ExportTable table;
         // An earlier, wider layout must leave nothing behind.
-        mache_Tabelle(values({"1", "2", "3", "4", "5", "6", "7"}), 7, table, {});
-        mache_Tabelle(values(list), columns, table, {});
+        mache_Tabelle(values({"1", "2", "3", "4", "5", "6", "7"}), 7, table);
+        mache_Tabelle(values(list), columns, table);
         QCOMPARE(layout(table), cells);
     }
 
-    void resetProcessesMessagesBeforeTheZero()
+    void resetLeavesOneZero()
     {
         ExportTable table;
-        mache_Tabelle(values({"1", "2", "3"}), 2, table, {});
-        int calls = 0;
-        clear_Tabelle(table, [&] {
-            ++calls;
-            QCOMPARE(table.columnCount(), 1);
-            QCOMPARE(table.rowCount(), 1);
-            QCOMPARE(table.cell(0, 0), std::string());
-        });
-        QCOMPARE(calls, 1);
+        mache_Tabelle(values({"1", "2", "3"}), 2, table);
+        clear_Tabelle(table);
+        QCOMPARE(table.columnCount(), 1);
+        QCOMPARE(table.rowCount(), 1);
         QCOMPARE(layout(table), QString("0"));
         table.setColumnCount(3);
         table.setRowCount(2);
@@ -366,7 +361,7 @@ private slots:
         QFETCH(int, lines);
         SKIP_WITHOUT_WORKBOOKS();
         ExportTable table;
-        mache_Tabelle(byteValues(count), columns, table, {});
+        mache_Tabelle(byteValues(count), columns, table);
         try {
             schreibe_Tabelle(table, m_path.toStdString(), format);
             QVERIFY(refusal.isEmpty());
@@ -427,7 +422,7 @@ private slots:
         SKIP_WITHOUT_WORKBOOKS();
         const bool existed = QFileInfo::exists(path);
         ExportTable table;
-        mache_Tabelle(byteValues(20000), 3, table, {});
+        mache_Tabelle(byteValues(20000), 3, table);
         try {
             schreibe_Tabelle(table, path.toStdString(), format);
             QFAIL("no error raised");
@@ -467,7 +462,7 @@ private slots:
             file.write(QByteArray(1000, 'x'));
         }
         ExportTable table;
-        mache_Tabelle(byteValues(count), 3, table, {});
+        mache_Tabelle(byteValues(count), 3, table);
         try {
             const FileSizeLimit disk{rlim_t(limit)};
             schreibe_Tabelle(table, path.toStdString(), ExportFormat::Xlsx);

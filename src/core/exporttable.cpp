@@ -226,21 +226,17 @@ ExportFormat exportFormatOf(const std::string &path, ExportFormat chosen)
     return chosen;
 }
 
-void clear_Tabelle(ExportTable &table, const std::function<void()> &processMessages)
+void clear_Tabelle(ExportTable &table)
 {
     table.clear();
-    if (processMessages)
-        processMessages();
     table.setCell(0, 0, "0");
 }
 
-void mache_Tabelle(const std::vector<std::string> &liste, int spaltenzahl, ExportTable &table,
-                   const std::function<void()> &processMessages)
+void mache_Tabelle(const std::vector<std::string> &liste, int spaltenzahl, ExportTable &table)
 {
     if (spaltenzahl < 1)
         throw std::invalid_argument("Spaltenzahl muss positiv sein!");
-    clear_Tabelle(table, processMessages);
-    // Other handlers may have changed the list while messages were processed.
+    clear_Tabelle(table);
     const std::size_t count = liste.size();
     const std::size_t columns = static_cast<std::size_t>(spaltenzahl);
     const std::size_t rows = std::max<std::size_t>(count / columns, 1) + (count % columns != 0 ? 1 : 0);

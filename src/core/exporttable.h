@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -66,12 +65,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reset to one cell holding "0"; processMessages runs between the resize and that write.
-void clear_Tabelle(ExportTable &table, const std::function<void()> &processMessages);
+// Reset to one cell holding "0".
+void clear_Tabelle(ExportTable &table);
 
 // Lays the list out row by row in spaltenzahl (at least 1) columns, after clear_Tabelle.
-void mache_Tabelle(const std::vector<std::string> &liste, int spaltenzahl, ExportTable &table,
-                   const std::function<void()> &processMessages);
+void mache_Tabelle(const std::vector<std::string> &liste, int spaltenzahl, ExportTable &table);
 
 // Writes the non-empty cells as integers: to Excel column by column, each top
 // to bottom; to the workbook and to CSV row by row. Raises ExportLimitError,

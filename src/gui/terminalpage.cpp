@@ -240,7 +240,7 @@ void TerminalPage::ClearBtnClick()
 
 void TerminalPage::clear_Tabelle()
 {
-    brennwerk::clear_Tabelle(m_StringGrid2, {});
+    brennwerk::clear_Tabelle(m_StringGrid2);
 }
 
 void TerminalPage::SpeichernBtnClick()
@@ -339,7 +339,7 @@ void TerminalPage::mache_Tabelle(const std::vector<std::uint8_t> &liste)
     values.reserve(liste.size());
     for (const std::uint8_t value : liste)
         values.push_back(std::to_string(value));
-    brennwerk::mache_Tabelle(values, m_spaltenzahl, m_StringGrid2, {});
+    brennwerk::mache_Tabelle(values, m_spaltenzahl, m_StringGrid2);
 }
 
 void TerminalPage::schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName,

@@ -26,14 +26,19 @@ ToolsPage::ToolsPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState, Q
 void ToolsPage::CalBtnClick()
 {
     // A click during a run starts it again.
+    const bool restart = m_lineState.activity() == LineState::Activity::Calibrating;
     if (!m_lineState.start(LineState::Activity::Calibrating, m_window))
         return;
+    if (restart)
+        ++m_staleRuns;
     m_kalZaehler = 1;
     m_worker.startCalibration();
 }
 
 void ToolsPage::showProbe(int number, bool answered)
 {
+    if (m_staleRuns > 0)
+        return;
     m_ui->Osccaledit->setNumber(number);
     if (!answered)
         m_ui->ProgressBar2->setValue(number);
@@ -42,6 +47,10 @@ void ToolsPage::showProbe(int number, bool answered)
 
 void ToolsPage::showEnd(CalibrationEnd end)
 {
+    if (m_staleRuns > 0) {
+        --m_staleRuns;
+        return;
+    }
     switch (end) {
     case CalibrationEnd::Found:
         messages::information(m_window, QStringLiteral("Kalibrierung beendet"), messages::Wait::No);

@@ -36,4 +36,6 @@ private:
     LineState &m_lineState;
     QWidget *m_window;
     int m_kalZaehler = 0;
+    // Runs started again before their end came: what they still report is stale.
+    int m_staleRuns = 0;
 };

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t i = 2; i < size; ++i)
         liste.push_back(std::to_string(data[i]));
     brennwerk::ExportTable table;
-    brennwerk::mache_Tabelle(liste, columns, table, {});
+    brennwerk::mache_Tabelle(liste, columns, table);
 
     // Row by row, as laid out; an empty list keeps the "0" of the reset.
     std::vector<Cell> expected;
