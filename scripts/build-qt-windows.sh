@@ -52,8 +52,9 @@ fi
 
 # Debian's Qt tools (moc, rcc, uic) of the same version stand in as host tools.
 # Debian's source leaves out the tablet header wintab.h, hence no tablet events.
-# Qt 6.4 keeps its dynamic OpenGL on without OpenGL, and its Windows plugin
-# then does not build: both go.
+# Qt 6.4's configure fails its OpenGL tests unless told there is none, and
+# keeps its dynamic OpenGL on without OpenGL, where its Windows plugin does
+# not build: all of OpenGL goes.
 cmake -S "$work/source/qtbase" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_EXE_LINKER_FLAGS= \
