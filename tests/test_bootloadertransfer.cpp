@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
+#include <utility>
 #include <vector>
 
 using namespace brennwerk;
@@ -119,7 +121,7 @@ FlashTable programTable(int words)
         lines.push_back(hexRecord(0, std::uint16_t(word * 2), {std::uint8_t(value & 0xFF), std::uint8_t(value >> 8)}));
     }
     FlashTable table;
-    if (!convertHex(lines, table, {}).complete())
+    if (!convertHex(lines, table).complete())
         qFatal("the program table does not convert");
     return table;
 }
@@ -144,23 +146,26 @@ TransferHooks recordingHooks(Recorded &recorded)
     return hooks;
 }
 
-QList<int> okRows(const FlashTable &table)
+QList<int> confirmedWords(const FlashTable &table)
 {
-    QList<int> rows;
-    for (int row = 1; row < table.rowCount(); ++row) {
-        if (table.cell(3, row) == "ok")
-            rows << row;
+    QList<int> words;
+    for (int word = 0; word < FlashTable::wordCount; ++word) {
+        if (table.confirmed(word))
+            words << word;
     }
-    return rows;
+    return words;
 }
 
-QList<int> rowRange(int first, int last)
+QList<int> range(int first, int last)
 {
-    QList<int> rows;
-    for (int row = first; row <= last; ++row)
-        rows << row;
-    return rows;
+    QList<int> numbers;
+    for (int number = first; number <= last; ++number)
+        numbers << number;
+    return numbers;
 }
+
+// The status after a page: its words done, the closing byte awaited.
+const std::optional<TransferStatus> pageDone = TransferStatus{20, 16};
 
 } // namespace
 
@@ -169,26 +174,26 @@ class TestBootloaderTransfer : public QObject {
 private slots:
     void lastPage_data()
     {
-        QTest::addColumn<QList<int>>("usedRows");
+        QTest::addColumn<QList<int>>("usedWords");
         QTest::addColumn<int>("expected");
         QTest::newRow("empty table") << QList<int>{} << 0;
-        QTest::newRow("word 0 only") << QList<int>{1} << 0;
-        QTest::newRow("word 15") << QList<int>{16} << 0;
-        QTest::newRow("word 16") << QList<int>{17} << 1;
-        QTest::newRow("word 40") << QList<int>{41} << 2;
-        QTest::newRow("word 928") << QList<int>{929} << 58;
-        QTest::newRow("word 941") << QList<int>{3, 942} << 58;
-        QTest::newRow("words 942 and 943 are not searched") << QList<int>{17, 943, 944} << 1;
+        QTest::newRow("word 0 only") << QList<int>{0} << 0;
+        QTest::newRow("word 15") << QList<int>{15} << 0;
+        QTest::newRow("word 16") << QList<int>{16} << 1;
+        QTest::newRow("word 40") << QList<int>{40} << 2;
+        QTest::newRow("word 928") << QList<int>{928} << 58;
+        QTest::newRow("word 941") << QList<int>{2, 941} << 58;
+        QTest::newRow("words 942 and 943 are not searched") << QList<int>{16, 942, 943} << 1;
     }
 
     void lastPage()
     {
-        QFETCH(QList<int>, usedRows);
+        QFETCH(QList<int>, usedWords);
         QFETCH(int, expected);
         FlashTable table;
         table.init();
-        for (const int row : usedRows)
-            table.setCell(2, row, "1");
+        for (const int word : usedWords)
+            table.setWord(word, {0, 1});
         QCOMPARE(letzteSeite(table), expected);
     }
 
@@ -281,9 +286,9 @@ private slots:
         for (const int p : {0, 1, 2, 58}) {
             const int address = p * bootloader::bytesPerPage;
             expected.insert(expected.end(), {bootloader::pageCommand, address / 256, address % 256});
-            for (int row = p * 16 + 1; row <= p * 16 + 16; ++row) {
-                expected.push_back(std::stoi(table.cell(1, row)));
-                expected.push_back(std::stoi(table.cell(2, row)));
+            for (int word = p * 16; word < p * 16 + 16; ++word) {
+                expected.push_back(table.word(word).low);
+                expected.push_back(table.word(word).high);
             }
         }
         expected.push_back(bootloader::endCommand);
@@ -327,8 +332,8 @@ private slots:
 
         QCOMPARE(recorded.greetingFailures, 0);
         QVERIFY(recorded.processed > 4 * 16 * 4);
-        QCOMPARE(table.cell(0, 0), std::string("20 16"));
-        QCOMPARE(okRows(table), rowRange(1, 48) + rowRange(929, 944));
+        QCOMPARE(table.status(), pageDone);
+        QCOMPARE(confirmedWords(table), range(0, 47) + range(928, 943));
     }
 
     // At the fast pace the same bytes go out in the same order, each as soon
@@ -359,8 +364,8 @@ private slots:
         QCOMPARE(line.sent.size(), fixed.sent.size());
         for (std::size_t i = 0; i < line.sent.size(); ++i)
             QCOMPARE(line.sent[i].value, fixed.sent[i].value);
-        QCOMPARE(okRows(table), okRows(fixedTable));
-        QCOMPARE(table.cell(0, 0), std::string("20 16"));
+        QCOMPARE(confirmedWords(table), confirmedWords(fixedTable));
+        QCOMPARE(table.status(), pageDone);
 
         // Answers taken: the greeting's, then per page 32 echoes and the closing byte.
         QCOMPARE(line.readTimes.size(), 1 + 4 * 33 + 1u);
@@ -405,20 +410,18 @@ private slots:
         QCOMPARE_LT(highToNextLow, 9.0);
     }
 
-    void statusTextsDuringAPage()
+    void statusDuringAPage()
     {
         FlashTable table = programTable(2);
         ScriptedBootloader line;
-        QStringList seen;
-        table.cellChanged = [&](int column, int row) {
-            if (column == 0 && row == 0)
-                seen << QString::fromStdString(table.cell(0, 0));
-        };
+        using Step = std::pair<int, int>;
+        QList<Step> seen;
+        table.observers.statusChanged = [&] { seen << Step{table.status()->step, table.status()->index}; };
         TransferHooks hooks;
         QVERIFY(transfer(line, table, hooks).success());
         QCOMPARE(seen.size(), 2 * (16 * 6 + 1));
-        QCOMPARE(seen.mid(0, 7), (QStringList{"12 0", "13 0", "14 0", "15 0", "16 0", "17 0", "12 1"}));
-        QCOMPARE(seen.mid(seen.size() - 3), (QStringList{"16 15", "17 15", "20 16"}));
+        QCOMPARE(seen.mid(0, 7), (QList<Step>{{12, 0}, {13, 0}, {14, 0}, {15, 0}, {16, 0}, {17, 0}, {12, 1}}));
+        QCOMPARE(seen.mid(seen.size() - 3), (QList<Step>{{16, 15}, {17, 15}, {20, 16}}));
     }
 
     // Faults of the board: never the tick, a reason for each, and the exchange goes on.
@@ -431,7 +434,7 @@ private slots:
         QTest::addColumn<bool>("closePages");
         QTest::addColumn<QList<int>>("pages");
         QTest::addColumn<int>("greetingFailures");
-        QTest::addColumn<int>("okRowCount");
+        QTest::addColumn<int>("confirmedCount");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<TransferPace>("pace");
 
@@ -478,7 +481,7 @@ private slots:
         QFETCH(bool, closePages);
         QFETCH(QList<int>, pages);
         QFETCH(int, greetingFailures);
-        QFETCH(int, okRowCount);
+        QFETCH(int, confirmedCount);
         QFETCH(QString, reason);
         QFETCH(TransferPace, pace);
 
@@ -499,28 +502,27 @@ private slots:
         QCOMPARE(line.sent.back().value, bootloader::endCommand);
         QCOMPARE(int(line.sent.size()), 2 + 35 * int(pages.size()));
         QCOMPARE(recorded.greetingFailures, greetingFailures);
-        QCOMPARE(okRows(table).size(), okRowCount);
+        QCOMPARE(confirmedWords(table).size(), confirmedCount);
     }
 
-    // The relocation of an empty word 0 leaves -175 and 13 in row 944 (the
+    // The relocation of an empty word 0 leaves -175 and 13 in word 943 (the
     // conversion refuses such a program, the transfer still sends only bytes):
-    // 81 and 13 go out, the row is never marked, and the echo of what was sent
+    // 81 and 13 go out, the word is never marked, and the echo of what was sent
     // still counts as confirmed.
     void outOfRangeRelocation()
     {
         FlashTable table;
         table.init();
-        table.setCell(1, 2, "1");
-        table.setCell(2, 2, "2");
-        ErsetzeSpruenge(table, {});
-        QCOMPARE(table.cell(1, 944), std::string("-175"));
+        table.setWord(1, {1, 2});
+        ErsetzeSpruenge(table);
+        QCOMPARE(table.word(943), (FlashWord{-175, 13}));
         ScriptedBootloader line;
         TransferHooks hooks;
         const TransferResult result = transfer(line, table, hooks);
         QVERIFY2(result.success(), failureReason(result).c_str());
         QCOMPARE(line.sent[line.sent.size() - 3].value, 81);
         QCOMPARE(line.sent[line.sent.size() - 2].value, 13);
-        QCOMPARE(okRows(table), rowRange(1, 16) + rowRange(929, 943));
+        QCOMPARE(confirmedWords(table), range(0, 15) + range(928, 942));
     }
 
     // A table whose last conversion did not reach its end: word 0 would be the
@@ -549,7 +551,7 @@ private slots:
             for (const QString &line : lines)
                 view.push_back(line.toStdString());
             try {
-                QVERIFY(!convertHex(view, table, {}).complete());
+                QVERIFY(!convertHex(view, table).complete());
             } catch (const ConversionError &) {
             }
         }
@@ -573,7 +575,7 @@ private slots:
         QTest::addColumn<QList<int>>("pages");
         QTest::newRow("only the jump at word 0") << 1 << QList<int>{0, 58};
         QTest::newRow("last word 40") << 41 << QList<int>{0, 1, 2, 58};
-        QTest::newRow("page 58 twice") << 930 << rowRange(0, 58) + QList<int>{58};
+        QTest::newRow("page 58 twice") << 930 << range(0, 58) + QList<int>{58};
     }
 
     void pagesSent()
@@ -591,10 +593,10 @@ private slots:
         // Every page carries its 16 words from the table, low byte first.
         for (int i = 0; i < pages.size(); ++i) {
             for (int w = 0; w < 16; ++w) {
-                const int row = pages[i] * 16 + w + 1;
+                const FlashWord &word = table.word(pages[i] * 16 + w);
                 const std::size_t at = 1 + 35 * i + 3 + 2 * w;
-                QCOMPARE(line.sent[at].value, std::stoi(table.cell(1, row)) & 0xFF);
-                QCOMPARE(line.sent[at + 1].value, std::stoi(table.cell(2, row)) & 0xFF);
+                QCOMPARE(line.sent[at].value, word.low & 0xFF);
+                QCOMPARE(line.sent[at + 1].value, word.high & 0xFF);
             }
         }
         // The bar counts to its maximum and never beyond.

@@ -6,7 +6,6 @@
 #include "bootloadertransfer.h"
 #include "hexconversion.h"
 #include "hexfile.h"
-#include "intconv.h"
 #include "bootloaderprotocol.h"
 #include "heximage.h"
 #include "mainform.h"
@@ -48,7 +47,7 @@ Upload expectedUpload(const QString &hexPath)
 {
     auto lines = brennwerk::readHexFile(hexPath.toStdString());
     brennwerk::FlashTable table;
-    if (brennwerk::convertHex(lines, table, {}) != brennwerk::FillResult::Complete)
+    if (brennwerk::convertHex(lines, table) != brennwerk::FillResult::Complete)
         return {};
     Upload upload;
     upload.flash = brennwerk::readHexImage(SimProcess::firmware("bootloader.hex").toStdString(), flashBytes);
@@ -59,8 +58,8 @@ Upload expectedUpload(const QString &hexPath)
     for (const int page : upload.pages) {
         for (int word = page * pageWords; word < (page + 1) * pageWords; ++word) {
             // The line carries the low 8 bits of what the table holds.
-            upload.flash[std::size_t(2 * word)] = std::uint8_t(brennwerk::strToInt(table.cell(1, word + 1)));
-            upload.flash[std::size_t(2 * word + 1)] = std::uint8_t(brennwerk::strToInt(table.cell(2, word + 1)));
+            upload.flash[std::size_t(2 * word)] = std::uint8_t(table.word(word).low);
+            upload.flash[std::size_t(2 * word + 1)] = std::uint8_t(table.word(word).high);
         }
     }
     return upload;
@@ -261,9 +260,9 @@ private:
                  qPrintable(m_fixture->window().findChild<QWidget *>("Image2")->toolTip()));
         QVERIFY(!m_fixture->window().findChild<QWidget *>("Image2")->isVisible());
         for (const int page : expectedUpload(hexFile).pages) {
-            // Row 944 too: the jump of a converted program is always a word of two bytes.
-            for (int row = page * pageWords + 1; row <= (page + 1) * pageWords; ++row)
-                QCOMPARE(m_fixture->window().uploadPage().flashTable().cell(3, row), std::string("ok"));
+            // Word 943 too: the jump of a converted program is always a word of two bytes.
+            for (int word = page * pageWords; word < (page + 1) * pageWords; ++word)
+                QVERIFY(m_fixture->window().uploadPage().flashTable().confirmed(word));
         }
     }
 

@@ -7,28 +7,29 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 
 #include <map>
-#include <utility>
+#include <optional>
 
 using namespace brennwerk;
 
 namespace {
 
-using Words = std::map<int, std::pair<QString, QString>>;
+using Words = std::map<int, FlashWord>;
 
-// "row:lb,hb;row:lb,hb" -> the rows that must differ from a fresh table.
+// "word:lb,hb;word:lb,hb" -> the words that must differ from a fresh table.
 Words parseWords(const QString &text)
 {
     Words words;
     for (const QString &entry : text.split(';', Qt::SkipEmptyParts)) {
-        const QStringList rowAndBytes = entry.split(':');
-        const QStringList bytes = rowAndBytes.at(1).split(',');
-        words[rowAndBytes.at(0).toInt()] = {bytes.at(0), bytes.at(1)};
+        const QStringList wordAndBytes = entry.split(':');
+        const QStringList bytes = wordAndBytes.at(1).split(',');
+        words[wordAndBytes.at(0).toInt()] = {bytes.at(0).toInt(), bytes.at(1).toInt()};
     }
     return words;
 }
@@ -45,7 +46,7 @@ std::vector<std::string> toLines(const QStringList &lines)
 QString convert(std::vector<std::string> &lines, FlashTable &table)
 {
     try {
-        return QString::fromStdString(convertHex(lines, table, {}).message());
+        return QString::fromStdString(convertHex(lines, table).message());
     } catch (const ConversionError &error) {
         return QString::fromUtf8(error.what());
     }
@@ -63,23 +64,18 @@ QString withNul(const char *before, const char *after)
     return QString(before) + QChar(0) + QString(after);
 }
 
-QString cellText(const FlashTable &table, int column, int row)
-{
-    return QString::fromStdString(table.cell(column, row));
-}
-
-// Every row not named in expected must still hold the word 0x0000.
+// Every word not named in expected must still hold 0x0000, and none is marked.
 void compareWords(const FlashTable &table, const Words &expected)
 {
-    QCOMPARE(table.rowCount(), FlashTable::fullRowCount);
-    for (int row = 1; row < table.rowCount(); ++row) {
-        const auto found = expected.find(row);
-        const auto want = found == expected.end() ? std::pair<QString, QString>("0", "0") : found->second;
-        const QString context = QString("row %1").arg(row);
-        QVERIFY2(cellText(table, 1, row) == want.first, qPrintable(context + " LB " + cellText(table, 1, row)));
-        QVERIFY2(cellText(table, 2, row) == want.second, qPrintable(context + " HB " + cellText(table, 2, row)));
-        QCOMPARE(cellText(table, 0, row), QString::number(row - 1));
-        QCOMPARE(cellText(table, 3, row), QString());
+    QCOMPARE(table.rowCount(), FlashTable::wordCount);
+    for (int index = 0; index < FlashTable::wordCount; ++index) {
+        const auto found = expected.find(index);
+        const FlashWord want = found == expected.end() ? FlashWord{} : found->second;
+        const FlashWord &word = table.word(index);
+        const QString context = QString("word %1").arg(index);
+        QVERIFY2(word.low == want.low, qPrintable(context + " LB " + QString::number(word.low)));
+        QVERIFY2(word.high == want.high, qPrintable(context + " HB " + QString::number(word.high)));
+        QVERIFY2(!table.confirmed(index), qPrintable(context + " marked"));
     }
 }
 
@@ -92,7 +88,7 @@ QByteArray readFile(const QString &path)
 }
 
 // Word 0 after the relocation of an RJMP to word 0x13 (0xC012).
-const char *const relocatedJump = "1:175,195;944:99,204";
+const char *const relocatedJump = "0:175,195;943:99,204";
 
 const QString noStartJump = QString::fromUtf8(
     "Das Programm beginnt nicht mit einem Sprung an Adresse 0. Dieser Sprung wird für den Bootloader an das Ende "
@@ -121,24 +117,41 @@ private slots:
     void freshTableAndInit()
     {
         FlashTable table;
-        QCOMPARE(table.rowCount(), 17);
-        QCOMPARE(table.cell(1, 0), std::string());
-        int rowChanges = 0;
-        int cellWrites = 0;
-        table.rowsChanged = [&] { ++rowChanges; };
-        table.cellChanged = [&](int, int) { ++cellWrites; };
-        table.setCell(0, 0, "20 16");
+        QCOMPARE(table.rowCount(), 16);
+        QVERIFY(!table.status());
+        int rowCountChanges = 0;
+        int statusChanges = 0;
+        QList<int> wordsTold;
+        table.observers = {
+            .wordChanged = [&](int index) { wordsTold << index; },
+            .statusChanged = [&] { ++statusChanges; },
+            .rowCountChanged = [&] { ++rowCountChanges; },
+        };
+        table.setStatus(20, 16);
+        QCOMPARE(statusChanges, 1);
+        table.confirm(7);
+        table.setWord(19, {99, 1});
+        QCOMPARE(wordsTold, (QList<int>{7, 19}));
+        QVERIFY(table.confirmed(7));
+        QCOMPARE(table.word(19), (FlashWord{99, 1}));
+
+        wordsTold.clear();
         table.init();
-        QCOMPARE(rowChanges, 1);
-        QVERIFY(cellWrites >= 944 * 4 + 3);
-        QCOMPARE(table.cell(0, 0), std::string("20 16"));
-        QCOMPARE(table.cell(1, 0), std::string("LB"));
-        QCOMPARE(table.cell(2, 0), std::string("HB"));
-        QCOMPARE(table.cell(3, 0), std::string("OK?"));
+        QCOMPARE(rowCountChanges, 1);
+        QCOMPARE(int(wordsTold.size()), FlashTable::wordCount);
+        QCOMPARE(int(QSet<int>(wordsTold.begin(), wordsTold.end()).size()), FlashTable::wordCount);
+        // The status of the last transfer stays until the next one.
+        QCOMPARE(table.status(), std::optional(TransferStatus{20, 16}));
         compareWords(table, {});
-        QVERIFY(!table.leer(0));
-        QVERIFY(table.leer(944));
-        table.setCell(2, 5, "00");
+        // Already showing every word: the count did not change.
+        table.init();
+        QCOMPARE(rowCountChanges, 1);
+
+        QVERIFY(table.leer(0));
+        QVERIFY(table.leer(FlashTable::wordCount - 1));
+        table.setWord(5, {0, 1});
+        QVERIFY(!table.leer(5));
+        table.setWord(5, {1, 0});
         QVERIFY(!table.leer(5));
     }
 
@@ -154,7 +167,7 @@ private slots:
         const QString record9 = record(0x10, {1, 2, 3, 4});
         QTest::newRow("blank, comment and indented lines vanish")
             << QStringList{"", "; Kommentar", " " + record9, "", "", jump, record9, "x:0200", ""} << 2 << ""
-            << QString("9:1,2;10:3,4;") + relocatedJump;
+            << QString("8:1,2;9:3,4;") + relocatedJump;
         QTest::newRow("colon alone") << QStringList{":"} << 1 << "'$' ist kein gültiger Integerwert" << "";
         QTest::newRow("one count digit") << QStringList{":1"} << 1 << "'$' ist kein gültiger Integerwert" << "";
         QTest::newRow("ends before the type") << QStringList{":040010"} << 1 << "'$' ist kein gültiger Integerwert" << "";
@@ -162,41 +175,41 @@ private slots:
             << QStringList{":04001000"} << 1 << "'$' ist kein gültiger Integerwert" << "";
         QTest::newRow("ends inside a data byte") << QStringList{":02000000123"} << 1 << "'$' ist kein gültiger Integerwert" << "";
         QTest::newRow("ends before the checksum") << QStringList{jump, ":0200100012C0"} << 2
-                                                 << "'$' ist kein gültiger Integerwert" << "1:18,192";
+                                                 << "'$' ist kein gültiger Integerwert" << "0:18,192";
         QTest::newRow("count beyond the data reads the checksum, then fails")
             << QStringList{":0600000001020304FA"} << 1 << "'$' ist kein gültiger Integerwert" << "";
-        QTest::newRow("rows before a failing line stay")
+        QTest::newRow("words before a failing line stay")
             << QStringList{jump, record9, ":02000000zz00"} << 3 << "'$zz' ist kein gültiger Integerwert"
-            << "1:18,192;9:1,2;10:3,4";
+            << "0:18,192;8:1,2;9:3,4";
         QTest::newRow("non-hex count") << QStringList{":0G00000001"} << 1 << "'$0G' ist kein gültiger Integerwert" << "";
         QTest::newRow("blank inside a field") << QStringList{":02 0000001"} << 1 << "'$ 0' ist kein gültiger Integerwert" << "";
         QTest::newRow("malformed end record") << QStringList{":000000"} << 1 << "'$' ist kein gültiger Integerwert" << "";
         QTest::newRow("lower-case digits, text after the checksum")
-            << QStringList{":04000000abc0ef1290xx"} << 1 << "" << "1:175,195;2:239,18;944:252,204";
+            << QStringList{":04000000abc0ef1290xx"} << 1 << "" << "0:175,195;1:239,18;943:252,204";
         QTest::newRow("wrong checksum names the line")
             << QStringList{jump, "; Kommentar", ":020010000102EC", ":00000001FF"} << 3
-            << badChecksum(2, ":020010000102EC") << "1:18,192";
+            << badChecksum(2, ":020010000102EC") << "0:18,192";
         QTest::newRow("wrong checksum of an end record")
-            << QStringList{jump, ":00000001FE"} << 2 << badChecksum(2, ":00000001FE") << "1:18,192";
+            << QStringList{jump, ":00000001FE"} << 2 << badChecksum(2, ":00000001FE") << "0:18,192";
         QTest::newRow("checksum of one digit")
             << QStringList{":01000000FF0"} << 1 << badChecksum(1, ":01000000FF0") << "";
         // A damaged count puts the checksum among the data; here it even adds up.
         QTest::newRow("hex digits after the checksum")
-            << QStringList{jump, ":0000000000C03E"} << 2 << badChecksum(2, ":0000000000…") << "1:18,192";
+            << QStringList{jump, ":0000000000C03E"} << 2 << badChecksum(2, ":0000000000…") << "0:18,192";
         QTest::newRow("zero extended addresses and other types write nothing")
             << QStringList{record(0, {0, 0}, 2), record(0, {0, 0}, 4), jump, record9, record(0xFFFF, {0xAB, 0xCD}, 5),
                            record(0, {}, 1)}
-            << 6 << "" << QString("9:1,2;10:3,4;") + relocatedJump;
+            << 6 << "" << QString("8:1,2;9:3,4;") + relocatedJump;
         QTest::newRow("data under extended linear address 0x0081")
             << QStringList{jump, record9, record(0, {0x00, 0x81}, 4), record(0, {0x2A})} << 4 << outsideFlash("0x810000")
-            << "1:18,192;9:1,2;10:3,4";
+            << "0:18,192;8:1,2;9:3,4";
         QTest::newRow("data under extended segment address 0x1000")
             << QStringList{record(0, {0x10, 0x00}, 2), jump} << 2 << outsideFlash("0x10000") << "";
         QTest::newRow("back to extended address zero")
             << QStringList{record(0, {0x00, 0x81}, 4), record(0, {0, 0}, 4), jump, record9} << 4 << ""
-            << QString("9:1,2;10:3,4;") + relocatedJump;
+            << QString("8:1,2;9:3,4;") + relocatedJump;
         QTest::newRow("extended address without data")
-            << QStringList{jump, record9, record(0, {0xFF, 0xFF}, 4)} << 3 << "" << QString("9:1,2;10:3,4;") + relocatedJump;
+            << QStringList{jump, record9, record(0, {0xFF, 0xFF}, 4)} << 3 << "" << QString("8:1,2;9:3,4;") + relocatedJump;
         QTest::newRow("malformed extended address")
             << QStringList{":02000004ZZ00FA"} << 1 << "'$ZZ' ist kein gültiger Integerwert" << "";
         QTest::newRow("NUL inside a field shows escaped")
@@ -205,49 +218,49 @@ private slots:
             << QStringList{withNul(":0200000012", "4")} << 1 << "'$\\x004' ist kein gültiger Integerwert" << "";
         // Every byte lands at its own address: low bytes at even, high bytes at odd ones.
         QTest::newRow("three bytes at 0x0010") << QStringList{jump, record(0x10, {1, 2, 3})} << 2 << ""
-                                               << QString("9:1,2;10:3,0;") + relocatedJump;
+                                               << QString("8:1,2;9:3,0;") + relocatedJump;
         QTest::newRow("one byte at an even address") << QStringList{jump, record(4, {0x42})} << 2 << ""
-                                                     << QString("3:66,0;") + relocatedJump;
+                                                     << QString("2:66,0;") + relocatedJump;
         QTest::newRow("odd address 0x0011") << QStringList{jump, record(0x11, {0xAA, 0xBB})} << 2 << ""
-                                            << QString("9:0,170;10:187,0;") + relocatedJump;
+                                            << QString("8:0,170;9:187,0;") + relocatedJump;
         QTest::newRow("odd count at an odd address")
             << QStringList{jump, record(5, {0x41, 0x42, 0x43}), record(0x21, {0x44})} << 3 << ""
-            << QString("3:0,65;4:66,67;17:0,68;") + relocatedJump;
+            << QString("2:0,65;3:66,67;16:0,68;") + relocatedJump;
         QTest::newRow("records sharing a word") << QStringList{jump, record(0x13, {0x44}), record(0x12, {0x43})} << 3 << ""
-                                                << QString("10:67,68;") + relocatedJump;
+                                                << QString("9:67,68;") + relocatedJump;
         QTest::newRow("word 0 from two records") << QStringList{record(1, {0xC0}), record(0, {0x12})} << 2 << ""
                                                  << relocatedJump;
         QTest::newRow("one byte at odd address 1885 is the last")
-            << QStringList{jump, record(1885, {0x42})} << 2 << "" << QString("943:0,66;") + relocatedJump;
+            << QStringList{jump, record(1885, {0x42})} << 2 << "" << QString("942:0,66;") + relocatedJump;
         QTest::newRow("two bytes at odd address 1885 reach word 943")
-            << QStringList{jump, record(1885, {0x42, 0x43})} << 2 << "HEX-Datei zu groß!" << "1:18,192";
+            << QStringList{jump, record(1885, {0x42, 0x43})} << 2 << "HEX-Datei zu groß!" << "0:18,192";
         QTest::newRow("record ending at the last byte of word 942")
-            << QStringList{jump, record(0x075A, {1, 2, 3, 4})} << 2 << "" << QString("942:1,2;943:3,4;") + relocatedJump;
+            << QStringList{jump, record(0x075A, {1, 2, 3, 4})} << 2 << "" << QString("941:1,2;942:3,4;") + relocatedJump;
         QTest::newRow("record running one byte past word 942")
             << QStringList{jump, record9, record(0x075A, {1, 2, 3, 4, 5})} << 3 << "HEX-Datei zu groß!"
-            << "1:18,192;9:1,2;10:3,4";
+            << "0:18,192;8:1,2;9:3,4";
         QTest::newRow("1886 with count 0 is too large, no relocation")
-            << QStringList{jump, record9, record(1886, {})} << 3 << "HEX-Datei zu groß!" << "1:18,192;9:1,2;10:3,4";
+            << QStringList{jump, record9, record(1886, {})} << 3 << "HEX-Datei zu groß!" << "0:18,192;8:1,2;9:3,4";
         QTest::newRow("0xFFFF is too large") << QStringList{record(0xFFFF, {1, 2})} << 1 << "HEX-Datei zu groß!" << "";
         QTest::newRow("16 bytes at 1884 run into word 943")
             << QStringList{record(1884, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})} << 1
             << "HEX-Datei zu groß!" << "";
         QTest::newRow("later record overwrites, RJMP relocated")
             << QStringList{record(0, {0x12, 0xC0, 0xFF, 0xFF}), record(2, {1, 2})} << 2 << ""
-            << QString("2:1,2;") + relocatedJump;
+            << QString("1:1,2;") + relocatedJump;
         // Word 0 must be an RJMP to a word of the program, 1 to 942.
-        QTest::newRow("no record at word 0") << QStringList{record9} << 1 << noStartJump << "9:1,2;10:3,4";
+        QTest::newRow("no record at word 0") << QStringList{record9} << 1 << noStartJump << "8:1,2;9:3,4";
         QTest::newRow("no data at all") << QStringList{record(0, {}, 1)} << 1 << noStartJump << "";
         QTest::newRow("word 0 is another instruction") << QStringList{record(0, {0x0F, 0xEF})} << 1 << noStartJump
-                                                       << "1:15,239";
-        QTest::newRow("only the high byte of word 0") << QStringList{record(1, {0x12})} << 1 << noStartJump << "1:0,18";
+                                                       << "0:15,239";
+        QTest::newRow("only the high byte of word 0") << QStringList{record(1, {0x12})} << 1 << noStartJump << "0:0,18";
         QTest::newRow("RJMP to word 942") << QStringList{record(0, {0xAD, 0xC3})} << 1 << ""
-                                          << "1:175,195;944:254,207";
-        QTest::newRow("RJMP to word 943") << QStringList{record(0, {0xAE, 0xC3})} << 1 << noStartJump << "1:174,195";
+                                          << "0:175,195;943:254,207";
+        QTest::newRow("RJMP to word 943") << QStringList{record(0, {0xAE, 0xC3})} << 1 << noStartJump << "0:174,195";
         QTest::newRow("already relocated: RJMP into the bootloader")
-            << QStringList{record(0, {0xAF, 0xC3})} << 1 << noStartJump << "1:175,195";
-        QTest::newRow("RJMP back to itself") << QStringList{record(0, {0xFF, 0xCF})} << 1 << noStartJump << "1:255,207";
-        QTest::newRow("RCALL") << QStringList{record(0, {0x12, 0xD0})} << 1 << noStartJump << "1:18,208";
+            << QStringList{record(0, {0xAF, 0xC3})} << 1 << noStartJump << "0:175,195";
+        QTest::newRow("RJMP back to itself") << QStringList{record(0, {0xFF, 0xCF})} << 1 << noStartJump << "0:255,207";
+        QTest::newRow("RCALL") << QStringList{record(0, {0x12, 0xD0})} << 1 << noStartJump << "0:18,208";
     }
 
     void conversion()
@@ -259,8 +272,8 @@ private slots:
 
         FlashTable table;
         table.init();
-        table.setCell(3, 7, "ok");
-        table.setCell(1, 20, "99");
+        table.confirm(6);
+        table.setWord(19, {99, 0});
         std::vector<std::string> view = toLines(lines);
         QCOMPARE(convert(view, table), message);
         QCOMPARE(int(view.size()), records);
@@ -278,7 +291,7 @@ private slots:
         const std::vector<std::string> cleaned = view;
         QCOMPARE(convert(view, table), QString());
         QCOMPARE(view, cleaned);
-        compareWords(table, parseWords("1:175,195;2:1,2;944:99,204"));
+        compareWords(table, parseWords("0:175,195;1:1,2;943:99,204"));
     }
 
     // The last program words are filled; word 943 waits for the relocation.
@@ -288,7 +301,7 @@ private slots:
         table.init();
         const std::vector<std::string> lines = toLines({record(0x075A, {1, 2, 3, 4})});
         QVERIFY(fillTable(lines, table).complete());
-        compareWords(table, parseWords("942:1,2;943:3,4"));
+        compareWords(table, parseWords("941:1,2;942:3,4"));
         QVERIFY(!table.conversionComplete());
     }
 
@@ -302,38 +315,30 @@ private slots:
         std::vector<std::string> bad = toLines({record(0, {0x12, 0xC0, 0xFF, 0xFF}), ":02000200zz02"});
         QCOMPARE(convert(bad, table), QString("'$zz' ist kein gültiger Integerwert"));
         QVERIFY(!table.conversionComplete());
-        compareWords(table, parseWords("1:18,192;2:255,255"));
+        compareWords(table, parseWords("0:18,192;1:255,255"));
     }
 
     void relocation_data()
     {
         QTest::addColumn<int>("word0");
-        QTest::addColumn<QString>("lowByte");
-        QTest::addColumn<QString>("highByte");
-        QTest::newRow("RJMP to word 0x13") << 0xC012 << "99" << "204";
-        QTest::newRow("RJMP to word 1") << 0xC000 << "81" << "204";
-        QTest::newRow("RJMP to word 0x101") << 0xC100 << "81" << "205";
-        QTest::newRow("no record at word 0") << 0x0000 << "-175" << "13";
+        QTest::addColumn<int>("lowByte");
+        QTest::addColumn<int>("highByte");
+        QTest::newRow("RJMP to word 0x13") << 0xC012 << 99 << 204;
+        QTest::newRow("RJMP to word 1") << 0xC000 << 81 << 204;
+        QTest::newRow("RJMP to word 0x101") << 0xC100 << 81 << 205;
+        QTest::newRow("no record at word 0") << 0x0000 << -175 << 13;
     }
 
     void relocation()
     {
         QFETCH(int, word0);
-        QFETCH(QString, lowByte);
-        QFETCH(QString, highByte);
+        QFETCH(int, lowByte);
+        QFETCH(int, highByte);
         FlashTable table;
         table.init();
-        table.setCell(1, 1, std::to_string(word0 & 0xFF));
-        table.setCell(2, 1, std::to_string(word0 >> 8));
-        int calls = 0;
-        ErsetzeSpruenge(table, [&] {
-            ++calls;
-            // Row 944 is already written, row 1 not yet.
-            QCOMPARE(cellText(table, 1, 944), lowByte);
-            QCOMPARE(cellText(table, 1, 1), QString::number(word0 & 0xFF));
-        });
-        QCOMPARE(calls, 1);
-        compareWords(table, {{1, {"175", "195"}}, {944, {lowByte, highByte}}});
+        table.setWord(0, {word0 & 0xFF, word0 >> 8});
+        ErsetzeSpruenge(table);
+        compareWords(table, {{0, {175, 195}}, {943, {lowByte, highByte}}});
     }
 
     // A program from avr-gcc: the table must hold exactly the image avr-objcopy
@@ -366,15 +371,15 @@ private slots:
         Words expected;
         for (int word = 1; word <= 942; ++word) {
             if (byteAt(2 * word) || byteAt(2 * word + 1))
-                expected[word + 1] = {QString::number(byteAt(2 * word)), QString::number(byteAt(2 * word + 1))};
+                expected[word] = {byteAt(2 * word), byteAt(2 * word + 1)};
         }
         // Word 0 is an RJMP over the vector table; word 943 must reach the same target.
         const int word0 = byteAt(0) | byteAt(1) << 8;
         QCOMPARE(word0 & 0xF000, 0xC000);
         const int target = 1 + (word0 & 0x0FFF);
         const int word943 = 0xC000 | ((target - 944) & 0x0FFF);
-        expected[1] = {"175", "195"};
-        expected[944] = {QString::number(word943 & 0xFF), QString::number(word943 >> 8)};
+        expected[0] = {175, 195};
+        expected[943] = {word943 & 0xFF, word943 >> 8};
         compareWords(table, expected);
     }
 
@@ -397,7 +402,7 @@ private slots:
         QCOMPARE(convert(lines, table), noStartJump);
         QVERIFY(!table.conversionComplete());
         // ldi r16,0xff; out DDRB,r16; out PORTB,r16; rjmp back to word 0.
-        compareWords(table, parseWords("1:15,239;2:7,187;3:8,187;4:252,207"));
+        compareWords(table, parseWords("0:15,239;1:7,187;2:8,187;3:252,207"));
     }
 
     // Any one hex digit of a toolchain's file changed: the file is refused,
@@ -429,9 +434,8 @@ private slots:
         FlashTable table;
         QCOMPARE(convert(lines, table), outsideFlash("0x810000"));
         QVERIFY(!table.conversionComplete());
-        QCOMPARE(cellText(table, 1, 1), QString("18"));
-        QCOMPARE(cellText(table, 2, 1), QString("192"));
-        QCOMPARE(cellText(table, 1, 944), QString("0"));
+        QCOMPARE(table.word(0), (FlashWord{18, 192}));
+        QCOMPARE(table.word(943), FlashWord{});
     }
 
     void splitsLines_data()
@@ -545,7 +549,7 @@ private slots:
         for (int i = 0; i < 20000; ++i)
             repeated += sixteen + '\n';
         QTest::newRow("many records over the same words")
-            << repeated << "" << "1:175,195;2:2,3;3:4,5;4:6,7;5:8,9;6:10,11;7:12,13;8:14,15;944:99,204";
+            << repeated << "" << "0:175,195;1:2,3;2:4,5;3:6,7;4:8,9;5:10,11;6:12,13;7:14,15;943:99,204";
     }
 
     void badInput()

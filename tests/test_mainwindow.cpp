@@ -83,7 +83,7 @@ private slots:
             QCOMPARE(slaveSpeed(caption == "COM 3" ? *m_pty3 : *m_pty5), speed_t(B9600));
         }
         QCOMPARE(window().windowTitle(), QString("Brennwerk"));
-        QCOMPARE(window().uploadPage().flashTable().rowCount(), 945);
+        QCOMPARE(window().uploadPage().flashTable().rowCount(), brennwerk::FlashTable::wordCount);
         QVERIFY(!window().findChild<QLabel *>("Image1")->isVisible());
 
         window().close();
@@ -274,13 +274,11 @@ private slots:
         if (message.isEmpty()) {
             QVERIFY(boxes.isEmpty());
             const auto &table = window().uploadPage().flashTable();
-            QCOMPARE(table.cell(1, 1), std::string("175"));
-            QCOMPARE(table.cell(2, 1), std::string("195"));
+            QCOMPARE(table.word(0), (brennwerk::FlashWord{175, 195}));
             // Word 0 was RJMP to word 0x100: word 943 jumps there.
-            QCOMPARE(table.cell(1, 944), std::string("80"));
-            QCOMPARE(table.cell(2, 944), std::string("205"));
+            QCOMPARE(table.word(943), (brennwerk::FlashWord{80, 205}));
             // The indented record vanished with the comment.
-            QCOMPARE(table.cell(1, 2), std::string("0"));
+            QCOMPARE(table.word(1).low, 0);
         } else {
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes[0].text, message);
@@ -350,6 +348,9 @@ private slots:
         QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QString("175"));
         QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), QString("195"));
         QCOMPARE(table->columnDescription(0), QString("LB"));
+        QCOMPARE(table->columnDescription(1), QString("HB"));
+        QCOMPARE(table->columnDescription(2), QString("OK?"));
+        QCOMPARE(table->rowDescription(943), QString("943"));
     }
 
 private:

@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -183,14 +184,15 @@ private slots:
         QVERIFY(dumpedFlash(board) == flashAfter(relocated(program, word943), pages));
         QVERIFY(image1()->isVisible());
         QVERIFY(!image2()->isVisible());
-        for (int row = 1; row <= bootloaderWord; ++row) {
-            const bool sent = pages.contains((row - 1) / pageWords);
-            QCOMPARE(flashTable().cell(3, row), std::string(sent ? "ok" : ""));
+        for (int word = 0; word < bootloaderWord; ++word) {
+            const bool sent = pages.contains(word / pageWords);
+            QCOMPARE(flashTable().confirmed(word), sent);
+            QCOMPARE(model->index(word, 2).data().toString(), QString(sent ? "ok" : ""));
         }
         auto *progress = window().findChild<QProgressBar *>("ProgressBar1");
         QCOMPARE(progress->maximum(), lastPage + 1);
         QCOMPARE(progress->value(), lastPage + 1);
-        QCOMPARE(flashTable().cell(0, 0), std::string("20 16"));
+        QCOMPARE(flashTable().status(), std::optional(brennwerk::TransferStatus{20, 16}));
         QCOMPARE(window().findChild<QLabel *>("StringGrid1Status")->text(), QString("20 16"));
     }
 
@@ -198,19 +200,19 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("rowWithoutMark");
+        QTest::addColumn<int>("wordWithoutMark");
         QTest::addColumn<bool>("pagesWritten");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no bootloader") << "greeting-silent" << "Keine/Falsche Antwort vom Bootloader!" << 0 << false
+        QTest::newRow("no bootloader") << "greeting-silent" << "Keine/Falsche Antwort vom Bootloader!" << -1 << false
                                        << "Bootloader antwortet nicht auf die Begrüßung";
-        QTest::newRow("wrong high echo") << "echo-wrong-high=1:3" << "" << 20 << true << "Echo falsch beim oberen Byte";
+        QTest::newRow("wrong high echo") << "echo-wrong-high=1:3" << "" << 19 << true << "Echo falsch beim oberen Byte";
         QTest::newRow("end not answered") << "end-silent" << "" << -1 << true << "Keine Antwort auf das Endekommando";
     }
     void windowShowsFailures()
     {
         QFETCH(QString, fault);
         QFETCH(QString, message);
-        QFETCH(int, rowWithoutMark);
+        QFETCH(int, wordWithoutMark);
         QFETCH(bool, pagesWritten);
         QFETCH(QString, reason);
         const Words program{{0, 0xC012}, {20, 0x1234}};
@@ -233,10 +235,8 @@ private slots:
             QCOMPARE(boxes[0].buttons, QStringList{"OK"});
         }
         QCOMPARE(board.pageLines(), pagesWritten ? pageLinesFor(pagesUpTo(1)) : QStringList());
-        for (const int row : {1, 2, 20, 21, 944}) {
-            const bool marked = pagesWritten && row != rowWithoutMark;
-            QCOMPARE(flashTable().cell(3, row), std::string(marked ? "ok" : ""));
-        }
+        for (const int word : {0, 1, 19, 20, 943})
+            QCOMPARE(flashTable().confirmed(word), pagesWritten && word != wordWithoutMark);
         QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
     }
 
@@ -262,8 +262,8 @@ private slots:
         QVERIFY(image2()->isVisible());
         QCOMPARE(image2()->toolTip(), QString("Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort"));
         QCOMPARE(board.pageLines(), pageLinesFor(pagesUpTo(1)));
-        for (const int row : {1, 21, 943})
-            QCOMPARE(flashTable().cell(3, row), std::string(fast ? "" : "ok"));
+        for (const int word : {0, 20, 942})
+            QCOMPARE(flashTable().confirmed(word), !fast);
     }
 
     // Whatever would start another exchange, pull the line away or rewrite the
@@ -294,7 +294,7 @@ private slots:
             QCOMPARE(box.text, QString("Die Schnittstelle ist belegt: Es läuft gerade eine Übertragung."));
         QVERIFY(image1()->isVisible());
         QCOMPARE(board.pageLines(), pageLinesFor(pagesUpTo(6)));
-        QCOMPARE(flashTable().cell(3, 101), std::string("ok"));
+        QVERIFY(flashTable().confirmed(100));
         QCOMPARE(window().portNr(), 3);
         QCOMPARE(selector->currentIndex(), 2);
         QCOMPARE(QString::fromStdString(com()->caption()), QString("COM 3"));
@@ -310,10 +310,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("conversionMessage");
-        QTest::addColumn<QString>("wordZeroLow");
+        QTest::addColumn<int>("wordZeroLow");
         const QByteArray start = record(0, QByteArray("\x12\xC0", 2)) + record(2, QByteArray("\x34\x12", 2));
-        QTest::newRow("bad field on line 3") << start + ":020004\r\n" << "'$' ist kein gültiger Integerwert." << "18";
-        QTest::newRow("too large") << start + record(0x075E, {}) << "HEX-Datei zu groß!" << "18";
+        QTest::newRow("bad field on line 3") << start + ":020004\r\n" << "'$' ist kein gültiger Integerwert." << 18;
+        QTest::newRow("too large") << start + record(0x075E, {}) << "HEX-Datei zu groß!" << 18;
         // Relocated, word 943 would be 0x0D51, no jump: the chip would never reach the program.
         QTest::newRow("no jump at word 0")
             << hexOfWords({{1, 0x5A5A}})
@@ -321,13 +321,13 @@ private slots:
                "das Ende des Programmspeichers verlegt; ohne ihn startet das Programm nie. Das Programm muss an "
                "Adresse 0 mit einem Sprung (RJMP) zu seinem Start beginnen, wie ihn die Vektortabelle jedes "
                "Compilers enthält; in Assembler als ersten Befehl „rjmp“ zum Start schreiben."
-            << "0";
+            << 0;
     }
     void halfConvertedTableIsNotSent()
     {
         QFETCH(QByteArray, file);
         QFETCH(QString, conversionMessage);
-        QFETCH(QString, wordZeroLow);
+        QFETCH(int, wordZeroLow);
         BoardProcess board;
         QVERIFY2(startBoard(board), qPrintable(board.errorString()));
         startWindow(board, writeHex(hexOfWords({{0, 0xC012}})));
@@ -336,7 +336,7 @@ private slots:
         const auto conversion = closingMessageBoxes([this] { m_fixture->click("UebernehmenBtn"); });
         QCOMPARE(conversion.size(), 1);
         QCOMPARE(conversion[0].text, conversionMessage);
-        QCOMPARE(QString::fromStdString(flashTable().cell(1, 1)), wordZeroLow);
+        QCOMPARE(flashTable().word(0).low, wordZeroLow);
         QVERIFY(window().findChild<QPushButton *>("UebertragenBtn")->isEnabled());
 
         const auto boxes = transferInWindow();
@@ -349,7 +349,7 @@ private slots:
         QVERIFY(board.received().isEmpty());
         QVERIFY(board.pageLines().isEmpty());
         QVERIFY(!image1()->isVisible() && !image2()->isVisible());
-        QCOMPARE(QString::fromStdString(flashTable().cell(1, 1)), wordZeroLow);
+        QCOMPARE(flashTable().word(0).low, wordZeroLow);
     }
 
     // A receive run takes what comes in: no transfer may start inside it.

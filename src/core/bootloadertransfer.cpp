@@ -1,7 +1,6 @@
 #include "bootloadertransfer.h"
 
 #include "bootloaderprotocol.h"
-#include "intconv.h"
 
 #include <array>
 
@@ -12,7 +11,7 @@ namespace {
 using namespace bootloader;
 
 // Words 942 and 943 lie in the last program page, which is always sent.
-constexpr int lastSearchedRow = relocatedWord - 1;
+constexpr int lastSearchedWord = relocatedWord - 2;
 constexpr double answerLimitMs = 20;
 constexpr double byteGapMs = 2;
 constexpr double pageGapMs = 10;
@@ -61,11 +60,6 @@ void checkpoint(const TransferHooks &hooks)
 {
     if (hooks.checkpoint)
         hooks.checkpoint();
-}
-
-void status(FlashTable &table, int step, int index)
-{
-    table.setCell(0, 0, std::to_string(step) + " " + std::to_string(index));
 }
 
 // Whether a byte came within the answer limit.
@@ -118,10 +112,10 @@ bool TransferResult::success() const
 
 int letzteSeite(const FlashTable &table)
 {
-    int row = lastSearchedRow;
-    while (row > 0 && table.leer(row))
-        --row;
-    return (row - 1) / wordsPerPage;
+    int word = lastSearchedWord;
+    while (word > 0 && table.leer(word))
+        --word;
+    return word / wordsPerPage;
 }
 
 bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void()> &checkpoint,
@@ -151,16 +145,6 @@ void sendPageCommand(LinePace &pace, int p, const TransferHooks &hooks)
     }
 }
 
-int lowByteOf(const FlashTable &table, int row)
-{
-    return strToInt(table.cell(1, row));
-}
-
-int highByteOf(const FlashTable &table, int row)
-{
-    return strToInt(table.cell(2, row));
-}
-
 // Both echoes of word w are in (or their windows ran out): checked, and
 // marked when they match and `markable`. Whether both matched.
 bool finishWord(FlashTable &table, int p, int w, std::array<int, 2> sent, std::array<int, 2> echoes, bool markable,
@@ -168,13 +152,13 @@ bool finishWord(FlashTable &table, int p, int w, std::array<int, 2> sent, std::a
 {
     checkEcho(result, echoes[0], sent[0], p, w, false);
     checkEcho(result, echoes[1], sent[1], p, w, true);
-    status(table, 16, w);
+    table.setStatus(16, w);
     checkpoint(hooks);
-    // The mark compares with the whole cell value, so a value outside 0..255 is never marked.
+    // The mark compares with the whole value, so a value outside 0..255 is never marked.
     const bool matched = echoes[0] >= 0 && echoes[0] == sent[0] && echoes[1] >= 0 && echoes[1] == sent[1];
     if (matched && markable)
-        table.setCell(3, p * wordsPerPage + w + 1, "ok");
-    status(table, 17, w);
+        table.confirm(p * wordsPerPage + w);
+    table.setStatus(17, w);
     checkpoint(hooks);
     return matched;
 }
@@ -192,33 +176,33 @@ bool finishPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, con
         line.leseByte();
     else if (!result.firstFailure)
         result.firstFailure = EchoFailure{EchoFailure::Kind::MissingPageEnd, p, wordsPerPage - 1, false};
-    status(table, 20, wordsPerPage);
+    table.setStatus(20, wordsPerPage);
     checkpoint(hooks);
     pace.gap(pageGapMs);
     return closed;
 }
 
-// Sends page p (0..58) with its 16 words, checks the echoes, marks confirmed rows "ok".
+// Sends page p (0..58) with its 16 words, checks the echoes, marks the confirmed words.
 void page(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const TransferHooks &hooks,
           TransferResult &result)
 {
     sendPageCommand(pace, p, hooks);
     for (int w = 0; w < wordsPerPage; ++w) {
-        const int row = p * wordsPerPage + w + 1;
-        status(table, 12, w);
+        const int index = p * wordsPerPage + w;
+        table.setStatus(12, w);
         pace.gap(byteGapMs);
-        const int lowByte = lowByteOf(table, row);
+        const int lowByte = table.word(index).low;
         pace.send(lowByte);
-        status(table, 13, w);
+        table.setStatus(13, w);
         pace.gap(byteGapMs);
         checkpoint(hooks);
-        const int highByte = highByteOf(table, row);
+        const int highByte = table.word(index).high;
         pace.send(highByte);
 
-        status(table, 14, w);
+        table.setStatus(14, w);
         pace.gap(byteGapMs);
         const int lowEcho = awaitAnswer(line, pace, hooks);
-        status(table, 15, w);
+        table.setStatus(15, w);
         const int highEcho = awaitAnswer(line, pace, hooks);
         finishWord(table, p, w, {lowByte, highByte}, {lowEcho, highEcho}, true, hooks, result);
     }
@@ -235,15 +219,16 @@ void fastPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const
     constexpr int bytesAhead = 1;
     std::array<int, bytesPerPage> bytes{};
     for (int w = 0; w < wordsPerPage; ++w) {
-        bytes[std::size_t(2 * w)] = lowByteOf(table, p * wordsPerPage + w + 1);
-        bytes[std::size_t(2 * w + 1)] = highByteOf(table, p * wordsPerPage + w + 1);
+        const FlashWord &word = table.word(p * wordsPerPage + w);
+        bytes[std::size_t(2 * w)] = word.low;
+        bytes[std::size_t(2 * w + 1)] = word.high;
     }
     sendPageCommand(pace, p, hooks);
     int sent = 0;
     const auto sendNext = [&] {
         if (sent == bytesPerPage)
             return;
-        status(table, 12 + sent % 2, sent / 2);
+        table.setStatus(12 + sent % 2, sent / 2);
         pace.send(bytes[std::size_t(sent++)]);
     };
     for (int i = 0; i <= bytesAhead; ++i)
@@ -257,7 +242,7 @@ void fastPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const
     for (int w = 0; w < wordsPerPage; ++w) {
         std::array<int, 2> echoes{};
         for (int half = 0; half < 2; ++half) {
-            status(table, 14 + half, w);
+            table.setStatus(14 + half, w);
             echoes[std::size_t(half)] = awaitAnswer(line, pace, hooks);
             sendNext();
         }
@@ -268,7 +253,7 @@ void fastPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const
     if (!finishPage(line, pace, table, p, hooks, result))
         return;
     for (int w = 0; w < wordsInStep; ++w)
-        table.setCell(3, p * wordsPerPage + w + 1, "ok");
+        table.confirm(p * wordsPerPage + w);
 }
 
 void sendPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const TransferHooks &hooks,

@@ -3,52 +3,66 @@
 namespace brennwerk {
 
 namespace {
-// The row count the window is designed with, before the first reset.
-constexpr int designedRowCount = 17;
+// The rows the window is designed with, before the first reset.
+constexpr int designedRowCount = 16;
 } // namespace
 
 FlashTable::FlashTable()
-    : m_rows(designedRowCount)
+    : m_rowCount(designedRowCount)
 {
 }
 
-int FlashTable::rowCount() const
+const FlashWord &FlashTable::word(int index) const
 {
-    return static_cast<int>(m_rows.size());
+    return m_words.at(std::size_t(index)).bytes;
 }
 
-const std::string &FlashTable::cell(int column, int row) const
+void FlashTable::setWord(int index, FlashWord bytes)
 {
-    return m_rows.at(row).at(column);
+    m_words.at(std::size_t(index)).bytes = bytes;
+    changed(index);
 }
 
-void FlashTable::setCell(int column, int row, std::string text)
+bool FlashTable::confirmed(int index) const
 {
-    m_rows.at(row).at(column) = std::move(text);
-    if (cellChanged)
-        cellChanged(column, row);
+    return m_words.at(std::size_t(index)).confirmed;
+}
+
+void FlashTable::confirm(int index)
+{
+    m_words.at(std::size_t(index)).confirmed = true;
+    changed(index);
+}
+
+void FlashTable::setStatus(int step, int index)
+{
+    m_status = TransferStatus{step, index};
+    if (observers.statusChanged)
+        observers.statusChanged();
 }
 
 void FlashTable::init()
 {
     m_conversionComplete = false;
-    m_rows.resize(fullRowCount);
-    if (rowsChanged)
-        rowsChanged();
-    for (int row = 1; row < fullRowCount; ++row) {
-        setCell(0, row, std::to_string(row - 1));
-        setCell(1, row, "0");
-        setCell(2, row, "0");
-        setCell(3, row, "");
+    m_words.fill({});
+    if (m_rowCount != wordCount) {
+        m_rowCount = wordCount;
+        if (observers.rowCountChanged)
+            observers.rowCountChanged();
     }
-    setCell(1, 0, "LB");
-    setCell(2, 0, "HB");
-    setCell(3, 0, "OK?");
+    for (int index = 0; index < wordCount; ++index)
+        changed(index);
 }
 
-bool FlashTable::leer(int row) const
+bool FlashTable::leer(int index) const
 {
-    return cell(1, row) == "0" && cell(2, row) == "0";
+    return word(index) == FlashWord{};
+}
+
+void FlashTable::changed(int index) const
+{
+    if (observers.wordChanged)
+        observers.wordChanged(index);
 }
 
 } // namespace brennwerk

@@ -1,44 +1,79 @@
 #pragma once
 
+#include "bootloaderprotocol.h"
+
 #include <array>
 #include <functional>
-#include <string>
-#include <vector>
+#include <optional>
 
 namespace brennwerk {
 
-// The flash word table: row r (1..944) holds word r - 1 of the program area
-// as decimal text, column 1 the low byte, column 2 the high byte, column 3 "ok"
-// once the transfer saw both bytes echoed. Row 0 and column 0 are headers;
-// cell (0, 0) carries the transfer's status text.
+// A word's two bytes as computed; the relocation may leave values outside
+// 0..255 for a program it is not meant for.
+struct FlashWord {
+    int low = 0;
+    int high = 0;
+
+    bool operator==(const FlashWord &) const = default;
+};
+
+// Where a running transfer is: its step and the index it is at.
+struct TransferStatus {
+    int step = 0;
+    int index = 0;
+
+    bool operator==(const TransferStatus &) const = default;
+};
+
+// The flash word table: words 0..943 of the program area, each marked once
+// the transfer saw both its bytes echoed, and the transfer's status.
 class FlashTable {
 public:
-    static constexpr int columnCount = 4;
-    static constexpr int fullRowCount = 945;
-    // Row of the last program word, the one the relocation writes.
-    static constexpr int relocationRow = 944;
+    // Word 943 takes the relocated jump; the bootloader starts after it.
+    static constexpr int wordCount = bootloader::firstBootloaderWord;
 
     FlashTable();
 
-    int rowCount() const;
-    const std::string &cell(int column, int row) const;
-    void setCell(int column, int row, std::string text);
+    // The words a view shows: a few before the first init(), then all.
+    int rowCount() const { return m_rowCount; }
 
-    // Also clears conversionComplete().
+    const FlashWord &word(int index) const;
+    void setWord(int index, FlashWord bytes);
+    bool confirmed(int index) const;
+    void confirm(int index);
+
+    // None until a transfer sets it; init() leaves it.
+    const std::optional<TransferStatus> &status() const { return m_status; }
+    void setStatus(int step, int index);
+
+    // Zeroes every word, clears the marks and conversionComplete().
     void init();
-    bool leer(int row) const;
+    bool leer(int index) const;
 
     // True once a conversion since the last init() ran to its end with the
     // relocation; a table left half-converted by a failure must not be sent.
     bool conversionComplete() const { return m_conversionComplete; }
     void setConversionComplete() { m_conversionComplete = true; }
 
-    // Told about every cell write and every row-count change, so a view can follow.
-    std::function<void(int column, int row)> cellChanged;
-    std::function<void()> rowsChanged;
+    // Told of every change, so a view can follow; empty ones are skipped.
+    struct Observers {
+        std::function<void(int index)> wordChanged; // its bytes or its mark
+        std::function<void()> statusChanged;
+        std::function<void()> rowCountChanged;
+    };
+    Observers observers;
 
 private:
-    std::vector<std::array<std::string, columnCount>> m_rows;
+    struct Entry {
+        FlashWord bytes;
+        bool confirmed = false;
+    };
+
+    void changed(int index) const;
+
+    std::array<Entry, wordCount> m_words{};
+    int m_rowCount;
+    std::optional<TransferStatus> m_status;
     bool m_conversionComplete = false;
 };
 

@@ -1,5 +1,6 @@
 #include "hexconversion.h"
 
+#include "bootloaderprotocol.h"
 #include "hexrecord.h"
 #include "relocation.h"
 
@@ -10,9 +11,8 @@
 namespace brennwerk {
 
 namespace {
-// Rows 1..943 take the program's words 0..942; word 943 is the relocation's.
-constexpr int lastStartRow = FlashTable::relocationRow - 1;
-constexpr int programBytes = 2 * lastStartRow;
+// Words 0..942 take the program; word 943 is the relocation's.
+constexpr int programBytes = 2 * bootloader::relocatedWord;
 constexpr int dataRecord = 0;
 constexpr int extendedSegmentAddress = 2;
 constexpr int extendedLinearAddress = 4;
@@ -108,14 +108,15 @@ ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &ta
             return {.fill = FillResult::TooLarge};
         for (int k = 0; k < satz.anzahl; ++k) {
             const int address = satz.adresse + k;
-            table.setCell(1 + address % 2, address / 2 + 1, std::to_string((*bytes)[std::size_t(k)]));
+            FlashWord word = table.word(address / 2);
+            (address % 2 == 0 ? word.low : word.high) = (*bytes)[std::size_t(k)];
+            table.setWord(address / 2, word);
         }
     }
     return {};
 }
 
-ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table,
-                            const std::function<void()> &processMessages)
+ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table)
 {
     table.init();
     removeNonRecordLines(lines);
@@ -124,7 +125,7 @@ ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table,
         return result;
     if (!startsWithJump(table))
         return {.fill = FillResult::NoStartJump};
-    ErsetzeSpruenge(table, processMessages);
+    ErsetzeSpruenge(table);
     return result;
 }
 

@@ -3,7 +3,6 @@
 #include "flashtable.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,7 +42,7 @@ struct ConversionResult {
 // address: even addresses into the low byte of a word, odd ones into the high
 // byte. Extended address records set the base of later data records, other
 // record types are skipped; the checksum of every record is checked first.
-// Stops at the first refused record. A ConversionError leaves the rows written
+// Stops at the first refused record. A ConversionError leaves the words written
 // by earlier records in place.
 ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &table);
 
@@ -52,7 +51,6 @@ ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &ta
 // fill, refuse a program whose word 0 is no jump into it, and relocate. Only
 // then does the table report conversionComplete(); a ConversionError for a
 // malformed field leaves it half-converted as well.
-ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table,
-                            const std::function<void()> &processMessages);
+ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table);
 
 } // namespace brennwerk

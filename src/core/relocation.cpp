@@ -1,7 +1,6 @@
 #include "relocation.h"
 
 #include "bootloaderprotocol.h"
-#include "intconv.h"
 
 namespace brennwerk {
 
@@ -9,7 +8,8 @@ namespace {
 
 int wordZero(const FlashTable &table)
 {
-    return strToInt(table.cell(2, 1)) * 256 + strToInt(table.cell(1, 1));
+    const FlashWord &word = table.word(0);
+    return word.high * 256 + word.low;
 }
 
 } // namespace
@@ -21,19 +21,14 @@ bool startsWithJump(const FlashTable &table)
     return (word0 & 0xF000) == 0xC000 && target < bootloader::relocatedWord;
 }
 
-void ErsetzeSpruenge(FlashTable &table, const std::function<void()> &processMessages)
+void ErsetzeSpruenge(FlashTable &table)
 {
     const int word0 = wordZero(table);
     // 0xB3AF moves an RJMP at word 0 to the same target from word 943;
     // division and remainder truncate toward zero, keeping the sign.
     const int v = word0 - 0xB3AF;
-    const int row = FlashTable::relocationRow;
-    table.setCell(1, row, std::to_string(v % 256));
-    table.setCell(2, row, std::to_string(v / 256 + 0xC0));
-    if (processMessages)
-        processMessages();
-    table.setCell(1, 1, std::to_string(0xAF));
-    table.setCell(2, 1, std::to_string(0xC3));
+    table.setWord(bootloader::relocatedWord, {.low = v % 256, .high = v / 256 + 0xC0});
+    table.setWord(0, {.low = 0xAF, .high = 0xC3});
     // Only a conversion that reached its end relocates.
     table.setConversionComplete();
 }

@@ -2,8 +2,6 @@
 
 #include "flashtable.h"
 
-#include <functional>
-
 namespace brennwerk {
 
 // True when word 0 is an RJMP (0xC000 + k) to a word the program may hold,
@@ -14,10 +12,9 @@ namespace brennwerk {
 bool startsWithJump(const FlashTable &table);
 
 // Points word 0 at the bootloader (0xC3AF, a jump to word 944) and puts a
-// jump to the program's own start into word 943 (row 944). The values of
-// row 944 are written as computed and may lie outside 0..255.
-// processMessages runs between the writes to row 944 and to row 1.
+// jump to the program's own start into word 943. The bytes of word 943 are
+// kept as computed and may lie outside 0..255.
 // Ends a conversion: afterwards the table reports conversionComplete().
-void ErsetzeSpruenge(FlashTable &table, const std::function<void()> &processMessages);
+void ErsetzeSpruenge(FlashTable &table);
 
 } // namespace brennwerk

@@ -1,5 +1,6 @@
 #include "flashtablemodel.h"
 
+#include <array>
 #include <utility>
 
 using brennwerk::FlashTable;
@@ -8,6 +9,15 @@ namespace {
 
 // One frame at 60 Hz.
 constexpr int frameMilliseconds = 16;
+
+enum Column { lowColumn, highColumn, markColumn };
+constexpr std::array<const char *, 3> columnHeads{"LB", "HB", "OK?"};
+constexpr int shownColumns = int(columnHeads.size());
+
+bool shownAsText(int role)
+{
+    return role == Qt::DisplayRole || role == Qt::AccessibleTextRole;
+}
 
 } // namespace
 
@@ -19,53 +29,54 @@ FlashTableModel::FlashTableModel(FlashTable &table, QObject *parent)
     m_frame.setInterval(frameMilliseconds);
     m_frame.setTimerType(Qt::PreciseTimer);
     connect(&m_frame, &QTimer::timeout, this, &FlashTableModel::frameEnded);
-    m_table.cellChanged = [this](int column, int row) { follow(column, row); };
-    m_table.rowsChanged = [this] {
-        m_changedCells = {};
-        beginResetModel();
-        endResetModel();
+    m_table.observers = {
+        .wordChanged = [this](int word) { follow(QRect(0, word, shownColumns, 1), false); },
+        .statusChanged = [this] { follow({}, true); },
+        .rowCountChanged =
+            [this] {
+                m_changedCells = {};
+                beginResetModel();
+                endResetModel();
+            },
     };
 }
 
 int FlashTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_table.rowCount() - 1;
+    return parent.isValid() ? 0 : m_table.rowCount();
 }
 
 int FlashTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : FlashTable::columnCount - 1;
+    return parent.isValid() ? 0 : shownColumns;
 }
 
 QVariant FlashTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+    if (!index.isValid() || !shownAsText(role))
         return {};
-    return QString::fromStdString(m_table.cell(index.column() + 1, index.row() + 1));
+    const int word = index.row();
+    switch (index.column()) {
+    case lowColumn: return QString::number(m_table.word(word).low);
+    case highColumn: return QString::number(m_table.word(word).high);
+    case markColumn: return m_table.confirmed(word) ? QStringLiteral("ok") : QString();
+    }
+    return {};
 }
 
 QVariant FlashTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+    if (!shownAsText(role))
         return {};
     if (orientation == Qt::Horizontal)
-        return QString::fromStdString(m_table.cell(section + 1, 0));
-    return QString::fromStdString(m_table.cell(0, section + 1));
+        return QString::fromLatin1(columnHeads.at(std::size_t(section)));
+    return QString::number(section);
 }
 
-void FlashTableModel::follow(int column, int row)
+void FlashTableModel::follow(QRect cells, bool status)
 {
-    if (row == 0 && column == 0) {
-        m_statusChanged = true;
-    } else if (row == 0) {
-        emit headerDataChanged(Qt::Horizontal, column - 1, column - 1);
-        return;
-    } else if (column == 0) {
-        emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
-        return;
-    } else {
-        m_changedCells |= QRect(column - 1, row - 1, 1, 1);
-    }
+    m_changedCells |= cells;
+    m_statusChanged |= status;
     // The first change after a quiet frame shows at once; later ones wait for the frame's end.
     if (!m_frame.isActive()) {
         flush();
@@ -85,7 +96,8 @@ void FlashTableModel::flush()
 {
     if (m_statusChanged) {
         m_statusChanged = false;
-        emit statusChanged(QString::fromStdString(m_table.cell(0, 0)));
+        const auto status = m_table.status();
+        emit statusChanged(status ? QStringLiteral("%1 %2").arg(status->step).arg(status->index) : QString());
     }
     if (!m_changedCells.isEmpty()) {
         const QRect cells = std::exchange(m_changedCells, {});

@@ -6,8 +6,9 @@
 #include <QRect>
 #include <QTimer>
 
-// Shows the flash word table: its row 0 as the column heads, its
-// column 0 as the row heads; cell (0, 0) is shown beside the view.
+// Shows the flash word table as text: a row per word with its number as the
+// head, its low and high byte in decimal and "ok" once confirmed; the
+// transfer's status goes to a label beside the view.
 // The status and the cells are passed on at most once a screen frame: a
 // transfer changes them every few milliseconds, and repainting each change
 // would pace the exchange.
@@ -25,10 +26,11 @@ public:
     void flush();
 
 signals:
+    // The status as "step index", e.g. "20 16".
     void statusChanged(const QString &status);
 
 private:
-    void follow(int column, int row);
+    void follow(QRect cells, bool status);
     void frameEnded();
 
     brennwerk::FlashTable &m_table;

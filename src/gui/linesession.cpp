@@ -17,6 +17,8 @@ constexpr double lookInterval = 200;
 // times a second: a little faster than the usual terminals, and no more
 // painting. Whatever comes meanwhile waits in the port.
 constexpr double reportInterval = 50;
+// The upload's status is reported once a screen frame at most.
+constexpr double statusInterval = 16;
 // Bits alternating one and zero: the chip times them to find its clock.
 constexpr int probeByte = 85;
 constexpr double probeInterval = 25;
@@ -88,13 +90,25 @@ void LineSession::upload(brennwerk::FlashTable image, brennwerk::TransferPace pa
     hooks.progressReset = [worker](int maximum) { worker->report([worker, maximum] { emit worker->progressReset(maximum); }); };
     hooks.progressStep = [worker] { worker->report([worker] { emit worker->progressStep(); }); };
     hooks.greetingFailed = [worker] { worker->report([worker] { emit worker->greetingFailed(); }); };
-    image.rowsChanged = {};
-    image.cellChanged = [worker, &image](int column, int row) {
-        worker->report([worker, column, row, text = QString::fromStdString(image.cell(column, row))] {
-            emit worker->flashCellChanged(column, row, text);
-        });
+    const auto reportStatus = [worker, &image] {
+        if (const auto status = image.status())
+            worker->report([worker, status = *status] { emit worker->transferStatus(status.step, status.index); });
+    };
+    // The status changes every few milliseconds and is shown once a frame at
+    // most: one report a frame, and the last one at the end.
+    double statusReportedAt = m_line.zeit() - statusInterval;
+    // The transfer changes no bytes: a word changes when its echoes confirm it.
+    image.observers.wordChanged = [worker](int word) {
+        worker->report([worker, word] { emit worker->wordConfirmed(word); });
+    };
+    image.observers.statusChanged = [this, &reportStatus, &statusReportedAt] {
+        if (m_line.zeit() - statusReportedAt < statusInterval)
+            return;
+        statusReportedAt = m_line.zeit();
+        reportStatus();
     };
     const brennwerk::TransferResult result = brennwerk::uploadOnLine(m_line, image, hooks, pace, &m_stop);
+    reportStatus();
     // The transfer's own reason (a missing echo) would hide that the port went.
     const bool portLost = m_line.state() == ComLine::State::Closed;
     const QString reason = QString::fromStdString(portLost ? m_line.openFailureReason() : brennwerk::failureReason(result));
@@ -118,7 +132,7 @@ void LineSession::startCalibration()
     endRun();
     m_run = Run::Calibration;
     // An answer left from an earlier run must not end this one.
-    while (!m_line.pufferleer())
+    while (!m_line.pufferleer() && !m_stop.woken())
         m_line.leseByte();
     m_line.warte(answerTime);
     m_probe = 1;

@@ -37,8 +37,7 @@ void LineWorker::flush(int port)
 void LineWorker::startUpload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port)
 {
     // The window's table tells its view of every change; the copy tells no one.
-    image.cellChanged = {};
-    image.rowsChanged = {};
+    image.observers = {};
     enqueue([image = std::move(image), pace, port](LineSession &session) mutable {
         session.upload(std::move(image), pace, port);
     });

@@ -72,8 +72,9 @@ signals:
     void portChanged(const LinePort &port);
     void progressReset(int maximum);
     void progressStep();
-    // A cell of the image being sent changed: the status, a word's mark.
-    void flashCellChanged(int column, int row, const QString &text);
+    // The image being sent: a word's echoes confirmed it, the status changed.
+    void wordConfirmed(int word);
+    void transferStatus(int step, int index);
     void greetingFailed();
     // reason: empty after a success, else why the upload failed.
     void uploadFinished(bool success, const QString &reason);

@@ -49,7 +49,7 @@ UploadPage::UploadPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState,
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setFixedWidth(40);
     grid->setCornerButtonEnabled(false);
-    // Cell (0, 0) carries the transfer's status; it sits in the corner.
+    // The transfer's status sits in the corner.
     auto *status = new QLabel(grid);
     status->setObjectName(QStringLiteral("StringGrid1Status"));
     status->setAccessibleName(QStringLiteral("Status der Übertragung"));
@@ -67,8 +67,9 @@ UploadPage::UploadPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState,
     });
     connect(&worker, &LineWorker::progressStep, this,
             [this] { m_ui->ProgressBar1->setValue(m_ui->ProgressBar1->value() + 1); });
-    connect(&worker, &LineWorker::flashCellChanged, this,
-            [this](int column, int row, const QString &text) { m_flashTable.setCell(column, row, text.toStdString()); });
+    connect(&worker, &LineWorker::wordConfirmed, this, [this](int word) { m_flashTable.confirm(word); });
+    connect(&worker, &LineWorker::transferStatus, this,
+            [this](int step, int index) { m_flashTable.setStatus(step, index); });
     connect(&worker, &LineWorker::greetingFailed, this, [this] {
         messages::fehler(m_window, QStringLiteral("Keine/Falsche Antwort vom Bootloader!"), messages::Wait::No);
     });
@@ -121,7 +122,7 @@ void UploadPage::UebernehmenBtnClick()
     // The view shows the record lines, also when a malformed field ends the conversion.
     const auto result = [this, &lines] {
         try {
-            return brennwerk::convertHex(lines, m_flashTable, {});
+            return brennwerk::convertHex(lines, m_flashTable);
         } catch (...) {
             m_ui->Memo1->setPlainText(viewText(lines));
             throw;

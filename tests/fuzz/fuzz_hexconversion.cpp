@@ -90,9 +90,9 @@ int byteAt(const Expected &expected, int address)
     return found == expected.bytes.end() ? 0 : found->second;
 }
 
-void expectWord(const brennwerk::FlashTable &table, int row, int word)
+void expectWord(const brennwerk::FlashTable &table, int index, int value)
 {
-    if (table.cell(1, row) != std::to_string(word & 0xFF) || table.cell(2, row) != std::to_string(word >> 8))
+    if (table.word(index) != brennwerk::FlashWord{value & 0xFF, value >> 8})
         std::abort();
 }
 
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     brennwerk::FlashTable table;
     bool complete = false;
     try {
-        complete = brennwerk::convertHex(lines, table, {}).complete();
+        complete = brennwerk::convertHex(lines, table).complete();
     } catch (const brennwerk::ConversionError &) {
         // A field that is no hexadecimal number: refused with its message.
     }
@@ -122,9 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!complete)
         return 0;
     // Word 0 leads into the bootloader, word 943 to the program's own start.
-    expectWord(table, 1, 0xC3AF);
+    expectWord(table, 0, 0xC3AF);
     for (int word = 1; word <= 942; ++word)
-        expectWord(table, word + 1, byteAt(expected, 2 * word) | byteAt(expected, 2 * word + 1) << 8);
-    expectWord(table, 944, 0xC000 | ((target - 943 - 1) & 0x0FFF));
+        expectWord(table, word, byteAt(expected, 2 * word) | byteAt(expected, 2 * word + 1) << 8);
+    expectWord(table, 943, 0xC000 | ((target - 943 - 1) & 0x0FFF));
     return 0;
 }

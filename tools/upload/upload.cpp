@@ -19,7 +19,7 @@ std::optional<std::string> convertHexFile(const std::string &hexFile, FlashTable
 {
     try {
         auto lines = readHexFile(hexFile);
-        if (const auto result = convertHex(lines, table, {}); !result.complete())
+        if (const auto result = convertHex(lines, table); !result.complete())
             return result.message();
     } catch (const std::exception &error) {
         // The file that cannot be read or is too large, or the field that is no number.
