@@ -113,6 +113,17 @@ def accessibility_env(on):
     return env
 
 
+def quit_process(process):
+    """Ends a simulator by its command 'quit', or kills it when that does not work."""
+    try:
+        process.stdin.write("quit\n")
+        process.stdin.flush()
+        process.wait(10)
+    except (BrokenPipeError, subprocess.TimeoutExpired):
+        process.kill()
+        process.wait()
+
+
 class Board:
     """brennwerk-board, talked to through its control commands."""
 
@@ -148,13 +159,7 @@ class Board:
         self.process.send_signal(signal.SIGUSR1)
 
     def stop(self):
-        try:
-            self.process.stdin.write("quit\n")
-            self.process.stdin.flush()
-            self.process.wait(10)
-        except (BrokenPipeError, subprocess.TimeoutExpired):
-            self.process.kill()
-            self.process.wait()
+        quit_process(self.process)
 
 
 class Sim:
@@ -167,14 +172,14 @@ class Sim:
         if not self.path:
             raise RuntimeError("brennwerk-sim did not start")
 
+    def to_chip(self):
+        """Bytes the chip's receiver has taken so far."""
+        self.process.stdin.write("stats\n")
+        fields = self.process.stdout.readline().split()
+        return int(fields[fields.index("to-chip") + 1])
+
     def stop(self):
-        try:
-            self.process.stdin.write("quit\n")
-            self.process.stdin.flush()
-            self.process.wait(10)
-        except (BrokenPipeError, subprocess.TimeoutExpired):
-            self.process.kill()
-            self.process.wait()
+        quit_process(self.process)
 
 
 def write_settings(home, device, fast=False):

@@ -65,10 +65,10 @@ def new_board():
     return benchlib.Board("--role", "bootloader", "--baud", "9600")
 
 
-def start_on_new_board(hex_file, home, accessible, board=None, fast=False):
-    """A fresh board (or the one given) and the window on its port, showing the HEX file."""
-    board = board or new_board()
-    benchlib.write_settings(home, board.path, fast)
+def start_on_new_board(hex_file, home, accessible):
+    """A fresh board and the window on its port, showing the HEX file."""
+    board = new_board()
+    benchlib.write_settings(home, board.path)
     env = benchlib.accessibility_env(accessible)
     env["BRENNWERK_HOME"] = home
     return board, benchlib.start([benchlib.WINDOW, hex_file], env)
@@ -123,51 +123,68 @@ def window_run(hex_file, home, layout, accessible, expected_s):
         board.stop()
 
 
-def fast_window_run(hex_file, home, layout):
-    """The window at schnell=1 against a fresh simulated chip: seconds from
-    the press until the result picture shows."""
-    board, window = start_on_new_board(hex_file, home, True, benchlib.Sim(), fast=True)
+def wait_for_chip(chip, started, expected_s):
+    """Seconds from started until the chip has taken the end byte, the last
+    byte of a full upload; None when it does not come. Asked of the chip
+    only near the end, so that the asking does not slow it."""
+    time.sleep(max(0.0, started + 0.9 * expected_s - time.monotonic()))
+    deadline = started + 3 * expected_s + 10
+    while time.monotonic() < deadline:
+        if chip.to_chip() >= UPLOAD_BYTES:
+            return time.monotonic() - started
+        time.sleep(0.005)
+    return None
+
+
+def fast_window_run(hex_file, home, layout, expected_s):
+    """The window at schnell=1, accessibility off (whose events would cost
+    the chip its share of the cores), against a fresh simulated chip."""
+    chip = benchlib.Sim()
+    benchlib.write_settings(home, chip.path, fast=True)
+    env = benchlib.accessibility_env(False)
+    env["BRENNWERK_HOME"] = home
+    window = benchlib.start([benchlib.WINDOW, hex_file], env)
     try:
         window_id = benchlib.mapped_window(window.pid)
-        tree = benchlib.Accessible(window.pid)
+        time.sleep(1)
         benchlib.click(window_id, layout[TAKE_OVER])
-        transfer = tree.find(TRANSFER, "push button")
-        benchlib.wait_for(lambda: tree.has_state(transfer, tree.pyatspi.STATE_ENABLED), 10)
-        pictures = {name: tree.find(name) for name in (SUCCESS, FAILURE)}
+        time.sleep(1)
         benchlib.point_at(window_id, layout[TRANSFER])
         started = time.monotonic()
         benchlib.press()
-        shown = benchlib.wait_for(lambda: next(
-            (name for name, node in pictures.items() if tree.has_state(node, tree.pyatspi.STATE_SHOWING)), None),
-            60, 0.005)
-        seconds = time.monotonic() - started
-        return seconds, shown == SUCCESS, shown or "no picture"
+        seconds = wait_for_chip(chip, started, expected_s)
+        return seconds, seconds is not None, "end byte taken" if seconds else "no end byte"
     finally:
         benchlib.stop(window)
-        board.stop()
+        chip.stop()
 
 
-def fast_command_line_run(hex_file):
-    """brennwerk-upload --schnell against a fresh simulated chip: seconds until it exits."""
-    board = benchlib.Sim()
+def fast_command_line_run(hex_file, expected_s):
+    """brennwerk-upload --schnell against a fresh simulated chip."""
+    chip = benchlib.Sim()
     try:
         started = time.monotonic()
-        exit_code = subprocess.run([benchlib.UPLOAD, "--schnell", hex_file, board.path], stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL).returncode
-        return time.monotonic() - started, exit_code == 0, "exit %d" % exit_code
+        upload = subprocess.Popen([benchlib.UPLOAD, "--schnell", hex_file, chip.path], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        seconds = wait_for_chip(chip, started, expected_s)
+        exit_code = upload.wait()
+        return seconds, seconds is not None and exit_code == 0, "exit %d" % exit_code
     finally:
-        board.stop()
+        chip.stop()
 
 
 def fast_rows(hex_file, home, layout, runs):
+    # The fast pace takes about half the fixed pace's time.
+    expected_s = 3.0
     rows = []
-    for label, run in (("window, schnell=1", lambda: fast_window_run(hex_file, home, layout)),
-                       ("brennwerk-upload --schnell", lambda: fast_command_line_run(hex_file))):
+    for label, run in (("window, schnell=1", lambda: fast_window_run(hex_file, home, layout, expected_s)),
+                       ("brennwerk-upload --schnell", lambda: fast_command_line_run(hex_file, expected_s))):
         results = []
         for _ in range(runs):
             results.append(run())
             seconds, _, outcome = results[-1]
-            print(f"  {label}: {seconds:.3f} s, {outcome}", file=sys.stderr, flush=True)
+            figure = f"{seconds:.3f} s, " if seconds is not None else ""
+            print(f"  {label}: {figure}{outcome}", file=sys.stderr, flush=True)
         good = [r for r in results if r[1]]
         rows.append((label, benchlib.median([r[0] for r in good]), f"{len(good)} of {len(results)} succeeded"))
     return rows
@@ -234,7 +251,7 @@ def main():
         for label, seconds, outcome in fast:
             print(f"{label:28}{seconds:8.3f}s  {outcome}")
         print(f"{'window / brennwerk-upload':28}{fast[0][1] / fast[1][1]:9.3f}")
-        print("time: from the press until the result picture shows (the start of brennwerk-upload until it exits)")
+        print("time: from the press (or the start of brennwerk-upload) until the chip has taken the end byte 203")
 
 
 if __name__ == "__main__":

@@ -124,6 +124,7 @@ void LineSession::startReceive()
     endRun();
     m_run = Run::Receive;
     m_received.clear();
+    m_flowing = false;
     m_reportedAt = m_line.zeit() - reportInterval;
 }
 
@@ -178,16 +179,18 @@ void LineSession::runOn()
 
 void LineSession::receiveStep()
 {
-    // With bytes to report, the next report is the time to wake; without,
-    // the first byte that comes is reported at once.
-    if (!m_received.isEmpty())
+    // While bytes flow, or with bytes to report, the next report is the time
+    // to wake; after a quiet spell the first byte that comes is reported at once.
+    if (m_flowing || !m_received.isEmpty())
         sleepUntil(m_reportedAt + reportInterval, false);
     else
         sleepUntil(-1, true);
     // A line that never runs dry must still be reported on time.
     const double readUntil = m_line.zeit() + reportInterval;
+    const auto before = m_received.size();
     while (!m_line.pufferleer() && m_line.zeit() < readUntil)
         m_received.append(static_cast<char>(m_line.leseByte()));
+    m_flowing = m_received.size() != before;
     if (!m_received.isEmpty() && m_line.zeit() >= m_reportedAt + reportInterval)
         reportReceived();
 }

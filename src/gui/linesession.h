@@ -69,9 +69,11 @@ private:
     const brennwerk::LineWake &m_stop;
     Run m_run = Run::None;
     double m_nextLook = 0;
-    // The receive run: bytes read and not yet reported, and when it last reported.
+    // The receive run: bytes read and not yet reported, when it last
+    // reported, and whether its last look found bytes.
     QByteArray m_received;
     double m_reportedAt = 0;
+    bool m_flowing = false;
     // The calibration run: the number of the next probe and when it is due.
     int m_probe = 0;
     double m_probeDue = 0;
