@@ -19,7 +19,6 @@
 #include "toolspage.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -31,7 +30,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <utility>
 
 namespace {
 
@@ -154,7 +152,7 @@ private slots:
         start("BRENNWERK_CHECK_CALIBRATION");
         const QList<ShownBox> boxes = closingMessageBoxes([this] {
             m_fixture->click(QStringLiteral("CalBtn"));
-            QVERIFY(waitUntil([this] { return !window().toolsPage().Timer1()->isActive(); }, 20000));
+            QVERIFY(m_fixture->waitForLine(20000));
         });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("Kalibrierung beendet"));
@@ -207,6 +205,7 @@ private:
         m_fixture->click(QStringLiteral("UebernehmenBtn"));
         return closingMessageBoxes([this] {
             QTest::mouseClick(m_fixture->control<QPushButton>(QStringLiteral("UebertragenBtn")), Qt::LeftButton);
+            QVERIFY(m_fixture->waitForLine());
         });
     }
 
@@ -215,26 +214,11 @@ private:
     bool receiving(const QString &form, const std::function<void()> &action, std::size_t count)
     {
         m_fixture->click(form);
-        bool acted = false;
-        bool received = false;
-        QDeadlineTimer deadline(10000);
-        QTimer steps;
-        steps.setInterval(10);
-        connect(&steps, &QTimer::timeout, [&] {
-            if (!std::exchange(acted, true)) {
-                action();
-                return;
-            }
-            received = window().terminalPage().empfangsListe().size() >= count;
-            if (received || deadline.hasExpired()) {
-                steps.stop();
-                m_fixture->click(QStringLiteral("EmpfangBtn"));
-            }
-        });
-        steps.start();
-        // The run holds this click until its stop.
         m_fixture->click(QStringLiteral("EmpfangBtn"));
-        return received;
+        action();
+        const bool received = waitUntil([&] { return window().terminalPage().empfangsListe().size() >= count; });
+        m_fixture->click(QStringLiteral("EmpfangBtn"));
+        return m_fixture->waitForLine() && received;
     }
 
     void send(const QString &field, const QString &value)
