@@ -28,7 +28,7 @@ if [ -f "$cache/.complete" ]; then
     exit 0
 fi
 echo "build-qt-windows: building Qt $upstream for Windows into $cache;" \
-    "this takes about 20 minutes on 2 cores (a few minutes more for the download)"
+    "this takes about 50 minutes on 2 cores (a few minutes more for the download)"
 started=$(date +%s)
 
 # Source and build stay until Qt is installed, so a run that was stopped

@@ -30,14 +30,22 @@ if [ -f "$qtWindows/.complete" ]; then
     window=yes
     # Qt's toolchain file finds Qt in its folder and loads ours; Debian's moc
     # and uic of the same version run on this machine.
-    configuration=(-DCMAKE_TOOLCHAIN_FILE="$qtWindows/lib/cmake/Qt6/qt.toolchain.cmake"
-        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DBRENNWERK_BUILD_GUI=ON
+    chosenToolchain=$qtWindows/lib/cmake/Qt6/qt.toolchain.cmake
+    configuration=(-DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DBRENNWERK_BUILD_GUI=ON
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 else
     window=""
-    echo "wine-tests: the window for Windows is not built here; scripts/build-qt-windows.sh builds its Qt once (about 20 minutes)"
-    configuration=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBRENNWERK_BUILD_GUI=OFF)
+    echo "wine-tests: the window for Windows is not built here; scripts/build-qt-windows.sh builds its Qt once (about 50 minutes on 2 cores)"
+    chosenToolchain=$toolchain
+    configuration=(-DBRENNWERK_BUILD_GUI=OFF)
 fi
+# CMake keeps the toolchain of the first configuration for good: a build
+# made before the Qt for Windows was there (or with another one) starts over.
+if [ -f "$windows/CMakeCache.txt" ] \
+    && ! grep -qxE "CMAKE_TOOLCHAIN_FILE:[A-Z]+=$chosenToolchain" "$windows/CMakeCache.txt"; then
+    rm -rf "$windows"
+fi
+configuration+=(-DCMAKE_TOOLCHAIN_FILE="$chosenToolchain")
 # GCC 12 warns falsely (-Wrestrict) on string concatenation at -O3, so the
 # build uses -O2.
 cmake -S "$root" -B "$windows" "${configuration[@]}" -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
