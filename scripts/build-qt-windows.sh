@@ -39,11 +39,19 @@ apt=("-o" "Dir::Etc::SourceList=$work/apt/sources.list" "-o" "Dir::Etc::SourcePa
     "-o" "Debug::NoLocking=1" "-o" "APT::Sandbox::User=root")
 mkdir -p "$work/apt/state/lists/partial" "$work/apt/cache/archives/partial" "$work/source"
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-{
-    echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main"
-    echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main"
-    echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main"
-} >"$work/apt/sources.list"
+# The source from where this machine's apt gets Debian's packages (a mirror,
+# a proxy's address), else from Debian's own archive.
+apt-get indextargets --format '$(ORIGIN) $(REPO_URI) $(RELEASE) $(COMPONENT)' 2>/dev/null \
+    | awk -v keyring="$keyring" '$1 == "Debian" && $4 == "main" { print "deb-src [signed-by=" keyring "] " $2 " " $3 " main" }' \
+    | sort -u >"$work/apt/sources.list"
+if [ ! -s "$work/apt/sources.list" ]; then
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    {
+        echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $codename main"
+        echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $codename-updates main"
+        echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian-security $codename-security main"
+    } >"$work/apt/sources.list"
+fi
 if [ ! -d "$work/source/qtbase" ]; then
     apt-get "${apt[@]}" -qq update
     (cd "$work/source" && apt-get "${apt[@]}" -qq --download-only source "qt6-base=$version" >/dev/null \
