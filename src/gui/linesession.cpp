@@ -107,13 +107,9 @@ void LineSession::upload(brennwerk::FlashTable image, brennwerk::TransferPace pa
         statusReportedAt = m_line.zeit();
         reportStatus();
     };
-    const brennwerk::TransferResult result = brennwerk::uploadOnLine(m_line, image, hooks, pace, &m_stop);
+    const brennwerk::LineUpload upload = brennwerk::uploadOnLine(m_line, image, hooks, pace, &m_stop);
     reportStatus();
-    // The transfer's own reason (a missing echo) would hide that the port went.
-    const bool portLost = m_line.state() == ComLine::State::Closed;
-    const QString reason = QString::fromStdString(portLost ? m_line.openFailureReason() : brennwerk::failureReason(result));
-    const bool success = result.success() && !portLost;
-    m_worker.report([worker, success, reason] {
+    m_worker.report([worker, success = upload.success(), reason = QString::fromStdString(upload.reason())] {
         emit worker->uploadFinished(success, reason);
         emit worker->exchangeEnded();
     });

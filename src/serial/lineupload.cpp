@@ -4,8 +4,8 @@
 
 namespace brennwerk {
 
-TransferResult uploadOnLine(ComLine &line, FlashTable &table, TransferHooks hooks, TransferPace pace,
-                            const LineWake *stop)
+LineUpload uploadOnLine(ComLine &line, FlashTable &table, TransferHooks hooks, TransferPace pace,
+                        const LineWake *stop)
 {
     // Without a port there is nothing to lose: the exchange runs into its time-outs.
     const bool hadPort = line.comNr() != 0;
@@ -14,7 +14,11 @@ TransferResult uploadOnLine(ComLine &line, FlashTable &table, TransferHooks hook
         if ((stop && stop->woken()) || (hadPort && !line.checkPresence()))
             throw TransferStopped{};
     };
-    return transfer(line, table, hooks, pace);
+    LineUpload upload{transfer(line, table, hooks, pace), {}};
+    // The device may go during the wait for the last answer, after the last checkpoint.
+    if (hadPort && !line.checkPresence())
+        upload.portLoss = line.openFailureReason();
+    return upload;
 }
 
 } // namespace brennwerk

@@ -85,18 +85,15 @@ UploadOutcome uploadTable(FlashTable &table, PortTable &ports, int port, const U
     TransferHooks hooks;
     hooks.progressReset = progress.reset;
     hooks.progressStep = progress.step;
-    outcome.transfer = uploadOnLine(line, table, hooks, pace);
-    if (line.state() == ComLine::State::Closed) {
-        // The transfer's own reason (a missing echo) would hide the cause.
+    const LineUpload upload = uploadOnLine(line, table, hooks, pace);
+    outcome.transfer = upload.transfer;
+    outcome.message = upload.reason();
+    if (!upload.portLoss.empty()) {
         outcome.exitCode = exitPortFailed;
-        outcome.message = line.openFailureReason();
         return outcome;
     }
     line.schliessen();
-
-    const bool verified = outcome.transfer.success();
-    outcome.exitCode = verified ? exitVerified : exitTransferFailed;
-    outcome.message = failureReason(outcome.transfer);
+    outcome.exitCode = upload.success() ? exitVerified : exitTransferFailed;
     return outcome;
 }
 
