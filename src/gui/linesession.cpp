@@ -111,7 +111,6 @@ void LineSession::upload(brennwerk::FlashTable image, brennwerk::TransferPace pa
     reportStatus();
     m_worker.report([worker, success = upload.success(), reason = QString::fromStdString(upload.reason())] {
         emit worker->uploadFinished(success, reason);
-        emit worker->exchangeEnded();
     });
 }
 
@@ -153,10 +152,7 @@ void LineSession::endRun()
     case Run::None: return;
     case Run::Receive:
         reportReceived();
-        m_worker.report([worker = &m_worker] {
-            emit worker->receiveFinished();
-            emit worker->exchangeEnded();
-        });
+        m_worker.report([worker = &m_worker] { emit worker->receiveFinished(); });
         return;
     case Run::Calibration: endCalibration(CalibrationEnd::Stopped); return;
     }
@@ -224,10 +220,7 @@ void LineSession::calibrationStep()
 void LineSession::endCalibration(CalibrationEnd end)
 {
     m_run = Run::None;
-    m_worker.report([worker = &m_worker, end] {
-        emit worker->calibrationFinished(end);
-        emit worker->exchangeEnded();
-    });
+    m_worker.report([worker = &m_worker, end] { emit worker->calibrationFinished(end); });
 }
 
 void LineSession::sleepUntil(double until, bool watchInput)

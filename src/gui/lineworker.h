@@ -36,7 +36,7 @@ enum class CalibrationEnd { Found, NotFound, Stopped };
 // and run on the line's thread in the order they were made; it hears back
 // only through the signals, which arrive on the window's thread. Every
 // exchange started (upload, receive run, calibration) ends with exactly one
-// report of its end, followed by exchangeEnded().
+// report of its end: uploadFinished, receiveFinished or calibrationFinished.
 class LineWorker : public QObject {
     Q_OBJECT
 public:
@@ -82,7 +82,6 @@ signals:
     void receiveFinished();
     void calibrationProbe(int number, bool answered);
     void calibrationFinished(CalibrationEnd end);
-    void exchangeEnded();
 
 private:
     using Request = std::function<void(LineSession &)>;

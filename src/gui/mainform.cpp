@@ -77,7 +77,10 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
         setWindowTitle(m_titel + QStringLiteral(" [") + fileName + QStringLiteral("]"));
     });
     connect(m_worker, &LineWorker::portChanged, m_com, &TCom::showPort);
-    connect(m_worker, &LineWorker::exchangeEnded, m_lineState, &LineState::ended);
+    // After the pages' own handlers of each end, connected before.
+    connect(m_worker, &LineWorker::uploadFinished, m_lineState, &LineState::ended);
+    connect(m_worker, &LineWorker::receiveFinished, m_lineState, &LineState::ended);
+    connect(m_worker, &LineWorker::calibrationFinished, m_lineState, &LineState::ended);
     messages::connectGuarded(m_ui->ComboBox1, &QComboBox::currentTextChanged, this, &TForm1::ComboBox1Change, this);
     // Choosing the port again opens it when it is not open: its device may be back.
     connect(m_ui->ComboBox1, &PortSelector::chosenAgain, this, [this] {
