@@ -33,16 +33,6 @@ const QByteArray fullProgram = ":0200000012C02C\r\n:02075A0011117B\r\n:00000001F
 
 enum class Exchange { Upload, Receive, Calibration, Flush, Export };
 
-// Closes the box or dialog on screen as a user would: OK, or Cancel on a file dialog.
-void closeShownDialog()
-{
-    QWidget *shown = QApplication::activeModalWidget();
-    if (auto *box = qobject_cast<QMessageBox *>(shown))
-        box->buttons().constFirst()->click();
-    else if (auto *dialog = qobject_cast<QDialog *>(shown))
-        dialog->reject();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Exchange)

@@ -395,16 +395,9 @@ private slots:
                 sendFromBoard("BC");
         });
         QTimer::singleShot(1100, this, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            stillOpen = box && modal == box;
+            stillOpen = box && QApplication::activeModalWidget() == box;
             whileOpen = received();
-            if (auto *message = qobject_cast<QMessageBox *>(modal)) {
-                boxShown = message->text();
-                message->buttons().constFirst()->click();
-            } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
-                boxShown = dialog->windowTitle();
-                dialog->reject();
-            }
+            boxShown = closeShownDialog();
             closed = true;
         });
         QVERIFY(waitUntil([&] { return closed; }, 5000));

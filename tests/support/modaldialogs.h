@@ -41,6 +41,25 @@ inline QMessageBox *shownMessageBox()
     return nullptr;
 }
 
+// Closes the box or dialog on screen as a user would: OK on a message box,
+// Cancel on any other dialog. Its text or, for a dialog, its title; empty
+// when none is open.
+inline QString closeShownDialog()
+{
+    QWidget *shown = QApplication::activeModalWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(shown)) {
+        const QString text = box->text();
+        box->buttons().constFirst()->click();
+        return text;
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(shown)) {
+        const QString title = dialog->windowTitle();
+        dialog->reject();
+        return title;
+    }
+    return {};
+}
+
 // Runs action; every message box it opens, also one that opens without
 // waiting as the action ends, is recorded and closed with its first
 // button, as a user who reads it and clicks OK.
