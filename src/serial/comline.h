@@ -7,13 +7,13 @@
 
 namespace brennwerk {
 
+class LineWake;
+
 // The serial line as the program uses it: ports by number, the line
 // settings, single bytes, the modem lines and the millisecond clock.
 // Failures never raise: they show only in state() and are otherwise ignored.
 // The ports, the line settings and the clock belong to the table the line
 // is given, shared with every other line on it.
-class LineWake;
-
 class ComLine : public ByteChannel {
 public:
     enum class State { New, Open, OpenFailed, Closed };

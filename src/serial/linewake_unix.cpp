@@ -1,7 +1,8 @@
 #include "linewake.h"
 
+#include "timespan_unix.h"
+
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <poll.h>
 #include <stdexcept>
@@ -49,8 +50,7 @@ void LineWake::sleep(double milliseconds) const
         }
         return;
     }
-    const auto nanoseconds = static_cast<long long>(milliseconds * 1e6);
-    const timespec limit{static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
+    const timespec limit = timespanOf(milliseconds);
     ::ppoll(&set, 1, &limit, nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "filedescriptor_unix.h"
 #include "linewake.h"
 #include "termiosspeed_unix.h"
+#include "timespan_unix.h"
 #include "uucplock_unix.h"
 
 #include <algorithm>
@@ -312,8 +313,7 @@ void SerialDevice::waitForInput(double milliseconds, const LineWake *wake) const
 {
     if (m_native->buffered() > 0)
         return;
-    const auto nanoseconds = static_cast<long long>(std::max(milliseconds, 0.0) * 1e6);
-    const timespec limit{static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
+    const timespec limit = timespanOf(milliseconds);
     std::array<pollfd, 2> waits{pollfd{m_native->fd.get(), POLLIN, 0},
                                 pollfd{wake ? static_cast<int>(wake->nativeHandle()) : -1, POLLIN, 0}};
     const int ready = ::ppoll(waits.data(), waits.size(), &limit, nullptr);
@@ -323,7 +323,7 @@ void SerialDevice::waitForInput(double milliseconds, const LineWake *wake) const
         if (wake)
             wake->sleep(milliseconds);
         else
-            std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::max(milliseconds, 0.0)));
     }
 }
 
