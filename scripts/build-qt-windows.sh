@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Qt Core, Gui and Widgets for 64-bit Windows from the source of the Qt
 # that Debian ships, with mingw-w64, once: later runs find it in the cache and
-# do nothing. The window's Windows build (scripts/wine-tests.sh) uses it.
+# do nothing. The window's Windows build (scripts/wine-tests.sh) uses it. The
+# cache is named by the Qt version and by this script's content, so a changed
+# script builds afresh.
 #
 # The source comes through apt with a private source list and state folder,
 # so the machine's apt configuration stays as it is.
@@ -16,7 +18,8 @@ qtVersion() {
 }
 version=$(qtVersion)
 upstream=${version%%+*}
-cache=${BRENNWERK_QT_WINDOWS:-${XDG_CACHE_HOME:-$HOME/.cache}/brennwerk/qt-$upstream-mingw-w64}
+recipe=$(sha256sum "$root/scripts/build-qt-windows.sh" | cut -c1-12)
+cache=${BRENNWERK_QT_WINDOWS:-${XDG_CACHE_HOME:-$HOME/.cache}/brennwerk/qt-$upstream-mingw-w64-$recipe}
 if [ "${1:-}" = --prefix ]; then
     echo "$cache"
     exit 0
