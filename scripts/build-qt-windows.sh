@@ -3,22 +3,21 @@
 # that Debian ships, with mingw-w64, once: later runs find it in the cache and
 # do nothing. The window's Windows build (scripts/wine-tests.sh) uses it. The
 # cache is named by the Qt version and by this script's content, so a changed
-# script builds afresh.
+# script (or its source fetch) builds afresh.
 #
-# The source comes through apt with a private source list and state folder,
-# so the machine's apt configuration stays as it is.
+# The source comes from Debian through scripts/debian-source.sh.
 #
 # --prefix only prints the folder where that Qt lies (or will lie).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The same version as Debian's Qt, whose tools (moc, uic) the build uses.
 qtVersion() {
-    dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null \
+    dpkg-query -W -f='${source:Version}' qt6-base-dev 2>/dev/null \
         || apt-cache policy qt6-base-dev | awk '/Candidate:/ { print $2; exit }'
 }
 version=$(qtVersion)
 upstream=${version%%+*}
-recipe=$(sha256sum "$root/scripts/build-qt-windows.sh" | cut -c1-12)
+recipe=$(cat "$root/scripts/build-qt-windows.sh" "$root/scripts/debian-source.sh" | sha256sum | cut -c1-12)
 cache=${BRENNWERK_QT_WINDOWS:-${XDG_CACHE_HOME:-$HOME/.cache}/brennwerk/qt-$upstream-mingw-w64-$recipe}
 if [ "${1:-}" = --prefix ]; then
     echo "$cache"
@@ -37,36 +36,14 @@ started=$(date +%s)
 # Source and build stay until Qt is installed, so a run that was stopped
 # goes on where it ended.
 work=$cache.work
-apt=("-o" "Dir::Etc::SourceList=$work/apt/sources.list" "-o" "Dir::Etc::SourceParts=/nonexistent"
-    "-o" "Dir::State=$work/apt/state" "-o" "Dir::Cache=$work/apt/cache"
-    "-o" "Debug::NoLocking=1" "-o" "APT::Sandbox::User=root")
-mkdir -p "$work/apt/state/lists/partial" "$work/apt/cache/archives/partial" "$work/source"
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-# The source from where this machine's apt gets Debian's packages (a mirror,
-# a proxy's address), else from Debian's own archive.
-apt-get indextargets --format '$(ORIGIN) $(REPO_URI) $(RELEASE) $(COMPONENT)' 2>/dev/null \
-    | awk -v keyring="$keyring" '$1 == "Debian" && $4 == "main" { print "deb-src [signed-by=" keyring "] " $2 " " $3 " main" }' \
-    | sort -u >"$work/apt/sources.list"
-if [ ! -s "$work/apt/sources.list" ]; then
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    {
-        echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $codename main"
-        echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $codename-updates main"
-        echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian-security $codename-security main"
-    } >"$work/apt/sources.list"
-fi
-if [ ! -d "$work/source/qtbase" ]; then
-    apt-get "${apt[@]}" -qq update
-    (cd "$work/source" && apt-get "${apt[@]}" -qq --download-only source "qt6-base=$version" >/dev/null \
-        && dpkg-source --no-check -x ./*.dsc qtbase.partial >/dev/null 2>&1 && mv qtbase.partial qtbase)
-fi
+"$root/scripts/debian-source.sh" qt6-base "$version" "$work"
 
 # Debian's Qt tools (moc, rcc, uic) of the same version stand in as host tools.
 # Debian's source leaves out the tablet header wintab.h, hence no tablet events.
 # Qt 6.4's configure fails its OpenGL tests unless told there is none, and
 # keeps its dynamic OpenGL on without OpenGL, where its Windows plugin does
 # not build: all of OpenGL goes.
-cmake -S "$work/source/qtbase" -B "$work/build" -G Ninja \
+cmake -S "$work/source" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_EXE_LINKER_FLAGS= \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$cache" \
