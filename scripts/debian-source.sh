@@ -27,5 +27,5 @@ apt-get "${apt[@]}" -qq update
 cd "$folder/download"
 apt-get "${apt[@]}" -qq --download-only source "$package=$version" >/dev/null
 rm -rf "$folder/source.partial"
-dpkg-source --no-check -x ./*.dsc "$folder/source.partial" >/dev/null 2>&1
+dpkg-source --no-check --no-copy -x ./*.dsc "$folder/source.partial" >/dev/null 2>&1
 mv "$folder/source.partial" "$folder/source"
