@@ -266,6 +266,20 @@ uploadMissingPort() {
 check "missing port 9: exit 4" uploadMissingPort 9 COM9
 check "missing port COM12 (two digits): exit 4" uploadMissingPort COM12 COM12
 
+# uploadNamesPortTwice PORT...: one port under two of its Windows names is
+# refused before any port is opened (none of them has a board behind it).
+uploadNamesPortTwice() {
+    local dir=$work/twice
+    mkdir -p "$dir"
+    runUpload "$dir" wine "$uploadExe" "$program" "$@"
+    detail="exit $(cat "$dir/exit"), '$(lastErrorLine "$dir")'"
+    [ "$(cat "$dir/exit")" = 2 ] \
+        && [ "$(lastErrorLine "$dir")" = "brennwerk-upload: Schnittstelle COM3 ist zweimal angegeben" ]
+}
+check "3 and COM3: one port named twice" uploadNamesPortTwice 3 COM3
+check "com3 and \\\\.\\COM3: one port named twice" uploadNamesPortTwice com3 '\\.\COM3'
+check "COM3, 4 and 3: one port named twice" uploadNamesPortTwice COM3 4 3
+
 helpNamesComPorts() {
     local dir=$work/help
     mkdir -p "$dir"

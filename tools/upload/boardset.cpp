@@ -1,5 +1,6 @@
 #include "boardset.h"
 
+#include "portidentity.h"
 #include "portnumbering.h"
 
 #include <algorithm>
@@ -33,9 +34,10 @@ BoardSet boardsOfArguments(const PortTable &ports, const std::vector<std::string
         const std::string device = deviceOfArgument(ports, argument);
         if (device.empty())
             return {{}, "keine Schnittstelle " + argument};
+        const std::string identity = portIdentity(argument, device);
         for (const Board &earlier : set.boards) {
-            if (earlier.port == argument)
-                return {{}, "Schnittstelle " + argument + " ist zweimal angegeben"};
+            if (portIdentity(earlier.port, earlier.device) == identity)
+                return {{}, "Schnittstelle " + identity + " ist zweimal angegeben"};
             if (sameDevice(earlier.device, device))
                 return {{}, earlier.port + " und " + argument + " erreichen dasselbe Gerät " + earlier.device};
         }

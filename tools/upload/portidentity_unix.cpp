@@ -1,0 +1,12 @@
+#include "portidentity.h"
+
+namespace brennwerk {
+
+// A path or a number names a port as written; what two names reach in common
+// is the device's business.
+std::string portIdentity(const std::string &argument, const std::string &)
+{
+    return argument;
+}
+
+} // namespace brennwerk
