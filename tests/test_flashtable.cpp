@@ -104,6 +104,30 @@ QString badChecksum(int line, const QString &record)
 }
 
 // A record with its checksum, as a tool writes it.
+QString textBeforeRecord(int line, const QString &text)
+{
+    return QString("Zeile %1 beginnt nicht mit „:“; vor dem Datensatz steht „%2“. Die HEX-Datei ist beschädigt; "
+                   "bitte neu erzeugen.")
+        .arg(line)
+        .arg(text);
+}
+
+QString afterEndRecord(int line, const QString &record)
+{
+    return QString("Datensatz nach dem Endedatensatz in Zeile %1: „%2“. Eine HEX-Datei endet mit ihrem "
+                   "Endedatensatz; sind zwei Dateien aneinandergehängt? Bitte die HEX-Datei neu erzeugen.")
+        .arg(line)
+        .arg(record);
+}
+
+QString badAddressRecord(int line, const QString &record)
+{
+    return QString("Adressdatensatz mit falscher Länge in Zeile %1: „%2“. Die HEX-Datei ist beschädigt; bitte neu "
+                   "erzeugen.")
+        .arg(line)
+        .arg(record);
+}
+
 QString record(int address, const std::vector<std::uint8_t> &bytes, int type = 0)
 {
     return QString::fromStdString(hexRecord(std::uint8_t(type), std::uint16_t(address), bytes));
@@ -165,9 +189,26 @@ private slots:
         // RJMP to word 0x13 at word 0, as a vector table begins.
         const QString jump = record(0, {0x12, 0xC0});
         const QString record9 = record(0x10, {1, 2, 3, 4});
-        QTest::newRow("blank, comment and indented lines vanish")
-            << QStringList{"", "; Kommentar", " " + record9, "", "", jump, record9, "x:0200", ""} << 2 << ""
+        QTest::newRow("blank and comment lines vanish, colons in comments too")
+            << QStringList{"", "; Kommentar", "; Stand: 12:30", "", jump, record9, "x:0200", ""} << 2 << ""
             << QString("8:1,2;9:3,4;") + relocatedJump;
+        // Removed as lines that are no records, their bytes would be missing from the upload.
+        QTest::newRow("record behind blanks") << QStringList{jump, "", "  " + record9} << 3
+                                              << textBeforeRecord(3, "  ") << "";
+        QTest::newRow("record behind a byte-order mark read as text")
+            << QStringList{"ï»¿" + jump, record9} << 2 << textBeforeRecord(1, "ï»¿") << "";
+        QTest::newRow("record behind a tab") << QStringList{"\t" + jump} << 1 << textBeforeRecord(1, "\\x09") << "";
+        // Two files joined: whatever follows the first end record is refused, even another end record.
+        QTest::newRow("record after the end record")
+            << QStringList{jump, record(0, {}, 1), record9, record(0, {}, 1)} << 4
+            << afterEndRecord(3, record9) << "0:18,192";
+        QTest::newRow("end record twice") << QStringList{jump, record(0, {}, 1), "", record(0, {}, 1)} << 3
+                                          << afterEndRecord(3, record(0, {}, 1)) << "0:18,192";
+        QTest::newRow("linear address record of 4 bytes")
+            << QStringList{jump, record(0, {0, 0, 0, 0}, 4), record9} << 3
+            << badAddressRecord(2, record(0, {0, 0, 0, 0}, 4)) << "0:18,192";
+        QTest::newRow("segment address record of 1 byte")
+            << QStringList{record(0, {0x10}, 2), jump} << 2 << badAddressRecord(1, record(0, {0x10}, 2)) << "";
         QTest::newRow("colon alone") << QStringList{":"} << 1 << "'$' ist kein gültiger Integerwert" << "";
         QTest::newRow("one count digit") << QStringList{":1"} << 1 << "'$' ist kein gültiger Integerwert" << "";
         QTest::newRow("ends before the type") << QStringList{":040010"} << 1 << "'$' ist kein gültiger Integerwert" << "";
@@ -350,6 +391,7 @@ private slots:
         QTest::newRow("committed") << BRENNWERK_TEST_DATA "/blink.hex" << BRENNWERK_TEST_DATA "/blink.bin";
         QTest::newRow("records of 7 bytes at odd addresses")
             << BRENNWERK_TEST_DATA "/blink_7byte_records.hex" << BRENNWERK_TEST_DATA "/blink.bin";
+        QTest::newRow("saved with a byte-order mark") << BRENNWERK_TEST_DATA "/blink_bom.hex" << BRENNWERK_TEST_DATA "/blink.bin";
 #ifdef BRENNWERK_BLINK_BUILT
         QTest::newRow("built now") << BRENNWERK_BLINK_BUILT "/blink.hex" << BRENNWERK_BLINK_BUILT "/blink.bin";
 #endif

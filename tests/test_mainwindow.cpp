@@ -233,8 +233,31 @@ private slots:
         QTest::addColumn<bool>("transferEnabled");
         QTest::addColumn<QString>("view");
         QTest::newRow("records among comments")
-            << QByteArray("; made by hand\r\n:02000000FFC03F\r\n\r\n  :0200020001002B\r\n:00000001FF\r\n") << "" << ""
-            << true << ":02000000FFC03F\n:00000001FF";
+            << QByteArray("; made by hand: 2 records\r\n:02000000FFC03F\r\n\r\n:00000001FF\r\n") << "" << "" << true
+            << ":02000000FFC03F\n:00000001FF";
+        QTest::newRow("saved with a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF:02000000FFC03F\r\n:00000001FF\r\n") << "" << "" << true
+            << ":02000000FFC03F\n:00000001FF";
+        // The file stays in the view as loaded, so that its line numbers hold.
+        QTest::newRow("record behind blanks")
+            << QByteArray("; made by hand\r\n:02000000FFC03F\r\n  :0200020001002B\r\n") << "Zeile 3 beginnt nicht mit „:“; vor dem Datensatz steht „  “. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "Fehler" << false << "; made by hand\n:02000000FFC03F\n  :0200020001002B";
+        QFile joined(BRENNWERK_TEST_DATA "/blink_joined.hex");
+        QVERIFY(joined.open(QIODevice::ReadOnly));
+        const QByteArray joinedFile = joined.readAll();
+        QTest::newRow("two files joined")
+            << joinedFile
+            << "Datensatz nach dem Endedatensatz in Zeile 9: „:080000000FEF07BB08BBFCCFAA“. Eine HEX-Datei endet "
+               "mit ihrem Endedatensatz; sind zwei Dateien aneinandergehängt? Bitte die HEX-Datei neu erzeugen."
+            << "Fehler" << false << QString::fromLatin1(joinedFile).remove('\r').trimmed();
+        QFile addressLength(BRENNWERK_TEST_DATA "/blink_address_length.hex");
+        QVERIFY(addressLength.open(QIODevice::ReadOnly));
+        const QByteArray addressLengthFile = addressLength.readAll();
+        QTest::newRow("address record of 4 bytes")
+            << addressLengthFile
+            << "Adressdatensatz mit falscher Länge in Zeile 1: „:0400000400000000F8“. Die HEX-Datei ist beschädigt; "
+               "bitte neu erzeugen."
+            << "Fehler" << false << QString::fromLatin1(addressLengthFile).remove('\r').trimmed();
         QTest::newRow("too large") << QByteArray(":00075E009B\n") << "HEX-Datei zu groß!" << "Fehler" << false
                                    << ":00075E009B";
         QFile novectors(BRENNWERK_TEST_DATA "/novectors.hex");
@@ -277,8 +300,6 @@ private slots:
             QCOMPARE(table.word(0), (brennwerk::FlashWord{175, 195}));
             // Word 0 was RJMP to word 0x100: word 943 jumps there.
             QCOMPARE(table.word(943), (brennwerk::FlashWord{80, 205}));
-            // The indented record vanished with the comment.
-            QCOMPARE(table.word(1).low, 0);
         } else {
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes[0].text, message);

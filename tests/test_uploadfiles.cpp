@@ -70,6 +70,18 @@ private slots:
             << damaged << QString()
             << "Falsche Prüfsumme in Zeile 3: „:1000200008C007C006C011241EBECFEDCDBF02D04F“. "
                "Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
+        QTest::newRow("two files joined") << QByteArray() << BRENNWERK_TEST_DATA "/blink_joined.hex"
+                                          << "Datensatz nach dem Endedatensatz in Zeile 9: „:080000000FEF07BB08BBFCCFAA“. "
+                                             "Eine HEX-Datei endet mit ihrem Endedatensatz; sind zwei Dateien "
+                                             "aneinandergehängt? Bitte die HEX-Datei neu erzeugen.";
+        QTest::newRow("address record of 4 bytes")
+            << QByteArray() << BRENNWERK_TEST_DATA "/blink_address_length.hex"
+            << "Adressdatensatz mit falscher Länge in Zeile 1: „:0400000400000000F8“. Die HEX-Datei ist beschädigt; "
+               "bitte neu erzeugen.";
+        QTest::newRow("record behind other characters")
+            << "x" + readFile(BRENNWERK_TEST_DATA "/blink.hex") << QString()
+            << "Zeile 1 beginnt nicht mit „:“; vor dem Datensatz steht „x“. Die HEX-Datei ist beschädigt; bitte neu "
+               "erzeugen.";
         QTest::newRow("named pipe") << QByteArray() << "FIFO" << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei";
         QTest::newRow("endless device") << QByteArray() << "/dev/zero"
                                         << "Datei /dev/zero kann nicht geöffnet werden. Keine reguläre Datei";
@@ -114,15 +126,28 @@ private slots:
         QCOMPARE(board.pageLines(), QStringList());
     }
 
-    // The boundary itself is a good file: its last word lands in word 942.
-    // Words 0x0000 count as empty, so only pages 0 and 58 go out.
-    void acceptsARecordEndingAtWord942()
+    void acceptsGoodFiles_data()
     {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("pages");
+        // The boundary itself is a good file: its last word lands in word 942.
+        // Words 0x0000 count as empty, so only pages 0 and 58 go out.
+        QTest::newRow("record ending at word 942") << QByteArray(":0200000012C02C\r\n:04075A00000000009B\r\n:00000001FF\r\n")
+                                                   << QStringList{"page 0 written 1", "page 58 written 1"};
+        QTest::newRow("saved with a byte-order mark")
+            << readFile(BRENNWERK_TEST_DATA "/blink_bom.hex")
+            << QStringList{"page 0 written 1", "page 1 written 1", "page 2 written 1", "page 3 written 1",
+                           "page 58 written 1"};
+    }
+    void acceptsGoodFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, pages);
         QTemporaryDir folder;
         const QString path = folder.filePath("program.hex");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(":0200000012C02C\r\n:04075A00000000009B\r\n:00000001FF\r\n");
+        file.write(content);
         file.close();
         BoardProcess board;
         QVERIFY2(board.start({"--role=bootloader"}), qPrintable(board.errorString()));
@@ -131,7 +156,7 @@ private slots:
         QVERIFY(upload.waitForFinished(60000));
         QCOMPARE(upload.exitCode(), 0);
         QVERIFY(board.stop());
-        QCOMPARE(board.pageLines(), (QStringList{"page 0 written 1", "page 58 written 1"}));
+        QCOMPARE(board.pageLines(), pages);
     }
 };
 

@@ -3,7 +3,9 @@
 #include "bootloaderprotocol.h"
 #include "hexrecord.h"
 #include "relocation.h"
+#include "showntext.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <optional>
@@ -14,6 +16,7 @@ namespace {
 // Words 0..942 take the program; word 943 is the relocation's.
 constexpr int programBytes = 2 * bootloader::relocatedWord;
 constexpr int dataRecord = 0;
+constexpr int endOfFile = 1;
 constexpr int extendedSegmentAddress = 2;
 constexpr int extendedLinearAddress = 4;
 
@@ -48,6 +51,36 @@ std::optional<std::vector<int>> checkedBytes(const std::string &line, const TDat
     return bytes;
 }
 
+// A record's colon and its count, address, type and checksum.
+bool holdsRecord(std::string_view text)
+{
+    return text.size() >= 11 && text.front() == ':'
+        && std::all_of(text.begin() + 1, text.begin() + 11, [](unsigned char c) { return std::isxdigit(c); });
+}
+
+// The first line, counted from 1, that holds a record behind other characters.
+ConversionResult textBeforeRecord(const std::vector<std::string> &lines)
+{
+    for (std::size_t number = 1; number <= lines.size(); ++number) {
+        const std::string &line = lines[number - 1];
+        const std::size_t colon = line.find(':');
+        if (colon != 0 && colon != std::string::npos && holdsRecord(std::string_view(line).substr(colon)))
+            return {.fill = FillResult::TextBeforeRecord,
+                    .line = static_cast<int>(number),
+                    .record = shownText(std::string_view(line).substr(0, colon))};
+    }
+    return {};
+}
+
+// The line and the record up to its checksum, for a refused record.
+ConversionResult refusedRecord(FillResult fill, std::size_t number, const std::string &line, const TDatensatz &satz)
+{
+    const std::size_t end = recordLength(satz);
+    return {.fill = fill,
+            .line = static_cast<int>(number),
+            .record = line.substr(0, end) + (digitsRunOn(line, end) ? "…" : "")};
+}
+
 } // namespace
 
 void removeNonRecordLines(std::vector<std::string> &lines)
@@ -65,6 +98,16 @@ std::string ConversionResult::message() const
     case FillResult::BadChecksum:
         return "Falsche Prüfsumme in Zeile " + std::to_string(line) + ": „" + record
             + "“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
+    case FillResult::BadAddressRecord:
+        return "Adressdatensatz mit falscher Länge in Zeile " + std::to_string(line) + ": „" + record
+            + "“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
+    case FillResult::TextBeforeRecord:
+        return "Zeile " + std::to_string(line) + " beginnt nicht mit „:“; vor dem Datensatz steht „" + record
+            + "“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
+    case FillResult::AfterEndRecord:
+        return "Datensatz nach dem Endedatensatz in Zeile " + std::to_string(line) + ": „" + record
+            + "“. Eine HEX-Datei endet mit ihrem Endedatensatz; sind zwei Dateien aneinandergehängt? "
+              "Bitte die HEX-Datei neu erzeugen.";
     case FillResult::NoStartJump:
         return "Das Programm beginnt nicht mit einem Sprung an Adresse 0. Dieser Sprung wird für den Bootloader "
                "an das Ende des Programmspeichers verlegt; ohne ihn startet das Programm nie. Das Programm muss "
@@ -84,21 +127,23 @@ ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &ta
 {
     TDatensatz satz;
     std::uint32_t base = 0;
+    bool ended = false;
     for (std::size_t number = 1; number <= lines.size(); ++number) {
         const std::string &line = lines[number - 1];
         konvertiere(line, satz);
+        if (ended)
+            return refusedRecord(FillResult::AfterEndRecord, number, line, satz);
         const auto bytes = checkedBytes(line, satz);
-        if (!bytes) {
-            const std::size_t end = recordLength(satz);
-            return {.fill = FillResult::BadChecksum,
-                    .line = static_cast<int>(number),
-                    .record = line.substr(0, end) + (digitsRunOn(line, end) ? "…" : "")};
-        }
+        if (!bytes)
+            return refusedRecord(FillResult::BadChecksum, number, line, satz);
         if (satz.typ == extendedSegmentAddress || satz.typ == extendedLinearAddress) {
-            const auto value = static_cast<std::uint32_t>(hexField(satz.daten, 0, 4));
+            if (bytes->size() != 2)
+                return refusedRecord(FillResult::BadAddressRecord, number, line, satz);
+            const auto value = static_cast<std::uint32_t>((*bytes)[0] << 8 | (*bytes)[1]);
             base = satz.typ == extendedSegmentAddress ? value << 4 : value << 16;
             continue;
         }
+        ended = satz.typ == endOfFile;
         if (satz.typ != dataRecord)
             continue;
         if (base != 0)
@@ -119,6 +164,8 @@ ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &ta
 ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table)
 {
     table.init();
+    if (const ConversionResult result = textBeforeRecord(lines); !result.complete())
+        return result;
     removeNonRecordLines(lines);
     const ConversionResult result = fillTable(lines, table);
     if (!result.complete())

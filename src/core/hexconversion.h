@@ -21,14 +21,29 @@ void removeNonRecordLines(std::vector<std::string> &lines);
 // to one digit or is followed by more hex digits (a damaged count).
 // NoStartJump: word 0 is no RJMP into the program (see startsWithJump), so the
 // relocation could not lead the bootloader to the program's start.
-enum class FillResult { Complete, TooLarge, OutsideFlash, BadChecksum, NoStartJump };
+// TextBeforeRecord: a line holds a record behind other characters; removed as
+// a line that is no record, its bytes would silently be missing.
+// AfterEndRecord: a record follows the end record, as in two files joined.
+// BadAddressRecord: an extended address record whose count is not 2.
+enum class FillResult {
+    Complete,
+    TooLarge,
+    OutsideFlash,
+    BadChecksum,
+    NoStartJump,
+    TextBeforeRecord,
+    AfterEndRecord,
+    BadAddressRecord
+};
 
 struct ConversionResult {
     FillResult fill = FillResult::Complete;
     // Full address of the refused record's first byte, for OutsideFlash.
     std::uint32_t address = 0;
-    // For BadChecksum: the record's line among the record lines, counted
-    // from 1, and the record up to its checksum ("…" when digits follow).
+    // For BadChecksum, AfterEndRecord and BadAddressRecord: the record's line
+    // among the record lines, counted from 1, and the record up to its
+    // checksum ("…" when digits follow). For TextBeforeRecord: the line in
+    // the file and the characters before the record.
     int line = 0;
     std::string record = {};
 
@@ -46,9 +61,10 @@ struct ConversionResult {
 // by earlier records in place.
 ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &table);
 
-// The one conversion, for the window and the command line alike: init, remove
-// the non-record lines (the caller shows what is left, also after a failure),
-// fill, refuse a program whose word 0 is no jump into it, and relocate. Only
+// The one conversion, for the window and the command line alike: init, refuse
+// a line with a record behind other characters (the lines stay as they are),
+// remove the non-record lines (the caller shows what is left, also after a
+// failure), fill, refuse a program whose word 0 is no jump into it, and relocate. Only
 // then does the table report conversionComplete(); a ConversionError for a
 // malformed field leaves it half-converted as well.
 ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table);

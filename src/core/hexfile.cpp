@@ -36,7 +36,13 @@ std::vector<std::string> readHexFile(const std::string &path)
     }
     if (!content)
         throw std::runtime_error("Text überschreitet Memo-Kapazität");
-    return splitLines(windows1252ToUtf8(*content));
+    // Editors on Windows save text with a UTF-8 byte-order mark in front; it
+    // is no part of the first record.
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    std::string_view text = *content;
+    if (text.starts_with(byteOrderMark))
+        text.remove_prefix(byteOrderMark.size());
+    return splitLines(windows1252ToUtf8(text));
 }
 
 } // namespace brennwerk

@@ -1,29 +1,13 @@
 #include "intconv.h"
 
+#include "showntext.h"
+
 #include <cstdint>
 #include <optional>
 
 namespace brennwerk {
 
 namespace {
-
-// A NUL would end the shown message there, other control bytes garble it:
-// each appears as \xNN.
-std::string shownText(std::string_view text)
-{
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += "\\x";
-            shown += "0123456789ABCDEF"[byte >> 4];
-            shown += "0123456789ABCDEF"[byte & 0xF];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
 
 int digitValue(char c, int base)
 {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brennwerk {
+
+// Text from a file as a message shows it: a NUL would end the message there
+// and other control bytes garble it, so each appears as \xNN.
+std::string shownText(std::string_view text);
+
+} // namespace brennwerk
