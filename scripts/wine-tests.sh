@@ -402,18 +402,23 @@ busyFirstCopy() {
 check "hand-offs while a box is open: answered at once, delivered in turn after it" busyFirstCopy
 
 # A first copy that takes no messages: the later copy gives up after its bounded
-# wait and says so with exit code 1 instead of waiting or ending quietly.
+# wait and says so with exit code 1 instead of waiting or ending quietly; once
+# the first copy takes messages again, that file does not arrive after all.
 unansweredHandOff() {
     startHost first INSTANCE_HOST_SERVE_DELAY_MS=10000
     waitForLine "$work/first.out" started || { endHost; return 1; }
     wine "$hostExe" 'C:\stumm.hex' </dev/null >"$work/stumm.out" 2>"$work/stumm.err"
     local code=$?
+    waitForLine "$work/first.out" running && later danach 'C:\danach.hex' \
+        && waitForLine "$work/first.out" 'received:C:\danach.hex'
+    local result=$?
     endHost
-    detail="exit $code, '$(tr -d '\r' <"$work/stumm.err")', output '$(head -c 100 "$work/stumm.out")'"
+    detail="exit $code, '$(tr -d '\r' <"$work/stumm.err")', output '$(head -c 100 "$work/stumm.out")'${detail:+, $detail}"
     [ "$code" = 1 ] && [ ! -s "$work/stumm.out" ] && [ "$(tr -d '\r' <"$work/stumm.err")" = \
-        'Die Datei C:\stumm.hex konnte nicht an das laufende Brennwerk weitergegeben werden: es hat nicht innerhalb von 5 s geantwortet' ]
+        'Die Datei C:\stumm.hex konnte nicht an das laufende Brennwerk weitergegeben werden: es hat nicht innerhalb von 5 s geantwortet' ] \
+        && [ "$result" = 0 ] && [ "$(received first)" = 'received:C:\danach.hex' ]
 }
-check "an unanswered hand-off ends with exit 1 and the reason" unansweredHandOff
+check "an unanswered hand-off ends with exit 1 and the reason, and is not loaded later" unansweredHandOff
 
 severalAtOnce() {
     startHost first

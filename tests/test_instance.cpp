@@ -261,6 +261,12 @@ private slots:
         QCOMPARE(receive(connection.get(), expected.size()), expected);
         QVERIFY(sendAll(connection.get(), reply));
 
+        // The later copy says whether it took a reply of 1 in time: only then may the file be loaded.
+        if (reply.size() == 4 || outcome == "fails") {
+            const std::optional<QByteArray> taken = receiveUntilClosed(connection.get());
+            QVERIFY2(taken.has_value(), "the later copy kept the connection open");
+            QCOMPARE(*taken, outcome == "ends" ? QByteArray(1, '\x01') : QByteArray());
+        }
         if (outcome == "fails") {
             QVERIFY(later.process().waitForFinished(generousWait));
             QCOMPARE(later.process().exitCode(), 1);
@@ -355,6 +361,22 @@ private slots:
         QVERIFY(first.waitForLine("received:/wartet.hex"));
     }
 
+    // A later copy that gave up told its user so: the running copy, once it takes
+    // messages again, must not load that file after all.
+    void handOffGivenUpIsDropped()
+    {
+        Copy first(folder(), {}, {"INSTANCE_HOST_SERVE_DELAY_MS=7000"});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketPath()), generousWait);
+        Copy later(folder(), {"/aufgegeben.hex"});
+        QVERIFY(later.process().waitForFinished(generousWait));
+        QCOMPARE(later.process().exitCode(), 1);
+        QVERIFY(first.waitForLine("running", generousWait));
+        Copy another(folder(), {"/danach.hex"});
+        QVERIFY(another.endedQuietly());
+        QVERIFY(first.waitForLine("received:/danach.hex"));
+        QCOMPARE(first.received(), QList<QByteArray> {"/danach.hex"});
+    }
+
     void mutexHeldTooLong()
     {
         Copy first(folder(), {});
@@ -387,10 +409,15 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QList<QByteArray>>("received");
         const QByteArray one = number(1);
-        QTest::newRow("no NUL") << number(5) + "abcde" << false << one << QList<QByteArray> {"abcde"};
-        QTest::newRow("NUL inside") << number(6) + QByteArray("ab\0cd\0", 6) << false << one << QList<QByteArray> {"ab"};
-        QTest::newRow("bytes after cbData") << number(4) + QByteArray("abc\0xyz", 7) << false << one << QList<QByteArray> {"abc"};
-        QTest::newRow("cbData 0") << number(0) << false << one << QList<QByteArray> {""};
+        // A peer that took the reply says so with the byte 1; anything else drops its message.
+        const QByteArray taken(1, '\x01');
+        QTest::newRow("no NUL") << number(5) + "abcde" + taken << false << one << QList<QByteArray> {"abcde"};
+        QTest::newRow("NUL inside") << number(6) + QByteArray("ab\0cd\0", 6) + taken << false << one
+                                    << QList<QByteArray> {"ab"};
+        QTest::newRow("bytes after cbData") << number(4) + QByteArray("abc\0xyz", 7) << false << one << QList<QByteArray> {};
+        QTest::newRow("cbData 0") << number(0) + taken << false << one << QList<QByteArray> {""};
+        QTest::newRow("reply not taken, closed") << number(5) + "abcde" << true << one << QList<QByteArray> {};
+        QTest::newRow("reply not taken, kept open") << number(5) + "abcde" << false << one << QList<QByteArray> {};
         QTest::newRow("cbData beyond the data, closed") << number(100) + "abc" << true << QByteArray() << QList<QByteArray> {};
         QTest::newRow("cbData huge") << number(0xFFFFFFFF) + "abc" << false << QByteArray() << QList<QByteArray> {};
         QTest::newRow("cbData above 64 KiB") << number(64 * 1024 + 1) << false << QByteArray() << QList<QByteArray> {};

@@ -50,6 +50,15 @@ void HandOffConnection::readAvailable()
 {
     if (!m_socket.valid())
         return;
+    if (m_answered) {
+        if (readUpTo(m_wanted + 1)) {
+            if (static_cast<unsigned char>(m_received.back()) == handOffTaken)
+                take();
+            else
+                drop();
+        }
+        return;
+    }
     if (!m_headerComplete) {
         if (!readUpTo(numberSize))
             return;
@@ -67,11 +76,21 @@ void HandOffConnection::readAvailable()
 
 void HandOffConnection::answer()
 {
-    receiveHandOff(m_received.data() + numberSize, m_wanted - numberSize);
     const auto bytes = encodeNumber(static_cast<std::uint32_t>(handOffReply));
-    (void)::send(m_socket.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (::send(m_socket.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) != ssize_t(bytes.size())) {
+        drop();
+        return;
+    }
+    m_answered = true;
+    m_deadline.start(readDeadlineMilliseconds);
+    readAvailable();
+}
+
+void HandOffConnection::take()
+{
+    receiveHandOff(m_received.data() + numberSize, m_wanted - numberSize);
     drop();
-    // The sender has its reply and goes; loading the file may show a box.
+    // The sender has gone; loading the file may show a box.
     deliverHandOffs();
 }
 

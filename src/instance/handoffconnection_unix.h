@@ -12,8 +12,8 @@
 namespace InstanceManager::detail {
 
 // One accepted connection of the first copy: reads one message, answers it,
-// delivers it and deletes itself; a peer that breaks off or stalls is dropped
-// unanswered.
+// and once the sender says it took the answer, delivers it and deletes itself;
+// a peer that breaks off or stalls is dropped, its message with it.
 class HandOffConnection : public QObject {
 public:
     HandOffConnection(FileDescriptor socket, QObject *parent);
@@ -22,6 +22,7 @@ private:
     void readAvailable();
     bool readUpTo(std::size_t size);
     void answer();
+    void take();
     void drop();
 
     FileDescriptor m_socket;
@@ -30,6 +31,7 @@ private:
     std::vector<char> m_received;
     std::size_t m_wanted;
     bool m_headerComplete = false;
+    bool m_answered = false;
 };
 
 } // namespace InstanceManager::detail

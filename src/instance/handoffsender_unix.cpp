@@ -90,7 +90,12 @@ std::optional<int> sendHandOff(const std::string &socketPath, const std::string 
         throw std::runtime_error(handOffFailureText(argument));
     if (outcome == Outcome::Broken)
         return 0;
-    return static_cast<std::int32_t>(decodeNumber(reply));
+    const auto answer = static_cast<std::int32_t>(decodeNumber(reply));
+    // Without this byte the running copy drops the argument: past this point
+    // the hand-off has happened, before it, it never will.
+    if (answer > 0 && sendAll(socket.get(), &handOffTaken, 1) != Outcome::Done)
+        throw std::runtime_error(handOffFailureText(argument));
+    return answer;
 }
 
 } // namespace InstanceManager::detail

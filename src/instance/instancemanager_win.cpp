@@ -2,7 +2,9 @@
 
 #include "handoff.h"
 
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include <windows.h>
 
@@ -16,11 +18,36 @@ constexpr const char *instanceMutexName = "brennwerk";
 
 HWND InstanceWindow = nullptr;
 
+// A sender names its hand-off in dwData (its process and the time, so that a
+// later process of the same number makes another name); a semaphore of that
+// name holds one token while the hand-off is open, and whoever of the two
+// takes it decides. The running copy takes it to load the file; a sender that
+// gave up takes it back, and its message, should it arrive later, is dropped.
+// A sender that names none (dwData 0) is always taken.
+std::string handOffTokenName(ULONG_PTR sender)
+{
+    return "brennwerk.handoff." + std::to_string(sender);
+}
+
+bool takeHandOffToken(ULONG_PTR sender)
+{
+    if (sender == 0)
+        return true;
+    const HANDLE token = OpenSemaphoreA(SYNCHRONIZE, FALSE, handOffTokenName(sender).c_str());
+    if (token == nullptr)
+        return false;
+    const bool taken = WaitForSingleObject(token, 0) == WAIT_OBJECT_0;
+    CloseHandle(token);
+    return taken;
+}
+
 LRESULT CALLBACK InstanceWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_COPYDATA)
         return DefWindowProcA(window, message, wParam, lParam);
     const auto *copyData = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+    if (!takeHandOffToken(copyData->dwData))
+        return detail::handOffReply;
     detail::receiveHandOff(static_cast<const char *>(copyData->lpData), copyData->cbData);
     // The sender goes on now; loading the file may show a box.
     ReplyMessage(detail::handOffReply);
@@ -72,18 +99,27 @@ bool handOff(std::string argument)
     const HWND target = FindWindowA(instanceWindowClass, instanceWindowTitle);
     if (target == nullptr)
         throwLastError();
+    const ULONG_PTR sender = ULONG_PTR(GetCurrentProcessId()) << 32 | GetTickCount();
+    const HANDLE token = CreateSemaphoreA(nullptr, 1, 1, handOffTokenName(sender).c_str());
+    if (token == nullptr)
+        throwLastError();
+    const std::unique_ptr<void, decltype(&CloseHandle)> closeToken(token, CloseHandle);
     COPYDATASTRUCT copyData {};
-    copyData.dwData = 0;
+    copyData.dwData = sender;
     copyData.cbData = static_cast<DWORD>(argument.size() + 1);
     copyData.lpData = argument.data();
     DWORD_PTR reply = 0;
     if (SendMessageTimeoutA(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copyData), SMTO_NORMAL,
                             detail::handOffWaitMs, &reply)
         == 0) {
-        if (GetLastError() == ERROR_TIMEOUT)
-            throw std::runtime_error(detail::handOffFailureText(argument));
-        // The window went away after the search: this copy runs on as an ordinary one.
-        return false;
+        if (GetLastError() != ERROR_TIMEOUT) {
+            // The window went away after the search: this copy runs on as an ordinary one.
+            return false;
+        }
+        // The running copy took the token just now: the file is on its way.
+        if (WaitForSingleObject(token, 0) != WAIT_OBJECT_0)
+            return true;
+        throw std::runtime_error(detail::handOffFailureText(argument));
     }
     return static_cast<LONG>(reply) > 0;
 }
