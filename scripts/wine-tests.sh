@@ -475,8 +475,11 @@ afterKilledCopy() {
 }
 check "a new first copy after one was killed" afterKilledCopy
 
+# A syntax error in the sourced script ends it early with a status of its
+# own, which must not pass unseen.
 if [ -n "$window" ]; then
-    . "$root/scripts/wine-window-checks.sh"
+    . "$root/scripts/wine-window-checks.sh" \
+        || { failed=$((failed + 1)); echo "FAIL  scripts/wine-window-checks.sh stopped before its end"; }
 fi
 
 finished=$(date +%s.%N)
