@@ -8,7 +8,7 @@ packages=(
     fonts-liberation fonts-dejavu-core
     xvfb xauth imagemagick xdotool xdg-utils unzip
     gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev srecord
-    g++-mingw-w64-x86-64-posix wine wine64
+    g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev
     gnumeric libreoffice-calc-nogui
     clang libclang-rt-14-dev
     librsvg2-bin appstream dpkg-dev file

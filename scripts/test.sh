@@ -9,12 +9,14 @@ build=${BRENNWERK_BUILD_DIR:-$root/build}
 # Run as root, the permission checks run as the ordinary user brennwerk-test
 # (tests/ordinary_user.sh); otherwise they are skipped.
 ctest --test-dir "$build" --output-on-failure
-# The Windows build under Wine, the window with it: its Qt is built once
-# (about 50 minutes on 2 cores) and then taken from the cache.
+# The Windows build under Wine, the window with it: its Qt (about 50 minutes
+# on 2 cores) and its libxlsxwriter (about a minute) are built once and then
+# taken from the cache.
 if [ -n "${BRENNWERK_SKIP_WINDOWS:-}" ]; then
     echo "test: BRENNWERK_SKIP_WINDOWS is set, so the Windows build and its checks under Wine are skipped"
 else
     "$root/scripts/build-qt-windows.sh"
+    "$root/scripts/build-xlsxwriter-windows.sh"
     "$root/scripts/wine-tests.sh"
 fi
 # A short run of every fuzz target, where clang can build them.

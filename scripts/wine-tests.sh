@@ -2,8 +2,9 @@
 # The Windows side under Wine: builds for Windows with mingw-w64 into
 # build/windows and runs brennwerk-upload.exe against simulated boards and
 # copies of the Win32 instance host against each other. With the Qt for
-# Windows that scripts/build-qt-windows.sh builds, it builds the window too,
-# packs the zip for Windows users and runs the window's checks
+# Windows that scripts/build-qt-windows.sh builds, it builds the window too
+# (with the .xlsx export where scripts/build-xlsxwriter-windows.sh has built
+# libxlsxwriter), packs the zip for Windows users and runs the window's checks
 # (scripts/wine-window-checks.sh) on a virtual X server.
 #
 # Needs the Linux build (brennwerk-board and brennwerk-upload, the peer whose
@@ -26,6 +27,8 @@ started=$(date +%s.%N)
 windows=$build/windows
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 qtWindows=$("$root/scripts/build-qt-windows.sh" --prefix)
+xlsxwriterWindows=$("$root/scripts/build-xlsxwriter-windows.sh" --prefix)
+xlsxwriter=""
 if [ -f "$qtWindows/.complete" ]; then
     window=yes
     # Qt's toolchain file finds Qt in its folder and loads ours; Debian's moc
@@ -33,19 +36,31 @@ if [ -f "$qtWindows/.complete" ]; then
     chosenToolchain=$qtWindows/lib/cmake/Qt6/qt.toolchain.cmake
     configuration=(-DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DBRENNWERK_BUILD_GUI=ON
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+    if [ -f "$xlsxwriterWindows/.complete" ]; then
+        # pkg-config looks for it along the prefix path; Qt's toolchain file
+        # lets CMake's searches into its folder, outside the compiler's own.
+        xlsxwriter=$xlsxwriterWindows
+        configuration+=(-DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$xlsxwriter")
+    else
+        echo "wine-tests: the window for Windows saves no .xlsx here; scripts/build-xlsxwriter-windows.sh builds its libxlsxwriter once (about a minute)"
+    fi
 else
     window=""
     echo "wine-tests: the window for Windows is not built here; scripts/build-qt-windows.sh builds its Qt once (about 50 minutes on 2 cores)"
     chosenToolchain=$toolchain
     configuration=(-DBRENNWERK_BUILD_GUI=OFF)
 fi
-# CMake keeps the toolchain of the first configuration for good: a build
-# made before the Qt for Windows was there (or with another one) starts over.
+# CMake keeps the toolchain of the first configuration for good, and what
+# pkg-config found once: a build made before the Qt for Windows or its
+# libxlsxwriter was there (or with other ones) starts over.
+cachedAs() { # VARIABLE VALUE: the build folder's cache holds VALUE for VARIABLE
+    grep -qxE "$1:[A-Z]+=$2" "$windows/CMakeCache.txt"
+}
 if [ -f "$windows/CMakeCache.txt" ] \
-    && ! grep -qxE "CMAKE_TOOLCHAIN_FILE:[A-Z]+=$chosenToolchain" "$windows/CMakeCache.txt"; then
+    && ! { cachedAs CMAKE_TOOLCHAIN_FILE "$chosenToolchain" && cachedAs CMAKE_PREFIX_PATH "$xlsxwriter"; }; then
     rm -rf "$windows"
 fi
-configuration+=(-DCMAKE_TOOLCHAIN_FILE="$chosenToolchain")
+configuration+=(-DCMAKE_TOOLCHAIN_FILE="$chosenToolchain" -DCMAKE_PREFIX_PATH="$xlsxwriter")
 # GCC 12 warns falsely (-Wrestrict) on string concatenation at -O3, so the
 # build uses -O2.
 cmake -S "$root" -B "$windows" "${configuration[@]}" -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
@@ -479,8 +494,11 @@ afterKilledCopy() {
 }
 check "a new first copy after one was killed" afterKilledCopy
 
+# A syntax error in the sourced script ends it early with a status of its
+# own, which must not pass unseen.
 if [ -n "$window" ]; then
-    . "$root/scripts/wine-window-checks.sh"
+    . "$root/scripts/wine-window-checks.sh" \
+        || { failed=$((failed + 1)); echo "FAIL  scripts/wine-window-checks.sh stopped before its end"; }
 fi
 
 finished=$(date +%s.%N)

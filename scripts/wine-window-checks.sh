@@ -6,6 +6,9 @@
 
 windowWork=$work/window
 mkdir -p "$windowWork"
+# The save dialog's types, as on Linux: the workbook where the build has
+# libxlsxwriter.
+saveTypes="xls${xlsxwriter:+ xlsx} csv"
 
 # The zip for Windows users, unpacked as a user would: everything below runs
 # with its DLLs and plugins.
@@ -21,13 +24,13 @@ packWindows() {
     local file missing=""
     for file in brennwerk.exe brennwerk-upload.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll qt.conf LIESMICH.txt \
         platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_de.qm \
-        libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+        libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll ${xlsxwriter:+libxlsxwriter.dll zlib1.dll}; do
         [ -f "$unpacked/$file" ] || missing="$missing $file"
     done
     detail="missing:$missing"
     [ -z "$missing" ] && x86_64-w64-mingw32-objdump -h "$unpacked/brennwerk.exe" | grep -q '\.rsrc'
 }
-check "the zip for Windows holds the programs, Qt, its plugins and translation, the runtime" packWindows
+check "the zip for Windows holds the programs, Qt, its plugins and translation,${xlsxwriter:+ libxlsxwriter and zlib,} the runtime" packWindows
 [ -n "${unpacked:-}" ] || { echo "FAIL  no unpacked zip, the window checks stop here"; failed=$((failed + 1)); return; }
 
 # A virtual X server for Wine's X11 driver, instead of the null driver.
@@ -76,7 +79,7 @@ windowCheck() {
     local slot=$1
     BRENNWERK_CHECK_BOOTLOADER=3 BRENNWERK_CHECK_WRONG_ECHO=4 BRENNWERK_CHECK_ECHO=5 BRENNWERK_CHECK_CALIBRATION=6 \
         BRENNWERK_CHECK_HEX="$(windowsPath "$blink")" BRENNWERK_CHECK_OUTPUT="$(windowsPath "$windowWork")" \
-        BRENNWERK_CHECK_RECORD="$(windowsPath "$windowWork/record.txt")" \
+        BRENNWERK_CHECK_RECORD="$(windowsPath "$windowWork/record.txt")" BRENNWERK_CHECK_SAVE_TYPES="$saveTypes" \
         wine "$checked/window_check.exe" "$slot" -o "$(windowsPath "$windowWork/$slot.log"),txt" >/dev/null 2>&1
     local code=$?
     detail=$(tr -d '\r' <"$windowWork/$slot.log" 2>/dev/null | grep -aE '^(FAIL|QWARN|   Loc|   Actual|   Expected)' | head -n 6 | tr '\n' ' ')
@@ -113,14 +116,24 @@ crossInWindow() {
     return $code
 }
 checkExchange "window: a wrong echo gives the cross" crossInWindow
+# The same table in every type: ssconvert reads the spreadsheets, the CSV is
+# the text German spreadsheet programs read.
 exportedValues() {
     windowCheck terminal || return 1
-    ssconvert "$windowWork/werte.xls" "$windowWork/werte.csv" >/dev/null 2>&1 \
-        || { detail="ssconvert cannot read the export"; return 1; }
-    detail="ssconvert read: $(tr '\n' ' ' <"$windowWork/werte.csv")"
-    [ "$(tr -d '\r' <"$windowWork/werte.csv")" = $'71,114,252\n223,101,200\n13,,' ]
+    local type table
+    for type in $saveTypes; do
+        if [ "$type" = csv ]; then
+            table=$(tr -d '\r' <"$windowWork/werte.csv")
+        else
+            ssconvert "$windowWork/werte.$type" "$windowWork/werte-$type.csv" >/dev/null 2>&1 \
+                || { detail="ssconvert cannot read werte.$type"; return 1; }
+            table=$(tr -d '\r' <"$windowWork/werte-$type.csv" | sed 's/,/;/g; s/;*$//')
+        fi
+        detail="werte.$type read as: $(tr '\n' ' ' <<<"$table")"
+        [ "$table" = $'71;114;252\n223;101;200\n13' ] || return 1
+    done
 }
-checkExchange "window: terminal text, number and CR in three forms, the export read by ssconvert" exportedValues
+checkExchange "window: terminal text, number and CR in three forms, saved as $saveTypes, each read as the same table" exportedValues
 checkExchange "window: the calibration counts until the chip answers" windowCheck calibration
 check "window: Paint and the shell open the documents" windowCheck documents
 

@@ -6,10 +6,12 @@
 //   BRENNWERK_CHECK_ECHO        port of a board that echoes what it gets
 //   BRENNWERK_CHECK_CALIBRATION port of a board answering the calibration
 //   BRENNWERK_CHECK_HEX         the program to upload
-//   BRENNWERK_CHECK_OUTPUT      folder for the pictures of the pages and the export
+//   BRENNWERK_CHECK_OUTPUT      folder for the pictures of the pages and the exports
+//   BRENNWERK_CHECK_SAVE_TYPES  the extensions the save dialog offers, in order,
+//                               blank-separated; the values are saved in each
 //   BRENNWERK_CHECK_RECORD      the file where the stand-ins for Paint and the
 //                               PDF viewer write the command line they got
-// The script checks the boards' flash and the exported file afterwards.
+// The script checks the boards' flash and the exported files afterwards.
 
 #include "com.h"
 #include "germantranslation.h"
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -103,7 +106,8 @@ private slots:
     }
 
     // Text, a number and CR go out; the echo comes back in each form; the
-    // values are saved as a workbook for the script to read.
+    // values are saved in each type for the script to read, its filter chosen
+    // in a dialog that offers just the types named.
     void terminal()
     {
         start("BRENNWERK_CHECK_ECHO");
@@ -117,34 +121,17 @@ private slots:
         const std::vector<std::uint8_t> expected{'G', 'r', 0xFC, 0xDF, 'e', 200, 13};
         QCOMPARE(window().terminalPage().empfangsListe(), expected);
 
-        QFile::remove(outputPath("werte.xls"));
-        QStringList seen;
-        QTimer answering;
-        answering.setInterval(5);
-        connect(&answering, &QTimer::timeout, [&seen] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || modal->property("answered").toBool())
-                return;
-            modal->setProperty("answered", true);
-            if (auto *columns = qobject_cast<QInputDialog *>(modal)) {
-                columns->setTextValue(QStringLiteral("3"));
-                columns->accept();
-            } else if (auto *save = qobject_cast<QFileDialog *>(modal)) {
-                for (auto *button : save->findChildren<QPushButton *>())
-                    seen << button->text();
-                save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(outputPath("werte.xls"));
-                QMetaObject::invokeMethod(save, "accept", Qt::QueuedConnection);
-            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                seen << box->text();
-                box->buttons().constFirst()->click();
-            }
-        });
-        answering.start();
-        QTest::mouseClick(m_fixture->control<QPushButton>(QStringLiteral("SpeichernBtn")), Qt::LeftButton);
-        answering.stop();
-        // Qt's own dialogs speak German.
-        QVERIFY2(seen.contains(QStringLiteral("Abbrechen")), qPrintable(seen.join(", ")));
-        QVERIFY(QFileInfo::exists(outputPath("werte.xls")));
+        const QStringList types = qEnvironmentVariable("BRENNWERK_CHECK_SAVE_TYPES").split(' ', Qt::SkipEmptyParts);
+        QVERIFY(!types.isEmpty());
+        for (const QString &type : types) {
+            const QString path = outputPath(QStringLiteral("werte.") + type);
+            QFile::remove(path);
+            const SaveAnswers answers = save(path, type);
+            QCOMPARE(answers.offeredTypes, types);
+            // Qt's own dialogs speak German.
+            QVERIFY2(answers.seen.contains(QStringLiteral("Abbrechen")), qPrintable(answers.seen.join(", ")));
+            QVERIFY2(QFileInfo::exists(path), qPrintable(answers.seen.join(", ")));
+        }
     }
 
     void calibration()
@@ -227,6 +214,48 @@ private:
         m_fixture->control<QLineEdit>(field)->setText(value);
         m_fixture->click(field == QLatin1String("SendeTextEdit") ? QStringLiteral("SendeTextBtn")
                                                                  : QStringLiteral("SendeZahlBtn"));
+    }
+
+    struct SaveAnswers {
+        QStringList offeredTypes; // the extension of each filter, in order
+        QStringList seen;         // the dialog's buttons and the boxes' texts
+    };
+
+    // "Speichern" with the values in three columns, saved to path with the
+    // dialog's filter for type chosen.
+    SaveAnswers save(const QString &path, const QString &type)
+    {
+        SaveAnswers answers;
+        QTimer answering;
+        answering.setInterval(5);
+        connect(&answering, &QTimer::timeout, [&answers, &path, &type] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal->property("answered").toBool())
+                return;
+            modal->setProperty("answered", true);
+            if (auto *columns = qobject_cast<QInputDialog *>(modal)) {
+                columns->setTextValue(QStringLiteral("3"));
+                columns->accept();
+            } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                static const QRegularExpression pattern(QStringLiteral(R"(\(\*\.(\w+)\)$)"));
+                for (const QString &filter : dialog->nameFilters()) {
+                    answers.offeredTypes << pattern.match(filter).captured(1);
+                    if (answers.offeredTypes.constLast() == type)
+                        dialog->selectNameFilter(filter);
+                }
+                for (auto *button : dialog->findChildren<QPushButton *>())
+                    answers.seen << button->text();
+                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                answers.seen << box->text();
+                box->buttons().constFirst()->click();
+            }
+        });
+        answering.start();
+        QTest::mouseClick(m_fixture->control<QPushButton>(QStringLiteral("SpeichernBtn")), Qt::LeftButton);
+        answering.stop();
+        return answers;
     }
 
     QLabel *image(const QString &name) const { return m_fixture->control<QLabel>(name); }
