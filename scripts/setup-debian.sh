@@ -7,6 +7,7 @@ packages=(
     libxlsxwriter-dev zlib1g-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth imagemagick xdotool xdg-utils unzip
+    shared-mime-info desktop-file-utils libfile-mimeinfo-perl libglib2.0-bin
     gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev srecord
     g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev
     gnumeric libreoffice-calc-nogui
