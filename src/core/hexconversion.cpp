@@ -39,11 +39,12 @@ std::optional<std::vector<int>> checkedBytes(const std::string &line, const TDat
 {
     std::vector<int> bytes;
     int sum = satz.anzahl + (satz.adresse >> 8) + (satz.adresse & 0xFF) + satz.typ;
-    for (std::size_t i = 0; i < std::size_t(satz.anzahl); ++i) {
-        bytes.push_back(hexField(satz.daten, 2 * i, 2));
+    HexFields fields(satz.daten, 0);
+    for (int i = 0; i < satz.anzahl; ++i) {
+        bytes.push_back(fields.next(2));
         sum += bytes.back();
     }
-    sum += hexField(satz.daten, 2 * bytes.size(), 2);
+    sum += fields.next(2);
     // Up to the checksum the record holds hex digits only, one byte each.
     const std::size_t end = recordLength(satz);
     if (line.size() < end || digitsRunOn(line, end) || sum % 256 != 0)

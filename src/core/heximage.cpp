@@ -43,8 +43,9 @@ std::vector<std::uint8_t> checkedData(const TDatensatz &satz)
         throw LineError("length field does not match the record");
     std::vector<std::uint8_t> data;
     unsigned sum = satz.anzahl + (satz.adresse >> 8) + (satz.adresse & 0xFF) + satz.typ;
+    HexFields fields(satz.daten, 0);
     for (int i = 0; i <= satz.anzahl; ++i) {
-        const auto byte = static_cast<std::uint8_t>(hexField(satz.daten, 2 * std::size_t(i), 2));
+        const auto byte = static_cast<std::uint8_t>(fields.next(2));
         sum += byte;
         if (i < satz.anzahl)
             data.push_back(byte);

@@ -23,9 +23,20 @@ std::size_t skipCharacters(const std::string &text, std::size_t from, std::size_
 
 int hexField(const std::string &text, std::size_t position, std::size_t length)
 {
-    const std::size_t begin = skipCharacters(text, 0, position);
-    const std::size_t end = skipCharacters(text, begin, length);
-    return strToInt("$" + text.substr(begin, end - begin));
+    return HexFields(text, position).next(length);
+}
+
+HexFields::HexFields(const std::string &text, std::size_t position)
+    : m_text(text)
+    , m_offset(skipCharacters(text, 0, position))
+{
+}
+
+int HexFields::next(std::size_t length)
+{
+    const std::size_t begin = m_offset;
+    m_offset = skipCharacters(m_text, begin, length);
+    return strToInt("$" + m_text.substr(begin, m_offset - begin));
 }
 
 void konvertiere(const std::string &zeile, TDatensatz &satz)

@@ -25,4 +25,18 @@ void konvertiere(const std::string &zeile, TDatensatz &satz);
 // `position` (counted from 0), read like a record field.
 int hexField(const std::string &text, std::size_t position, std::size_t length);
 
+// Reads fields one after the other, each where the last one ended, as
+// hexField reads them; a record's bytes cost what its length says, where
+// hexField counts its characters from the start each time.
+class HexFields {
+public:
+    // Starts `position` characters into the text.
+    HexFields(const std::string &text, std::size_t position);
+    int next(std::size_t length);
+
+private:
+    const std::string &m_text;
+    std::size_t m_offset;
+};
+
 } // namespace brennwerk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,5 +18,12 @@ public:
 // A named pipe, a device or a folder is refused with FileReadError before it is read,
 // and nothing ever waits: a pipe without a writer or an endless device cannot stall the caller.
 std::optional<std::string> readRegularFile(const std::string &path, std::size_t limit);
+
+namespace detail {
+// The platform files' common read: readSome fills up to the given number of
+// bytes and returns how many, 0 at the end, or throws FileReadError.
+std::optional<std::string> readUpTo(std::size_t sizeNow, std::size_t limit,
+                                    const std::function<std::size_t(char *, std::size_t)> &readSome);
+} // namespace detail
 
 } // namespace brennwerk

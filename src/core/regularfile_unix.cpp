@@ -46,23 +46,15 @@ std::optional<std::string> readRegularFile(const std::string &path, std::size_t 
     if (static_cast<unsigned long long>(status.st_size) > limit)
         return std::nullopt;
 
-    // The file may grow while it is read: never more than one byte past the limit.
-    std::string content(limit + 1, '\0');
-    std::size_t count = 0;
-    while (count < content.size()) {
-        const ssize_t got = ::read(file.get(), content.data() + count, content.size() - count);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw systemError(errno);
-        if (got == 0)
-            break;
-        count += static_cast<std::size_t>(got);
-    }
-    if (count > limit)
-        return std::nullopt;
-    content.resize(count);
-    return content;
+    return detail::readUpTo(static_cast<std::size_t>(status.st_size), limit, [&file](char *data, std::size_t size) {
+        for (;;) {
+            const ssize_t got = ::read(file.get(), data, size);
+            if (got >= 0)
+                return static_cast<std::size_t>(got);
+            if (errno != EINTR)
+                throw systemError(errno);
+        }
+    });
 }
 
 } // namespace brennwerk

@@ -58,21 +58,12 @@ std::optional<std::string> readRegularFile(const std::string &path, std::size_t 
     if (static_cast<unsigned long long>(size.QuadPart) > limit)
         return std::nullopt;
 
-    // The file may grow while it is read: never more than one byte past the limit.
-    std::string content(limit + 1, '\0');
-    std::size_t count = 0;
-    while (count < content.size()) {
+    return detail::readUpTo(static_cast<std::size_t>(size.QuadPart), limit, [&file](char *data, std::size_t size) {
         DWORD got = 0;
-        if (!ReadFile(file.get(), content.data() + count, static_cast<DWORD>(content.size() - count), &got, nullptr))
+        if (!ReadFile(file.get(), data, static_cast<DWORD>(size), &got, nullptr))
             throw systemError(GetLastError());
-        if (got == 0)
-            break;
-        count += got;
-    }
-    if (count > limit)
-        return std::nullopt;
-    content.resize(count);
-    return content;
+        return static_cast<std::size_t>(got);
+    });
 }
 
 } // namespace brennwerk

@@ -8,10 +8,10 @@
 #include "intconv.h"
 #include "memoryfile.h"
 
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,9 +22,11 @@ constexpr int programBytes = 1886; // words 0 to 942
 
 // What the records say, read apart from the conversion.
 struct Expected {
-    bool sound = true;        // every record whole, its checksum right, its data in the program area
-    bool knownBase = true;    // every extended address record holds two bytes
-    std::map<int, int> bytes; // byte address -> value, later records winning
+    // Every record whole, its checksum right, its data in the program area,
+    // every extended address record two bytes long, none after the end record
+    // and none behind other characters in its line.
+    bool sound = true;
+    std::array<int, programBytes> bytes{}; // later records winning
 };
 
 // The bytes of a record line: its hex digits after the colon, up to the first
@@ -50,24 +52,45 @@ std::optional<std::vector<int>> recordBytes(const std::string &line)
     return bytes;
 }
 
+// A line that does not begin with a colon but has one with the ten digits of
+// a record's fields after it.
+bool recordBehindText(const std::string &line)
+{
+    const std::size_t colon = line.find(':');
+    if (colon == 0 || colon == std::string::npos)
+        return false;
+    std::size_t digits = 0;
+    while (colon + 1 + digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[colon + 1 + digits])))
+        ++digits;
+    return digits >= 10;
+}
+
 Expected expectedBytes(const std::vector<std::string> &lines)
 {
     Expected expected;
+    for (const std::string &line : lines) {
+        if (recordBehindText(line)) {
+            expected.sound = false;
+            return expected;
+        }
+    }
     std::uint32_t base = 0;
+    bool ended = false;
     for (const std::string &line : lines) {
         if (line.empty() || line[0] != ':')
             continue;
         const auto bytes = recordBytes(line);
-        if (!bytes) {
+        if (!bytes || ended) {
             expected.sound = false;
             return expected;
         }
         const int count = (*bytes)[0];
         const int address = (*bytes)[1] * 256 + (*bytes)[2];
         const int type = (*bytes)[3];
+        ended = type == 1;
         if (type == 2 || type == 4) {
             if (count != 2) {
-                expected.knownBase = false;
+                expected.sound = false;
                 return expected;
             }
             base = std::uint32_t((*bytes)[4] * 256 + (*bytes)[5]) << (type == 2 ? 4 : 16);
@@ -79,15 +102,14 @@ Expected expectedBytes(const std::vector<std::string> &lines)
             return expected;
         }
         for (int i = 0; i < count; ++i)
-            expected.bytes[address + i] = (*bytes)[4 + std::size_t(i)];
+            expected.bytes[std::size_t(address + i)] = (*bytes)[4 + std::size_t(i)];
     }
     return expected;
 }
 
 int byteAt(const Expected &expected, int address)
 {
-    const auto found = expected.bytes.find(address);
-    return found == expected.bytes.end() ? 0 : found->second;
+    return expected.bytes[std::size_t(address)];
 }
 
 void expectWord(const brennwerk::FlashTable &table, int index, int value)
@@ -104,8 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     file.fill(data, size);
     std::vector<std::string> lines = brennwerk::readHexFile(file.path());
     const Expected expected = expectedBytes(lines);
-    if (!expected.knownBase)
-        return 0;
     const int word0 = byteAt(expected, 0) | byteAt(expected, 1) << 8;
     const int target = (word0 & 0x0FFF) + 1;
     const bool startsWithJump = (word0 & 0xF000) == 0xC000 && target <= 942;
