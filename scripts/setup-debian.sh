@@ -9,7 +9,7 @@ packages=(
     xvfb xauth imagemagick xdotool xdg-utils unzip
     shared-mime-info desktop-file-utils libfile-mimeinfo-perl libglib2.0-bin
     gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev srecord
-    g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev
+    g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev nsis
     gnumeric libreoffice-calc-nogui
     clang libclang-rt-14-dev
     librsvg2-bin appstream dpkg-dev file

@@ -5,7 +5,8 @@
 # Windows that scripts/build-qt-windows.sh builds, it builds the window too
 # (with the .xlsx export where scripts/build-xlsxwriter-windows.sh has built
 # libxlsxwriter), packs the zip for Windows users and runs the window's checks
-# (scripts/wine-window-checks.sh) on a virtual X server.
+# (scripts/wine-window-checks.sh) on a virtual X server, then packs the
+# installer and checks it in a prefix of its own (scripts/wine-installer-checks.sh).
 #
 # Needs the Linux build (brennwerk-board and brennwerk-upload, the peer whose
 # flash dump the Windows upload must equal). Skipped without mingw-w64 or Wine.
@@ -80,7 +81,7 @@ unset DISPLAY WAYLAND_DISPLAY
 ports=$wineDir/ports
 work=$wineDir/run
 rm -rf "$work" "$ports"
-mkdir -p "$WINEPREFIX" "$ports" "$work"
+mkdir -p "$ports" "$work"
 
 boards=()
 cleanup() {
@@ -90,37 +91,44 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# COM1 to COM12 name files in $ports: a board links its pseudo-terminal there
-# while it runs, else the port does not exist. Wine maps COM1 to /dev/ttyS0 by
-# default, which may be the machine's console: the map is in place before any
-# program of ours runs, and is checked.
-{
-    printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\n'
+# preparePrefix DRIVER: $WINEPREFIX set up with Wine's graphics DRIVER (null
+# or x11) and COM1 to COM12 naming files in $ports: a board links its
+# pseudo-terminal there while it runs, else the port does not exist. Wine maps
+# COM1 to /dev/ttyS0 by default, which may be the machine's console: the map
+# is in place before any program of ours runs, and is checked.
+preparePrefix() {
+    local driver=$1 settings=$WINEPREFIX.reg n link
+    mkdir -p "$WINEPREFIX"
+    {
+        printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\n'
+        for n in $(seq 1 12); do
+            printf '"COM%d"="%s"\n' "$n" "${ports//\\/\\\\}/com$n"
+        done
+        printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\n"Graphics"="%s"\n' "$driver"
+    } >"$settings"
+    # Our own server for the prefix; its output and that of Wine's services
+    # (started by the first program) stay out of ours.
+    wineserver -p >/dev/null 2>&1
+    # Creating the prefix runs Wine's own set-up, which only looks for device files.
+    [ -f "$WINEPREFIX/system.reg" ] || wine wineboot --init >/dev/null 2>&1
+    wine regedit /S "$(printf 'Z:%s' "${settings//\//\\}")" >/dev/null 2>&1
+    # The ports are mapped when Wine's services start: once more, with the map.
+    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
+    wineserver -p >/dev/null 2>&1
+    wine reg query 'HKLM\Hardware\Devicemap\SerialComm' >/dev/null 2>&1
     for n in $(seq 1 12); do
-        printf '"COM%d"="%s"\n' "$n" "${ports//\\/\\\\}/com$n"
+        [ "$(readlink "$WINEPREFIX/dosdevices/com$n")" = "$ports/com$n" ] \
+            || { echo "wine-tests: COM$n is not mapped into $ports" >&2; return 1; }
     done
-    printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\n"Graphics"="null"\n'
-} >"$wineDir/settings.reg"
-# Our own server for the prefix; its output and that of Wine's services (started
-# by the first program) stay out of ours.
-wineserver -p >/dev/null 2>&1
-# Creating the prefix runs Wine's own set-up, which only looks for device files.
-[ -f "$WINEPREFIX/system.reg" ] || wine wineboot --init >/dev/null 2>&1
-wine regedit /S "$(printf 'Z:%s' "${wineDir//\//\\}\\settings.reg")" >/dev/null 2>&1
-# The ports are mapped when Wine's services start: once more, with the map.
-wineserver -k >/dev/null 2>&1
-wineserver -w >/dev/null 2>&1
-wineserver -p >/dev/null 2>&1
-wine reg query 'HKLM\Hardware\Devicemap\SerialComm' >/dev/null 2>&1
-for n in $(seq 1 12); do
-    [ "$(readlink "$WINEPREFIX/dosdevices/com$n")" = "$ports/com$n" ] \
-        || { echo "wine-tests: COM$n is not mapped into $ports" >&2; exit 1; }
-done
-# Ports beyond 12 that Wine found on the machine: out of reach for this run.
-for link in "$WINEPREFIX"/dosdevices/com*; do
-    n=${link##*/com}
-    ((n > 12)) && rm -f "$link"
-done
+    # Ports beyond 12 that Wine found on the machine: out of reach for this run.
+    for link in "$WINEPREFIX"/dosdevices/com*; do
+        n=${link##*/com}
+        ((n > 12)) && rm -f "$link"
+    done
+    return 0
+}
+preparePrefix null || exit 1
 setupDone=$(date +%s.%N)
 
 passed=0
@@ -294,6 +302,37 @@ uploadNamesPortTwice() {
 check "3 and COM3: one port named twice" uploadNamesPortTwice 3 COM3
 check "com3 and \\\\.\\COM3: one port named twice" uploadNamesPortTwice com3 '\\.\COM3'
 check "COM3, 4 and 3: one port named twice" uploadNamesPortTwice COM3 4 3
+
+# HEX files as editors and tools leave them. A refused file ends with exit 3
+# and the Linux uploader's reason before COM9 is opened (no board is behind
+# it, so an open would end with 4); one saved with a byte-order mark uploads.
+uploadRefusesFile() { # FILE REASON
+    local dir=$work/file-${1##*/}
+    mkdir -p "$dir"
+    runUpload "$dir" wine "$uploadExe" "$(windowsPath "$1")" 9
+    detail="exit $(cat "$dir/exit"), '$(lastErrorLine "$dir")'"
+    [ "$(cat "$dir/exit")" = 3 ] && [ "$(lastErrorLine "$dir")" = "brennwerk-upload: $2" ]
+}
+check "two HEX files joined: refused, naming the record after the end record" uploadRefusesFile \
+    "$root/tests/data/blink_joined.hex" \
+    "Datensatz nach dem Endedatensatz in Zeile 9: „:080000000FEF07BB08BBFCCFAA“. Eine HEX-Datei endet mit ihrem Endedatensatz; sind zwei Dateien aneinandergehängt? Bitte die HEX-Datei neu erzeugen."
+check "an address record of 4 bytes: refused, naming its line" uploadRefusesFile \
+    "$root/tests/data/blink_address_length.hex" \
+    "Adressdatensatz mit falscher Länge in Zeile 1: „:0400000400000000F8“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+printf 'x' | cat - "$blink" >"$work/behind.hex"
+check "a record behind another character: refused, naming what stands before it" uploadRefusesFile \
+    "$work/behind.hex" \
+    "Zeile 1 beginnt nicht mit „:“; vor dem Datensatz steht „x“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+uploadWithByteOrderMark() {
+    local dir=$work/blink/bom
+    printf '\xEF\xBB\xBF' | cat - "$blink" >"$work/blink_bom.hex"
+    startBoard "$dir" 3 || { detail="board did not start"; return 1; }
+    runUpload "$dir" wine "$uploadExe" "$(windowsPath "$work/blink_bom.hex")" 3
+    stopBoard
+    detail="exit $(cat "$dir/exit"), '$(lastErrorLine "$dir")'"
+    [ "$(cat "$dir/exit")" = 0 ] && cmp -s "$work/blink/linux/dump.hex" "$dir/dump.hex"
+}
+checkExchange "blink.hex with a byte-order mark: uploaded, the flash as without it" uploadWithByteOrderMark
 
 helpNamesComPorts() {
     local dir=$work/help

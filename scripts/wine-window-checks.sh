@@ -155,11 +155,9 @@ waitForTitle() {
     detail="no window '$1'"
     return 1
 }
-firstPid=""
 startsWithFile() {
     (cd "$windowWork/elsewhere" && exec wine "$person/brennwerk.exe" "$(windowsPath "$blink")") \
         >"$windowWork/first.out" 2>&1 &
-    firstPid=$!
     waitForTitle "Brennwerk [blink.hex]" || return 1
     sleep 1
     import -window root "$windowWork/zip-window.png"
@@ -173,15 +171,26 @@ handsOffARelativeName() {
     waitForTitle "Brennwerk [anderes.hex]"
 }
 check "zip: a second copy hands a relative name from another folder to the first" handsOffARelativeName
-keepsItsSettings() {
+# closeWindow: every Brennwerk window asked to close, as the user closes it;
+# it writes its settings on the way out.
+closeWindow() {
     wine taskkill /im brennwerk.exe >/dev/null 2>&1
     local _
     for _ in $(seq 100); do
-        kill -0 "$firstPid" 2>/dev/null || break
+        pgrep -f 'brennwerk\.exe' >/dev/null || return 0
         sleep 0.1
     done
-    kill -0 "$firstPid" 2>/dev/null && { detail="the window did not close"; return 1; }
+    detail="the window did not close"
+    return 1
+}
+keepsItsSettings() {
+    closeWindow || return 1
     detail="brennwerk.ini: $(tr '\r\n' '  ' <"$person/brennwerk.ini" 2>/dev/null)"
     grep -aqi '^com=' "$person/brennwerk.ini"
 }
 check "zip: closed, it keeps its port in brennwerk.ini beside the program" keepsItsSettings
+
+# A syntax error in the sourced script ends it early with a status of its
+# own, which must not pass unseen.
+. "$root/scripts/wine-installer-checks.sh" \
+    || { failed=$((failed + 1)); echo "FAIL  scripts/wine-installer-checks.sh stopped before its end"; }

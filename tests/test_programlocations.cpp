@@ -29,6 +29,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("writable folder of the executable") << "writable" << "bin/brennwerk.ini";
         QTest::newRow("file beside a read-only executable") << "read-only with file" << "bin/brennwerk.ini";
+        QTest::newRow("installed copy: user's config folder") << "installed" << "home/.config/brennwerk/brennwerk.ini";
+        QTest::newRow("installed copy with a file beside it") << "installed with file" << "home/.config/brennwerk/brennwerk.ini";
         QTest::newRow("read-only: user's config folder") << "read-only" << "home/.config/brennwerk/brennwerk.ini";
         QTest::newRow("read-only: XDG_CONFIG_HOME") << "read-only, XDG_CONFIG_HOME" << "xdg/brennwerk/brennwerk.ini";
         QTest::newRow("relative XDG_CONFIG_HOME ignored") << "read-only, relative XDG_CONFIG_HOME" << "home/.config/brennwerk/brennwerk.ini";
@@ -48,6 +50,11 @@ private slots:
             QVERIFY(QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             QFile(bin + "/brennwerk.ini").open(QIODevice::WriteOnly);
             QVERIFY(QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        if (situation.startsWith("installed")) {
+            QVERIFY(QFile(bin + "/Deinstallieren.exe").open(QIODevice::WriteOnly));
+            if (situation.endsWith("with file"))
+                QVERIFY(QFile(bin + "/brennwerk.ini").open(QIODevice::WriteOnly));
         }
         if (situation.contains("XDG_CONFIG_HOME"))
             qputenv("XDG_CONFIG_HOME", situation.contains("relative") ? "xdg" : m_temp->filePath("xdg").toUtf8());

@@ -33,7 +33,8 @@ std::string settingsFile(const std::string &executableFolder)
         return withSeparator(home) + settingsFileName;
     const std::string beside = withSeparator(executableFolder) + settingsFileName;
     std::error_code error;
-    if (folderWritable(executableFolder) || std::filesystem::exists(beside, error))
+    const bool installed = std::filesystem::exists(withSeparator(executableFolder) + uninstallerName, error);
+    if (!installed && (folderWritable(executableFolder) || std::filesystem::exists(beside, error)))
         return beside;
     return withSeparator(userSettingsFolder()) + settingsFileName;
 }

@@ -5,13 +5,17 @@
 
 // Where the program's own files lie. The folder of the executable comes first, so a
 // copy unpacked anywhere keeps its files beside it; an installed copy, whose folder
-// the user cannot write, keeps its settings in the user's configuration folder and
-// finds its documents in the system's data folders. BRENNWERK_HOME, when set, takes
+// the user cannot write or which the Windows installer marked with its uninstaller,
+// keeps its settings in the user's configuration folder and finds its documents in
+// the system's data folders. BRENNWERK_HOME, when set, takes
 // the place of the executable's folder, so tests and the demo keep their own.
 // Folders end in a path separator.
 namespace brennwerk::programlocations {
 
 inline const std::string settingsFileName = "brennwerk.ini";
+// Left beside the program by the Windows installer. Windows reports Program
+// Files as writable to anyone who asks by attributes alone.
+inline const std::string uninstallerName = "Deinstallieren.exe";
 
 std::string settingsFile(const std::string &executableFolder);
 // The device port n (1 to portnumbering::numberedPorts) reaches: the one the
