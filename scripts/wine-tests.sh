@@ -295,9 +295,9 @@ uploadNamesPortTwice() {
     local dir=$work/twice
     mkdir -p "$dir"
     runUpload "$dir" wine "$uploadExe" "$program" "$@"
-    detail="exit $(cat "$dir/exit"), '$(lastErrorLine "$dir")'"
-    [ "$(cat "$dir/exit")" = 2 ] \
-        && [ "$(lastErrorLine "$dir")" = "brennwerk-upload: Schnittstelle COM3 ist zweimal angegeben" ]
+    detail="exit $(cat "$dir/exit"), '$(tr '\n' ' ' <"$dir/stderr")'"
+    [ "$(cat "$dir/exit")" = 2 ] && [ "$(cat "$dir/stderr")" = \
+        $'brennwerk-upload: Schnittstelle COM3 ist zweimal angegeben\n(--help erklärt den Aufruf)' ]
 }
 check "3 and COM3: one port named twice" uploadNamesPortTwice 3 COM3
 check "com3 and \\\\.\\COM3: one port named twice" uploadNamesPortTwice com3 '\\.\COM3'
