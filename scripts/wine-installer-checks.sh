@@ -106,8 +106,8 @@ check "installer: silent install with the program, the Start menu link, the .hex
 opensFromTheShell() {
     (cd "$windowWork/elsewhere" && wine start "$(windowsPath "$blink")") >"$installerWork/start.out" 2>&1
     waitForTitle "Brennwerk [blink.hex]" || return 1
-    detail="running: $(pgrep -af 'brennwerk\.exe' | tr '\n' ' ')"
-    pgrep -af 'brennwerk\.exe' | grep -qF 'C:\Program Files\Brennwerk\brennwerk.exe'
+    detail="running: $(runningCopies | tr '\n' ' ')"
+    runningCopies | grep -qF 'C:\Program Files\Brennwerk\brennwerk.exe'
 }
 check "installed: the shell opens a .hex file in Brennwerk" opensFromTheShell
 secondOpenHandsOver() {
@@ -118,7 +118,7 @@ secondOpenHandsOver() {
     [ $code = 0 ] || { detail="the second copy ended with $code"; return 1; }
     waitForTitle "Brennwerk [anderes.hex]" || return 1
     local copies
-    copies=$(pgrep -f 'brennwerk\.exe' | wc -l)
+    copies=$(runningCopies | wc -l)
     detail="$copies copies running"
     [ "$copies" = 1 ]
 }

@@ -171,13 +171,16 @@ handsOffARelativeName() {
     waitForTitle "Brennwerk [anderes.hex]"
 }
 check "zip: a second copy hands a relative name from another folder to the first" handsOffARelativeName
+# The copies of brennwerk.exe that run, with their command lines; one that has ended counts no more,
+# even while its parent has not yet collected it.
+runningCopies() { pgrep -af -r D,R,S 'brennwerk\.exe'; }
 # closeWindow: every Brennwerk window asked to close, as the user closes it;
 # it writes its settings on the way out.
 closeWindow() {
     wine taskkill /im brennwerk.exe >/dev/null 2>&1
     local _
     for _ in $(seq 100); do
-        pgrep -f 'brennwerk\.exe' >/dev/null || return 0
+        runningCopies >/dev/null || return 0
         sleep 0.1
     done
     detail="the window did not close"
