@@ -2,8 +2,10 @@
 
 #include "exportfile.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 
 #include <zip.h>
 
