@@ -728,7 +728,8 @@ private slots:
             exportWith(dialogue);
         }
         QCOMPARE(boxTexts(dialogue), QStringList{"Fehler beim Export"});
-        QCOMPARE(QDir(m_fixture->folder()).entryList({"werte*"}, QDir::Files), kept.isEmpty() ? QStringList() : QStringList{kept});
+        QCOMPARE(QDir(m_fixture->folder()).entryList({"werte*"}, QDir::Files),
+                 kept.isEmpty() ? QStringList() : QStringList{kept});
         if (!kept.isEmpty())
             QVERIFY(QFileInfo(m_fixture->filePath(kept)).size() <= limit);
     }

@@ -145,8 +145,8 @@ private slots:
         start("BRENNWERK_CHECK_ECHO");
         m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         const int count = 600;
-        QVERIFY(receiving(QStringLiteral("RadioText"), [this] { send(QStringLiteral("SendeTextEdit"), QString(count, 'x')); },
-                          count));
+        const QString text(count, 'x');
+        QVERIFY(receiving(QStringLiteral("RadioText"), [&] { send(QStringLiteral("SendeTextEdit"), text); }, count));
         const QString type = qEnvironmentVariable("BRENNWERK_CHECK_FAILED_TYPE");
         const QString path = outputPath(QStringLiteral("gescheitert.") + type);
         QFile::remove(path);
