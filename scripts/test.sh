@@ -10,8 +10,8 @@ build=${BRENNWERK_BUILD_DIR:-$root/build}
 # (tests/ordinary_user.sh); otherwise they are skipped.
 ctest --test-dir "$build" --output-on-failure
 # The Windows build under Wine, the window with it: its Qt (about 50 minutes
-# on 2 cores) and its libxlsxwriter (about a minute) are built once and then
-# taken from the cache.
+# on 2 cores) and its libxlsxwriter and libzip (about 2 minutes) are built
+# once and then taken from the cache.
 if [ -n "${BRENNWERK_SKIP_WINDOWS:-}" ]; then
     echo "test: BRENNWERK_SKIP_WINDOWS is set, so the Windows build and its checks under Wine are skipped"
 else

@@ -4,9 +4,10 @@
 # copies of the Win32 instance host against each other. With the Qt for
 # Windows that scripts/build-qt-windows.sh builds, it builds the window too
 # (with the .xlsx export where scripts/build-xlsxwriter-windows.sh has built
-# libxlsxwriter), packs the zip for Windows users and runs the window's checks
-# (scripts/wine-window-checks.sh) on a virtual X server, then packs the
-# installer and checks it in a prefix of its own (scripts/wine-installer-checks.sh).
+# libxlsxwriter and libzip), packs the zip for Windows users and runs the
+# window's checks (scripts/wine-window-checks.sh) on a virtual X server, then
+# packs the installer and checks it in a prefix of its own
+# (scripts/wine-installer-checks.sh).
 #
 # Needs the Linux build (brennwerk-board and brennwerk-upload, the peer whose
 # flash dump the Windows upload must equal). Skipped without mingw-w64 or Wine.
@@ -43,7 +44,7 @@ if [ -f "$qtWindows/.complete" ]; then
         xlsxwriter=$xlsxwriterWindows
         configuration+=(-DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$xlsxwriter")
     else
-        echo "wine-tests: the window for Windows saves no .xlsx here; scripts/build-xlsxwriter-windows.sh builds its libxlsxwriter once (about a minute)"
+        echo "wine-tests: the window for Windows saves no .xlsx here; scripts/build-xlsxwriter-windows.sh builds its libxlsxwriter and libzip once (about 2 minutes)"
     fi
 else
     window=""
@@ -53,7 +54,7 @@ else
 fi
 # CMake keeps the toolchain of the first configuration for good, and what
 # pkg-config found once: a build made before the Qt for Windows or its
-# libxlsxwriter was there (or with other ones) starts over.
+# workbook's libraries were there (or with other ones) starts over.
 cachedAs() { # VARIABLE VALUE: the build folder's cache holds VALUE for VARIABLE
     grep -qxE "$1:[A-Z]+=$2" "$windows/CMakeCache.txt"
 }

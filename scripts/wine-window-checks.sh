@@ -24,13 +24,13 @@ packWindows() {
     local file missing=""
     for file in brennwerk.exe brennwerk-upload.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll qt.conf LIESMICH.txt \
         platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_de.qm \
-        libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll ${xlsxwriter:+libxlsxwriter.dll zlib1.dll}; do
+        libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll ${xlsxwriter:+libxlsxwriter.dll libzip.dll zlib1.dll}; do
         [ -f "$unpacked/$file" ] || missing="$missing $file"
     done
     detail="missing:$missing"
     [ -z "$missing" ] && x86_64-w64-mingw32-objdump -h "$unpacked/brennwerk.exe" | grep -q '\.rsrc'
 }
-check "the zip for Windows holds the programs, Qt, its plugins and translation,${xlsxwriter:+ libxlsxwriter and zlib,} the runtime" packWindows
+check "the zip for Windows holds the programs, Qt, its plugins and translation,${xlsxwriter:+ libxlsxwriter, libzip and zlib,} the runtime" packWindows
 [ -n "${unpacked:-}" ] || { echo "FAIL  no unpacked zip, the window checks stop here"; failed=$((failed + 1)); return; }
 
 # A virtual X server for Wine's X11 driver, instead of the null driver.
@@ -135,6 +135,32 @@ exportedValues() {
 }
 checkExchange "window: terminal text, number and CR in three forms, saved as $saveTypes, each read as the same table" exportedValues
 checkExchange "window: the calibration counts until the chip answers" windowCheck calibration
+# A save the disk takes only part of: the window check runs with files
+# limited to a few kB (a longer write fails instead of ending the program;
+# Wine's server, started before, is not limited), 600 values received.
+# 2048 bytes cut the .xls (8416 bytes) and the CSV (2600). 19200 bytes keep
+# the workbook's archive (6919) and its rows' temporary file (18864) whole but
+# cut its sheet part (19438) in its temporary file, which only the read-back finds.
+failedSave() { # TYPE BYTES
+    (
+        trap '' XFSZ
+        prlimit --pid "$BASHPID" --fsize="$2"
+        BRENNWERK_CHECK_FAILED_TYPE=$1 BRENNWERK_CHECK_SIZE_LIMIT=$2 windowCheck failedSave
+        code=$?
+        echo "$detail" >"$windowWork/failedSave-$1.detail"
+        exit $code
+    )
+    local code=$?
+    detail=$(cat "$windowWork/failedSave-$1.detail")
+    return $code
+}
+for type in $saveTypes; do
+    case $type in
+        xlsx) limit=19200 ;;
+        *) limit=2048 ;;
+    esac
+    checkExchange "window: a $type cut short by a full disk gives \"Fehler beim Export\"" failedSave "$type" "$limit"
+done
 check "window: Paint and the shell open the documents" windowCheck documents
 
 # --- the program from the zip, started as a person starts it --------------

@@ -28,6 +28,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace brennwerk;
@@ -435,7 +436,9 @@ private slots:
     // A workbook cut short is no workbook: what a failed write began goes,
     // also when it replaced a file. A small table stops in the archive itself,
     // which the library reports; a large one in the rows it keeps in a
-    // temporary file, whose failed writes it does not report.
+    // temporary file, whose failed writes it does not report. Nor does it
+    // report a part cut in its temporary file, which it then packs whole
+    // with a checksum that fits: only reading the workbook back finds it.
     void failedWorkbookLeavesNoFile_data()
     {
         QTest::addColumn<int>("count");
@@ -447,6 +450,11 @@ private slots:
         // 60,000 values: about 0.3 MB packed, 2 MB of rows.
         QTest::newRow("rows, new file") << 60000 << 1024 * 1024 << false;
         QTest::newRow("rows, replacing a file") << 60000 << 1024 * 1024 << true;
+        // The theme part takes 6995 bytes, more than the whole archive.
+        QTest::newRow("theme part, new file") << 5 << 6000 << false;
+        QTest::newRow("theme part, replacing a file") << 5 << 6000 << true;
+        // The rows take 2,029,628 bytes, the sheet part 2,030,202.
+        QTest::newRow("sheet part, new file") << 60000 << 2030000 << false;
     }
 
     void failedWorkbookLeavesNoFile()
@@ -475,6 +483,52 @@ private slots:
         schreibe_Tabelle(table, path.toStdString(), ExportFormat::Xlsx);
         if (!ssconvert().isEmpty())
             QCOMPARE(gnumericCells(path), expectedCells(byteValues(count), 3));
+    }
+
+    // The .xls and the CSV are written through one buffer of 64 KiB: a write
+    // cut anywhere, in the first buffer, at its end or in the last flush, is
+    // reported, and the file holds no more than the disk took. Where the disk
+    // takes the whole file, it is written.
+    void shortWritesAreReported_data()
+    {
+        QTest::addColumn<ExportFormat>("format");
+        QTest::addColumn<qint64>("limit");
+        // 20,000 values: 280,016 bytes of .xls, 92,670 bytes of CSV in 3 columns.
+        for (const auto &[name, format, size] : {std::tuple{"Excel", ExportFormat::Excel, qint64(280016)},
+                                                 std::tuple{"CSV", ExportFormat::Csv, qint64(92670)}}) {
+            QTest::addRow("%s, nothing", name) << format << qint64(0);
+            QTest::addRow("%s, within the first buffer", name) << format << qint64(1000);
+            QTest::addRow("%s, at the end of the first buffer", name) << format << qint64(65536);
+            QTest::addRow("%s, one byte short", name) << format << size - 1;
+            QTest::addRow("%s, room for all", name) << format << size;
+        }
+    }
+
+    void shortWritesAreReported()
+    {
+        QFETCH(ExportFormat, format);
+        QFETCH(qint64, limit);
+        ExportTable table;
+        mache_Tabelle(byteValues(20000), 3, table);
+        const QString path = m_dir.filePath("gekuerzt");
+        QString message;
+        try {
+            const FileSizeLimit disk{rlim_t(limit)};
+            schreibe_Tabelle(table, path.toStdString(), format);
+        } catch (const std::runtime_error &error) {
+            message = QString::fromUtf8(error.what());
+        }
+        const qint64 written = QFileInfo(path).size();
+        QVERIFY2(written <= limit, qPrintable(QString::number(written)));
+        const QString whole = m_dir.filePath("ganz");
+        schreibe_Tabelle(table, whole.toStdString(), format);
+        if (QFileInfo(whole).size() <= limit) {
+            QCOMPARE(message, QString());
+            QCOMPARE(readFile(path), readFile(whole));
+        } else {
+            QVERIFY2(message.startsWith("Datei " + path + " kann nicht geschrieben werden. "), qPrintable(message));
+            QCOMPARE(readFile(path), readFile(whole).left(written));
+        }
     }
 
     // Spreadsheet programs nobody here wrote must find every value in its
@@ -644,6 +698,40 @@ private slots:
             QCOMPARE(readFile(m_fixture->filePath(written)), content);
         else if (!ssconvert().isEmpty())
             QCOMPARE(gnumericCells(m_fixture->filePath(written)), (QList<QByteArrayList>{{"7", "2"}, {"255"}}));
+    }
+
+    // A save whose file does not reach the disk whole is no success: the box
+    // says "Fehler beim Export". The workbook, whose theme part is cut in its
+    // temporary file (as in tests/data/workbook_cut_part.xlsx) while its
+    // archive fits, goes; the .xls and the CSV keep what was written.
+    void windowReportsAFailedSave_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("Excel") << "Excel (*.xls)" << 100 << "werte.xls";
+        QTest::newRow("workbook") << "Excel-Arbeitsmappe (*.xlsx)" << 6000 << "";
+        QTest::newRow("CSV") << "CSV (*.csv)" << 10 << "werte.csv";
+    }
+
+    void windowReportsAFailedSave()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, limit);
+        QFETCH(QString, kept);
+        SKIP_WITHOUT_WORKBOOKS();
+        openWindow();
+        receive(50);
+        ExportDialogue dialogue{"3", "werte", filter};
+        {
+            const FileSizeLimit disk{rlim_t(limit)};
+            exportWith(dialogue);
+        }
+        QCOMPARE(boxTexts(dialogue), QStringList{"Fehler beim Export"});
+        QCOMPARE(QDir(m_fixture->folder()).entryList({"werte*"}, QDir::Files),
+                 kept.isEmpty() ? QStringList() : QStringList{kept});
+        if (!kept.isEmpty())
+            QVERIFY(QFileInfo(m_fixture->filePath(kept)).size() <= limit);
     }
 
     // Each type saved through the window's dialog opens in both readers with

@@ -10,7 +10,8 @@ using TableWriter = void (*)(const ExportTable &table, const std::string &path);
 
 // Writes the table's non-empty cells as numbers into the one sheet of an
 // Office Open XML workbook (.xlsx), row by row. Null in a build without
-// libxlsxwriter, which then offers no workbooks. A failure raises
+// libxlsxwriter or libzip, which then offers no workbooks. A failure, also a
+// workbook that does not read back whole (verifyWorkbook), raises
 // std::runtime_error and leaves no file behind; an existing file stays whole
 // when it cannot be opened for writing.
 TableWriter workbookWriter();

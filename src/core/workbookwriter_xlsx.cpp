@@ -3,6 +3,7 @@
 #include "exportfile.h"
 #include "exporttable.h"
 #include "intconv.h"
+#include "workbookcheck.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -98,6 +99,7 @@ void writeXlsx(const ExportTable &table, const std::string &path)
     ExportFile(path).close();
     try {
         writeRows(table, path);
+        verifyWorkbook(path);
     } catch (...) {
         // Half a zip archive is no workbook. Devices such as /dev/full stay.
         std::error_code ignored;

@@ -11,6 +11,8 @@
 //                               blank-separated; the values are saved in each
 //   BRENNWERK_CHECK_RECORD      the file where the stand-ins for Paint and the
 //                               PDF viewer write the command line they got
+//   BRENNWERK_CHECK_FAILED_TYPE the extension of the type whose save fails, as
+//                               files may grow to BRENNWERK_CHECK_SIZE_LIMIT bytes only
 // The script checks the boards' flash and the exported files afterwards.
 
 #include "com.h"
@@ -132,6 +134,28 @@ private slots:
             QVERIFY2(answers.seen.contains(QStringLiteral("Abbrechen")), qPrintable(answers.seen.join(", ")));
             QVERIFY2(QFileInfo::exists(path), qPrintable(answers.seen.join(", ")));
         }
+    }
+
+    // Saved while the script lets files grow to a few kB only, as a disk
+    // that fills up: an .xls or CSV cut short, or a workbook whose sheet part
+    // is cut in its temporary file while its archive fits, is no success. The
+    // workbook goes; the others hold no more than the disk took.
+    void failedSave()
+    {
+        start("BRENNWERK_CHECK_ECHO");
+        m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        const int count = 600;
+        const QString text(count, 'x');
+        QVERIFY(receiving(QStringLiteral("RadioText"), [&] { send(QStringLiteral("SendeTextEdit"), text); }, count));
+        const QString type = qEnvironmentVariable("BRENNWERK_CHECK_FAILED_TYPE");
+        const QString path = outputPath(QStringLiteral("gescheitert.") + type);
+        QFile::remove(path);
+        const SaveAnswers answers = save(path, type);
+        QVERIFY2(answers.seen.contains(QStringLiteral("Fehler beim Export")), qPrintable(answers.seen.join(", ")));
+        if (type == QLatin1String("xlsx"))
+            QVERIFY(!QFileInfo::exists(path));
+        else
+            QVERIFY(QFileInfo(path).size() <= qEnvironmentVariableIntValue("BRENNWERK_CHECK_SIZE_LIMIT"));
     }
 
     void calibration()
