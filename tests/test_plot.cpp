@@ -199,19 +199,7 @@ private slots:
         QCOMPARE(shown.count, std::size_t(1000));
         const Expectation expected{view()->scene().plotArea, shown.first, shown.count,
                                    fitScale ? double(squareLow) : 0.0, fitScale ? double(squareHigh) : 255.0};
-        const QColor blue(0x1f, 0x77, 0xb4);
-        const QImage png = savedPicture("verlauf.png");
-        QCOMPARE(png.size(), view()->size());
-        const QString pngFault = checkLine(png, expected, sent, blue);
-        QVERIFY2(pngFault.isEmpty(), qPrintable(pngFault));
-
-        const QString rsvgConvert = QStandardPaths::findExecutable("rsvg-convert");
-        if (rsvgConvert.isEmpty())
-            QSKIP("rsvg-convert (librsvg2-bin) is not installed: the SVG is not read back");
-        const QImage svg = svgRead(savedPictureFile("verlauf.svg"), rsvgConvert);
-        QCOMPARE(svg.size(), view()->size());
-        const QString svgFault = checkLine(svg, expected, sent, blue);
-        QVERIFY2(svgFault.isEmpty(), qPrintable(svgFault));
+        checkPictures(expected, {{sent, QColor(0x1f, 0x77, 0xb4)}});
     }
 
     // Text lines: each position a series of its own, in its own colour,
@@ -248,11 +236,7 @@ private slots:
         const PlotShown shown = view()->shown();
         QCOMPARE(shown.count, std::size_t(300));
         const Expectation expected{view()->scene().plotArea, 0, 300, -20, 60};
-        const QImage png = savedPicture("text.png");
-        QString fault = checkLine(png, expected, a, QColor(0x1f, 0x77, 0xb4));
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        fault = checkLine(png, expected, b, QColor(0xd6, 0x27, 0x28));
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        checkPictures(expected, {{a, QColor(0x1f, 0x77, 0xb4)}, {b, QColor(0xd6, 0x27, 0x28)}});
 
         const QString description = accessible()->text(QAccessible::Description);
         QVERIFY2(description.contains("a: 300 Werte, letzter 49, kleinster -10, größter 49"),
@@ -431,11 +415,25 @@ private:
         return path;
     }
 
-    QImage savedPicture(const QString &name)
+    // The picture saved as PNG and as SVG (read by rsvg-convert) shows each
+    // series' line where the expectation puts it.
+    void checkPictures(const Expectation &expected, const QList<std::pair<std::vector<double>, QColor>> &lines)
     {
-        const QString path = savedPictureFile(name);
-        QImage image(path, "PNG");
-        return image.convertToFormat(QImage::Format_RGB32);
+        const QImage png = QImage(savedPictureFile("verlauf.png"), "PNG").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(png.size(), view()->size());
+        for (const auto &[values, colour] : lines) {
+            const QString fault = checkLine(png, expected, values, colour);
+            QVERIFY2(fault.isEmpty(), qPrintable("PNG: " + fault));
+        }
+        const QString rsvgConvert = QStandardPaths::findExecutable("rsvg-convert");
+        if (rsvgConvert.isEmpty())
+            QSKIP("rsvg-convert (librsvg2-bin) is not installed: the SVG is not read back");
+        const QImage svg = svgRead(savedPictureFile("verlauf.svg"), rsvgConvert);
+        QCOMPARE(svg.size(), view()->size());
+        for (const auto &[values, colour] : lines) {
+            const QString fault = checkLine(svg, expected, values, colour);
+            QVERIFY2(fault.isEmpty(), qPrintable("SVG: " + fault));
+        }
     }
 
     static QImage svgRead(const QString &path, const QString &rsvgConvert)

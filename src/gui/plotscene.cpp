@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -65,6 +66,25 @@ struct Scale {
     {
         return std::clamp(area.bottom() - (value - low) / (high - low) * area.height(), area.top(), area.bottom());
     }
+
+    std::vector<double> ticks() const
+    {
+        std::vector<double> values;
+        const long count = std::lround((high - low) / step);
+        for (long i = 0; i <= count; ++i) {
+            const double tick = low + double(i) * step;
+            values.push_back(std::abs(tick) < step * 1e-6 ? 0 : tick);
+        }
+        return values;
+    }
+
+    // With the decimals the step needs; in powers of ten past seven digits or below a millionth.
+    QString label(double tick) const
+    {
+        if (std::max(std::abs(low), std::abs(high)) >= 1e7 || step < 1e-6)
+            return german().toString(tick, 'g', 6);
+        return german().toString(tick, 'f', std::max(0, int(-std::floor(std::log10(step) + 1e-9))));
+    }
 };
 
 Scale valueScale(const std::vector<ShownSeries> &series, const PlotShown &shown)
@@ -83,6 +103,9 @@ Scale valueScale(const std::vector<ShownSeries> &series, const PlotShown &shown)
     }
     if (!any)
         return {0, 1, 0.2};
+    // Apart by no more than a double holds.
+    low = std::max(low, -1e300);
+    high = std::min(high, 1e300);
     if (high - low < 1e-9 * std::max(1.0, std::abs(high))) {
         const double margin = std::max(1.0, std::abs(high) * 0.1);
         low -= margin;
@@ -90,12 +113,6 @@ Scale valueScale(const std::vector<ShownSeries> &series, const PlotShown &shown)
     }
     const double step = niceStep((high - low) / 5);
     return {std::floor(low / step) * step, std::ceil(high / step) * step, step};
-}
-
-// Decimals a scale step needs.
-int decimalsOf(double step)
-{
-    return std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
 }
 
 // Adds shapes to a scene and measures texts in its font.
@@ -126,20 +143,28 @@ private:
     QFontMetricsF m_metrics;
 };
 
-// One line through the series' samples: each pixel column gets the first,
-// least, greatest and last value of the samples that fall in it, so the
-// line costs the columns' count, not the samples'. A gap ends the line.
+// A line through the series' samples that costs the pixel columns' count,
+// not the samples': where a column holds one sample or none, a path through
+// each; where columns hold several, one upright stroke per column from the
+// least to the greatest of its values, reaching the column before's last
+// value. A gap ends the line.
 void drawSeries(const brennwerk::PlotSeries &series, const QColor &colour, const PlotShown &shown,
                 const QRectF &area, const Scale &scale, PlotScene &scene)
 {
-    const std::size_t columns = std::min<std::size_t>(shown.count, std::max(1, int(area.width())));
+    const auto pixelColumns = std::size_t(std::max(1.0, area.width()));
+    const std::size_t columns = std::min(shown.count, pixelColumns);
+    const bool dense = shown.count >= pixelColumns;
+    constexpr qreal halfWidth = PlotScene::lineWidth / 2;
     QPolygonF points;
+    PlotScene::Strokes strokes{{}, colour};
+    std::optional<double> before;
     const auto endLine = [&] {
         if (points.size() == 1)
             points << points.constFirst() + QPointF(0.5, 0);
         if (!points.isEmpty())
             scene.shapes.emplace_back(PlotScene::Path{points, colour});
         points.clear();
+        before.reset();
     };
     for (std::size_t column = 0; column < columns; ++column) {
         const std::size_t from = shown.first + column * shown.count / columns;
@@ -150,13 +175,18 @@ void drawSeries(const brennwerk::PlotSeries &series, const QColor &colour, const
             continue;
         }
         const qreal x = area.left() + (qreal(column) + 0.5) * area.width() / qreal(columns);
-        for (const double v : {part.first, part.minimum, part.maximum, part.last}) {
-            const QPointF point(x, scale.y(v, area));
-            if (points.isEmpty() || points.constLast() != point)
-                points << point;
+        if (!dense) {
+            points << QPointF(x, scale.y(part.first, area));
+            continue;
         }
+        const double low = before ? std::min(part.minimum, *before) : part.minimum;
+        const double high = before ? std::max(part.maximum, *before) : part.maximum;
+        strokes.lines.emplace_back(x, scale.y(high, area) - halfWidth, x, scale.y(low, area) + halfWidth);
+        before = part.last;
     }
     endLine();
+    if (!strokes.lines.empty())
+        scene.shapes.emplace_back(std::move(strokes));
 }
 
 void drawStatistics(SceneBuilder &draw, const std::vector<ShownSeries> &series, const brennwerk::PlotValues &values,
@@ -246,16 +276,13 @@ PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, 
     SceneBuilder draw(scene);
     const std::vector<ShownSeries> series = shownSeries(values, shown);
     const Scale scale = valueScale(series, shown);
-    const int decimals = decimalsOf(scale.step);
-    std::vector<double> ticks;
-    for (double tick = scale.low; tick <= scale.high + scale.step * 1e-6; tick += scale.step)
-        ticks.push_back(std::abs(tick) < scale.step * 1e-6 ? 0 : tick);
+    const std::vector<double> ticks = scale.ticks();
 
     QFont bold = font;
     bold.setBold(true);
     qreal labelWidth = QFontMetricsF(bold).horizontalAdvance(QStringLiteral("Wert"));
     for (const double tick : ticks)
-        labelWidth = std::max(labelWidth, draw.width(german().toString(tick, 'f', decimals)));
+        labelWidth = std::max(labelWidth, draw.width(scale.label(tick)));
     const qreal line = draw.lineHeight();
     const qreal right = size.width() - statisticsWidth - gap;
     // On whole pixels, so the axes are sharp.
@@ -269,7 +296,7 @@ PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, 
         const qreal y = scale.y(tick, area);
         draw.line({area.left(), y}, {area.right(), y}, grid);
         draw.line({area.left() - 4, y}, {area.left(), y}, ink);
-        draw.text({area.left() - gap, y + draw.ascent() / 2 - 1}, german().toString(tick, 'f', decimals), ink,
+        draw.text({area.left() - gap, y + draw.ascent() / 2 - 1}, scale.label(tick), ink,
                   Anchor::End);
     }
     draw.text({area.left() - gap, draw.ascent() + 1}, QStringLiteral("Wert"), ink, Anchor::End, true);
@@ -318,6 +345,12 @@ void paintScene(QPainter &painter, const PlotScene &scene)
         } else if (const auto *line = std::get_if<PlotScene::Line>(&shape)) {
             painter.setPen(QPen(line->colour, 1));
             painter.drawLine(line->from, line->to);
+        } else if (const auto *strokes = std::get_if<PlotScene::Strokes>(&shape)) {
+            for (const QLineF &stroke : strokes->lines) {
+                painter.fillRect(QRectF(stroke.x1() - PlotScene::lineWidth / 2, stroke.y1(), PlotScene::lineWidth,
+                                        stroke.y2() - stroke.y1()),
+                                 strokes->colour);
+            }
         } else if (const auto *path = std::get_if<PlotScene::Path>(&shape)) {
             painter.setPen(QPen(path->colour, PlotScene::lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.setRenderHint(QPainter::Antialiasing, true);

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLineF>
 #include <QPolygonF>
 #include <QRectF>
 #include <QSize>
@@ -54,6 +55,11 @@ struct PlotScene {
         QPolygonF points;
         QColor colour;
     };
+    // Upright strokes of the line's width, each from its top end to its bottom end.
+    struct Strokes {
+        std::vector<QLineF> lines;
+        QColor colour;
+    };
     // At: the left end, right end or middle of the text's base line.
     struct Text {
         enum class Anchor { Start, End, Middle };
@@ -63,7 +69,7 @@ struct PlotScene {
         Anchor anchor = Anchor::Start;
         bool bold = false;
     };
-    using Shape = std::variant<Box, Line, Path, Text>;
+    using Shape = std::variant<Box, Line, Path, Strokes, Text>;
     // Of a path: two pixels cover at least one pixel fully in every column,
     // so the line shows its own colour wherever it goes.
     static constexpr qreal lineWidth = 2;
