@@ -117,26 +117,30 @@ private slots:
     }
 
     // Every stretch summed up as counting value by value does, across the
-    // levels of groups and with gaps.
+    // levels of groups, with gaps, and kept as bytes until a value is none.
     void summaries_data()
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("firstSample");
-        QTest::newRow("shorter than a group") << 20 << 0;
-        QTest::newRow("two levels") << 3000 << 0;
-        QTest::newRow("three levels, begun later") << 70000 << 5;
+        QTest::addColumn<int>("bytesUntil");
+        QTest::newRow("shorter than a group") << 20 << 0 << 0;
+        QTest::newRow("two levels") << 3000 << 0 << 0;
+        QTest::newRow("three levels, begun later") << 70000 << 5 << 0;
+        QTest::newRow("bytes") << 5000 << 0 << 5000;
+        QTest::newRow("bytes, then wider") << 40000 << 3 << 33333;
     }
     void summaries()
     {
         QFETCH(int, length);
         QFETCH(int, firstSample);
+        QFETCH(int, bytesUntil);
         PlotSeries series(firstSample);
         std::vector<double> byIndex(firstSample, std::nan(""));
         for (int i = 0; i < length; ++i) {
             // Gaps in runs of various lengths, values up and down.
-            if (i % 97 < 7 || i % 1500 < 40)
+            if (i >= bytesUntil && (i % 97 < 7 || i % 1500 < 40))
                 continue;
-            const double value = std::sin(i * 0.37) * 100 + (i % 13);
+            const double value = i < bytesUntil ? i * 7 % 256 : std::sin(i * 0.37) * 100 + (i % 13);
             series.add(firstSample + i, value);
             byIndex.resize(firstSample + i, std::nan(""));
             byIndex.push_back(value);

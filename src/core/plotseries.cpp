@@ -48,8 +48,17 @@ void PlotSeries::add(std::size_t sample, double value)
 
 void PlotSeries::push(double value)
 {
-    m_values.push_back(value);
-    std::size_t whole = m_values.size();
+    if (!m_wide && value >= 0 && value <= 255 && value == std::floor(value)) {
+        m_bytes.push_back(static_cast<std::uint8_t>(value));
+    } else {
+        if (!m_wide) {
+            m_numbers.assign(m_bytes.begin(), m_bytes.end());
+            m_bytes = {};
+            m_wide = true;
+        }
+        m_numbers.push_back(value);
+    }
+    std::size_t whole = size();
     // Each group completed sums up into the level above, up the levels as far as groups complete.
     for (std::size_t level = 0; whole % groupSize == 0; ++level) {
         whole /= groupSize;
@@ -57,7 +66,7 @@ void PlotSeries::push(double value)
             m_levels.emplace_back();
         SeriesSummary group;
         for (std::size_t i = (whole - 1) * groupSize; i < whole * groupSize; ++i)
-            group.append(level == 0 ? single(m_values[i]) : m_levels[level - 1][i]);
+            group.append(level == 0 ? single(valueAt(i)) : m_levels[level - 1][i]);
         m_levels[level].push_back(group);
     }
 }
@@ -72,7 +81,7 @@ SeriesSummary PlotSeries::summary(std::size_t from, std::size_t to) const
     // one, the whole groups between them from the level above.
     for (std::size_t level = 0; begin < end; ++level) {
         const auto unit = [this, level](std::size_t i) {
-            return level == 0 ? single(m_values[i]) : m_levels[level - 1][i];
+            return level == 0 ? single(valueAt(i)) : m_levels[level - 1][i];
         };
         while (begin < end && begin % groupSize)
             front.append(unit(begin++));

@@ -31,7 +31,7 @@ public:
 
     std::size_t firstSample() const { return m_firstSample; }
     // One past the last sample with a value or gap.
-    std::size_t endSample() const { return m_firstSample + m_values.size(); }
+    std::size_t endSample() const { return m_firstSample + size(); }
     // Samples from endSample() up to `sample` are gaps.
     void add(std::size_t sample, double value);
     // The values of samples [from, to); gaps and samples outside the series count nothing.
@@ -42,11 +42,17 @@ public:
 
 private:
     void push(double value);
+    std::size_t size() const { return m_wide ? m_numbers.size() : m_bytes.size(); }
+    double valueAt(std::size_t index) const { return m_wide ? m_numbers[index] : m_bytes[index]; }
 
     std::size_t m_firstSample;
     std::string m_label;
-    // By sample; a gap is NaN.
-    std::vector<double> m_values;
+    // The values by sample: as bytes while each is a whole number from 0 to
+    // 255 (a number run's are), an eighth of the memory; as doubles from the
+    // first that is not one, a gap as NaN.
+    std::vector<std::uint8_t> m_bytes;
+    std::vector<double> m_numbers;
+    bool m_wide = false;
     // m_levels[k][i] sums up the values [i, i + 1) * groupSize^(k + 1), kept
     // for whole groups only.
     std::vector<std::vector<SeriesSummary>> m_levels;
