@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     font.setPixelSize(11);
     QImage image(pageSize, QImage::Format_RGB32);
 
-    std::printf("%-6s %10s %14s %12s %12s\n", "run", "values", "read ms/1e6", "layout ms", "paint ms");
+    std::printf("%-6s %10s %14s %12s %12s\n", "run", "values", "read ns/value", "layout ms", "paint ms");
     for (const bool text : {false, true}) {
         for (const std::size_t count : {300u, 1'000u, 10'000u, 100'000u, 1'000'000u}) {
             std::string bytes;
@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
             QElapsedTimer timer;
             timer.start();
             reader.read(bytes, values);
-            const double read = milliseconds(timer) * 1e6 / double(count);
+            const double read = double(timer.nsecsElapsed()) / double(count);
 
             const PlotShown shown{0, values.sampleCount(), !text, false};
             double layout = 0;
