@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -52,6 +53,26 @@ long maxResidentKilobytes()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+// Calls `painted` at each paint event of the watched widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_painted;
+};
 
 QAbstractButton *button(TForm1 &window, const char *name)
 {
@@ -174,6 +195,14 @@ int main(int argc, char **argv)
             run.quit();
     });
     button(window, "EmpfangBtn")->click();
+    // The page's pictures while the stream comes, from its first byte shown to its last.
+    int pictures = 0;
+    QWidget *plot = window.findChild<QWidget *>("VerlaufView");
+    PaintCounter paints([&] {
+        if (firstShownAt >= 0 && lastShownAt < 0)
+            ++pictures;
+    });
+    plot->installEventFilter(&paints);
     if (plotShown)
         window.findChild<QTabWidget *>("PageControl1")->setCurrentIndex(3);
     run.exec();
@@ -187,6 +216,9 @@ int main(int argc, char **argv)
     std::printf("view characters:            %d\n", document->characterCount());
     std::printf("plotted samples:            %zu%s\n", window.plotPage().values().sampleCount(),
                 plotShown ? " (the page Verlauf shown)" : "");
+    if (plotShown && lastShownAt > firstShownAt)
+        std::printf("pictures of the plot:       %.1f a second while the stream came\n",
+                    pictures / ((lastShownAt - firstShownAt) / 1000.0));
     std::printf("CPU while waiting:          %.2f %% of one core over %d ms\n", idleCpuPercent, idleMilliseconds);
     if (lastShownAt < 0) {
         std::printf("the run did not show every byte before the deadline\n");

@@ -316,7 +316,7 @@ private slots:
     }
 
     // Nothing is drawn while the page is hidden; shown, the picture follows
-    // the stream, at most once a screen frame.
+    // the stream, no faster than its frames are due.
     void drawnOnlyWhenShown()
     {
         startWith({"--stream=2000", "--rate=2000", "--block=16"});
@@ -336,7 +336,7 @@ private slots:
         QTest::qWait(100);
         // Drawn more than once while the values came, and never twice in one frame.
         QVERIFY2(paints.count > 1, qPrintable(QString::number(paints.count)));
-        const double frame = 1000.0 / view()->screen()->refreshRate();
+        const double frame = std::max<double>(PlotView::leastFrameMs, 1000.0 / view()->screen()->refreshRate());
         QVERIFY2(paints.count <= (elapsed + 100) / frame + 2, qPrintable(QString::number(paints.count)));
         pages()->setCurrentIndex(terminalPage);
         m_fixture->click("EmpfangBtn");

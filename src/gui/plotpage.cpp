@@ -87,8 +87,12 @@ void PlotPage::beginRun(const brennwerk::ReceiveLine &run)
 
 void PlotPage::take(const QByteArray &bytes)
 {
+    const std::size_t samples = m_values.sampleCount();
+    const std::size_t skipped = m_values.skippedLines();
     m_reader.read(std::string_view(bytes.constData(), std::size_t(bytes.size())), m_values);
-    m_ui->VerlaufView->valuesChanged();
+    // Bytes of a line that has not ended change nothing drawn.
+    if (m_values.sampleCount() != samples || m_values.skippedLines() != skipped)
+        m_ui->VerlaufView->valuesChanged();
 }
 
 void PlotPage::clear()

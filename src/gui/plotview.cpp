@@ -121,9 +121,12 @@ void PlotView::requestFrame()
         return;
     const QScreen *display = screen();
     const qreal rate = display && display->refreshRate() > 0 ? display->refreshRate() : 60;
-    const int frameTime = int(std::ceil(1000 / rate));
+    const int frameTime = std::max(leastFrameMs, int(std::ceil(1000 / rate)));
     const qint64 wait = m_sinceFrame.isValid() ? frameTime - m_sinceFrame.elapsed() : 0;
-    m_frameTimer.start(int(std::max<qint64>(wait, 0)));
+    if (wait > 0)
+        m_frameTimer.start(int(wait));
+    else
+        frame();
 }
 
 void PlotView::frame()

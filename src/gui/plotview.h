@@ -12,7 +12,7 @@ class PlotValues;
 }
 
 // The picture of the received values on the page "Verlauf". It draws from
-// the values themselves, at most once a screen frame and only while it is
+// the values themselves, at most 12.5 times a second and only while it is
 // on screen; a screen reader hears what it shows through its description.
 // By default it follows the newest values; scrolled back, it stays where
 // it is; the wheel zooms.
@@ -21,6 +21,11 @@ class PlotView : public QWidget {
 public:
     // Fewer than this many values are not shown at a time.
     static constexpr std::size_t leastShown = 10;
+    // Pictures follow each other at least this far apart, and never faster
+    // than the screen shows frames: 12.5 a second look live, and each costs
+    // the window about 2 ms, so the page costs no more than a terminal that
+    // shows the stream as text.
+    static constexpr int leastFrameMs = 80;
 
     explicit PlotView(QWidget *parent = nullptr);
 
