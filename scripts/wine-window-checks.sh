@@ -97,7 +97,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 
-check "window: the three pages on screen (pictures in $windowWork)" windowCheck pages
+check "window: the four pages on screen (pictures in $windowWork)" windowCheck pages
 uploadInWindow() {
     startBoard "$windowWork/bootloader" 3 || { detail="board did not start"; return 1; }
     windowCheck uploadConfirmed
@@ -134,6 +134,15 @@ exportedValues() {
     done
 }
 checkExchange "window: terminal text, number and CR in three forms, saved as $saveTypes, each read as the same table" exportedValues
+# The page "Verlauf": the picture saved in both types, the SVG read by rsvg-convert.
+plotPictures() {
+    windowCheck plot || return 1
+    file -b "$windowWork/verlauf.png" | grep -q '^PNG image data' \
+        || { detail="verlauf.png is $(file -b "$windowWork/verlauf.png")"; return 1; }
+    rsvg-convert -o "$windowWork/verlauf-svg.png" "$windowWork/verlauf.svg" 2>"$windowWork/rsvg.log" \
+        || { detail="rsvg-convert cannot read verlauf.svg: $(head -n 1 "$windowWork/rsvg.log")"; return 1; }
+}
+checkExchange "window: the page Verlauf draws echoed text lines during the run, saved as PNG and SVG" plotPictures
 checkExchange "window: the calibration counts until the chip answers" windowCheck calibration
 # A save the disk takes only part of: the window check runs with files
 # limited to a few kB (a longer write fails instead of ending the program;

@@ -1,11 +1,13 @@
 // Feeds a receive run of the real window (offscreen) from brennwerk-board at
 // 115200 Bd and prints what it sustains, how late the last byte shows, how
-// soon a single byte shows, and what the run costs while it waits.
-// Usage: bench_terminal [text|decimal|hex] [bytes]
+// soon a single byte shows, and what the run costs while it waits; with
+// "verlauf", the page "Verlauf" is shown while the run goes on.
+// Usage: bench_terminal [text|decimal|hex] [bytes] [verlauf]
 #include "com.h"
 #include "boardprocess.h"
 #include "linestate.h"
 #include "mainform.h"
+#include "plotpage.h"
 #include "porttable.h"
 #include "programfiles.h"
 #include "terminalpage.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -51,6 +54,26 @@ long maxResidentKilobytes()
     return usage.ru_maxrss;
 }
 
+// Calls `painted` at each paint event of the watched widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
 QAbstractButton *button(TForm1 &window, const char *name)
 {
     return window.findChild<QAbstractButton *>(name);
@@ -67,6 +90,7 @@ int main(int argc, char **argv)
     const QString form = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("hex");
     const std::size_t count = argc > 2 ? std::stoul(argv[2]) : 1'000'000;
     const char *radio = form == "text" ? "RadioText" : form == "decimal" ? "RadioDezimal" : "RadioHex";
+    const bool plotShown = argc > 3 && QByteArray(argv[3]) == "verlauf";
 
     QTemporaryDir home;
     qputenv("BRENNWERK_HOME", home.path().toUtf8());
@@ -171,6 +195,16 @@ int main(int argc, char **argv)
             run.quit();
     });
     button(window, "EmpfangBtn")->click();
+    // The page's pictures while the stream comes, from its first byte shown to its last.
+    int pictures = 0;
+    QWidget *plot = window.findChild<QWidget *>("VerlaufView");
+    PaintCounter paints([&] {
+        if (firstShownAt >= 0 && lastShownAt < 0)
+            ++pictures;
+    });
+    plot->installEventFilter(&paints);
+    if (plotShown)
+        window.findChild<QTabWidget *>("PageControl1")->setCurrentIndex(3);
     run.exec();
     lagProbe.stop();
 
@@ -180,6 +214,11 @@ int main(int argc, char **argv)
                 bytesPerSecond);
     std::printf("received and listed:        %zu of %zu\n", received, count);
     std::printf("view characters:            %d\n", document->characterCount());
+    std::printf("plotted samples:            %zu%s\n", window.plotPage().values().sampleCount(),
+                plotShown ? " (the page Verlauf shown)" : "");
+    if (plotShown && lastShownAt > firstShownAt)
+        std::printf("pictures of the plot:       %.1f a second while the stream came\n",
+                    pictures / ((lastShownAt - firstShownAt) / 1000.0));
     std::printf("CPU while waiting:          %.2f %% of one core over %d ms\n", idleCpuPercent, idleMilliseconds);
     if (lastShownAt < 0) {
         std::printf("the run did not show every byte before the deadline\n");

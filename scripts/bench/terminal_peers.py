@@ -2,14 +2,19 @@
 """Brennwerk's terminal against CuteCom and GtkTerm on the same stream:
 brennwerk-board's send role streams bytes at 115200 Bd into a pseudo-terminal,
 each program shows them as text or hex, delivered 64 bytes a write (as a USB
-adapter does) or one byte a write. Prints CPU per second of stream (seconds of
-the process from /proc/<pid>/stat), CPU while idle and memory, median of the
-runs; then, with accessibility on, how long after the line's last byte the last
-byte is in Brennwerk's view, read through the accessibility interface.
-Prints figures; asserts nothing.
+adapter does) or one byte a write; the stream counts bytes 0 to 255, or in the
+rows "lines" repeats text lines of two labelled numbers, as a board writes its
+measurements. Brennwerk runs twice: on the page "Terminal", and on the page
+"Verlauf" drawing the values while the run goes on. Prints CPU per second of
+stream (seconds of the process from /proc/<pid>/stat), CPU while idle and
+memory, median of the runs; then, with accessibility on, how long after the
+line's last byte the last byte is in Brennwerk's view, read through the
+accessibility interface; with --million, Brennwerk's memory after a run of
+1,000,000 byte values on either page. Prints figures; asserts nothing.
 
 Usage: scripts/bench/terminal_peers.py [--runs N] [--bytes N] [--accessible-bytes N]
-                                       [--programs brennwerk,cutecom,gtkterm]
+                                       [--programs brennwerk,verlauf,cutecom,gtkterm]
+                                       [--forms text,hex,lines] [--million]
 The peers run with tests/bench/ptyshim.c preloaded (built as
 build/tests/libptyshim.so); scripts/bench/setup.sh installs them."""
 
@@ -25,12 +30,14 @@ BAUD = 115200
 BYTES_PER_SECOND = BAUD / 10
 IDLE_SECONDS = 3.0
 SHIM = os.path.join(benchlib.BUILD, "tests", "libptyshim.so")
-FORMS = ("text", "hex")
+FORMS = ("text", "hex", "lines")
 BLOCKS = (64, 1)
-RADIO = {"text": "Text", "hex": "Zahl (hex)"}
+RADIO = {"text": "Text", "hex": "Zahl (hex)", "lines": "Text"}
 RECEIVE = "Empfang starten"
 TERMINAL_TAB = "Terminal"
+PLOT_TAB = "Verlauf"
 VIEW = "Empfangene Daten"
+MILLION = 1_000_000
 
 
 def holds(pid, device):
@@ -45,8 +52,22 @@ def holds(pid, device):
     return False
 
 
+def stream_arguments(session, form):
+    """The board's stream for a form: counting bytes, or text lines of numbers."""
+    if form != "lines":
+        return []
+    path = os.path.join(session.folder, "lines.txt")
+    if not os.path.exists(path):
+        with open(path, "w", newline="") as lines:
+            for i in range(500):
+                lines.write(f"Temperatur:{20 + i % 70 / 10:.1f} Druck:{1000 + (i * 37) % 50}\r\n")
+    return ["--send-file", path]
+
+
 class Brennwerk:
     name = "Brennwerk"
+    # The page shown while the run goes on.
+    page = TERMINAL_TAB
 
     def __init__(self, session):
         self.home = os.path.join(session.folder, "program")
@@ -61,6 +82,9 @@ class Brennwerk:
         benchlib.click(window, self.layout[RADIO[form]])
         time.sleep(0.3)
         benchlib.click(window, self.layout[RECEIVE])
+        if self.page != TERMINAL_TAB:
+            time.sleep(0.3)
+            benchlib.click(window, self.layout[self.page])
         return process
 
     def _start(self, device, accessible):
@@ -78,7 +102,7 @@ class Brennwerk:
         process, window = self._start(board.path, True)
         try:
             tree = benchlib.Accessible(process.pid)
-            layout = {TERMINAL_TAB: tree.centre(tree.find(TERMINAL_TAB, "page tab"), window)}
+            layout = {tab: tree.centre(tree.find(tab, "page tab"), window) for tab in (TERMINAL_TAB, PLOT_TAB)}
             benchlib.click(window, layout[TERMINAL_TAB])
             time.sleep(0.5)
             for name, role in ((RADIO["text"], "radio button"), (RADIO["hex"], "radio button"),
@@ -88,6 +112,11 @@ class Brennwerk:
         finally:
             benchlib.stop(process)
             board.stop()
+
+
+class BrennwerkPlot(Brennwerk):
+    name = "Brennwerk, Verlauf"
+    page = PLOT_TAB
 
 
 class CuteCom:
@@ -139,9 +168,9 @@ class GtkTerm:
         return process
 
 
-def measure(program, form, block, count):
+def measure(session, program, form, block, count):
     board = benchlib.Board("--role", "send", "--baud", str(BAUD), "--stream", str(count), "--wait-trigger",
-                           "--block", str(block))
+                           "--block", str(block), *stream_arguments(session, form))
     process = None
     try:
         process = program.start(board.path, form, False)
@@ -210,44 +239,56 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--bytes", type=int, default=200_000)
     parser.add_argument("--accessible-bytes", type=int, default=40_000)
-    parser.add_argument("--programs", default="brennwerk,cutecom,gtkterm")
+    parser.add_argument("--programs", default="brennwerk,verlauf,cutecom,gtkterm")
+    parser.add_argument("--forms", default=",".join(FORMS))
+    parser.add_argument("--million", action="store_true")
     arguments = parser.parse_args()
 
     with benchlib.Session() as session:
-        known = {"brennwerk": Brennwerk(session), "cutecom": CuteCom(), "gtkterm": GtkTerm()}
+        known = {"brennwerk": Brennwerk(session), "verlauf": BrennwerkPlot(session), "cutecom": CuteCom(),
+                 "gtkterm": GtkTerm()}
         programs = [known[name] for name in arguments.programs.split(",")]
+        forms = [form for form in arguments.forms.split(",") if form]
         results = {}
         for block in BLOCKS:
-            for form in FORMS:
+            for form in forms:
                 for program in programs:
                     runs = []
                     for _ in range(arguments.runs):
-                        runs.append(measure(program, form, block, arguments.bytes))
+                        runs.append(measure(session, program, form, block, arguments.bytes))
                         print(f"  {program.name} {form} {block}-byte writes: {runs[-1][0] * 100:.1f} % "
                               f"idle {runs[-1][1] * 100:.2f} % RSS {runs[-1][2]}->{runs[-1][3]} KiB",
                               file=sys.stderr, flush=True)
                     results[program.name, form, block] = [benchlib.median([r[i] for r in runs]) for i in range(4)]
         delay = accessible_delay(session, arguments.accessible_bytes) if "brennwerk" in arguments.programs else None
+        million = {}
+        if arguments.million:
+            for program in (known["brennwerk"], known["verlauf"]):
+                million[program.name] = measure(session, program, "hex", 64, MILLION)
 
-    names = [program.name for program in programs]
-    print(f"{arguments.bytes} bytes at {BAUD} Bd, CPU in seconds of the process per second of stream "
-          f"(as % of a core), median of {arguments.runs}")
-    print(f"{'':22}" + "".join(f"{name:>12}" for name in names))
-    for block in BLOCKS:
-        for form in FORMS:
-            print(f"{form + ', %d-byte writes' % block:22}"
-                  + "".join(f"{results[name, form, block][0] * 100:11.1f}%" for name in names))
-    print(f"{'idle (% of a core)':22}"
-          + "".join(f"{benchlib.median([results[name, f, b][1] for f in FORMS for b in BLOCKS]) * 100:11.2f}%"
-                    for name in names))
-    for index, pick, label in ((2, min, "RSS before, least"), (3, max, "RSS after, most")):
-        print(f"{label + ' (MiB)':22}" + "".join(
-            f"{pick(results[name, f, b][index] for f in FORMS for b in BLOCKS) / 1024:12.1f}" for name in names))
+    if forms:
+        names = [program.name for program in programs]
+        print(f"{arguments.bytes} bytes at {BAUD} Bd, CPU in seconds of the process per second of stream "
+              f"(as % of a core), median of {arguments.runs}")
+        print(f"{'':22}" + "".join(f"{name:>20}" for name in names))
+        for block in BLOCKS:
+            for form in forms:
+                print(f"{form + ', %d-byte writes' % block:22}"
+                      + "".join(f"{results[name, form, block][0] * 100:19.1f}%" for name in names))
+        print(f"{'idle (% of a core)':22}"
+              + "".join(f"{benchlib.median([results[name, f, b][1] for f in forms for b in BLOCKS]) * 100:19.2f}%"
+                        for name in names))
+        for index, pick, label in ((2, min, "RSS before, least"), (3, max, "RSS after, most")):
+            print(f"{label + ' (MiB)':22}" + "".join(
+                f"{pick(results[name, f, b][index] for f in forms for b in BLOCKS) / 1024:20.1f}" for name in names))
     if delay:
         seconds, characters, tail = delay
         print(f"accessibility on, hex, {arguments.accessible_bytes} bytes in 64-byte writes: the view's last "
               f"change {seconds:.2f} s after the line's last byte ({characters} characters; read through AT-SPI)")
         print(f"  the view's end read through AT-SPI: ...{tail}")
+    for name, (busy, _, before, after) in million.items():
+        print(f"{name}, {MILLION} bytes in hex, 64-byte writes: resident memory {before / 1024:.1f} MiB before, "
+              f"{after / 1024:.1f} MiB after; CPU {busy * 100:.1f} % of a core")
 
 
 if __name__ == "__main__":

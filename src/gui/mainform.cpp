@@ -5,6 +5,7 @@
 #include "linestate.h"
 #include "lineworker.h"
 #include "messages.h"
+#include "plotpage.h"
 #include "programfiles.h"
 #include "terminalpage.h"
 #include "toolspage.h"
@@ -73,6 +74,7 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     m_upload = std::make_unique<UploadPage>(m_ui.get(), *m_worker, *m_lineState, this);
     m_terminal = std::make_unique<TerminalPage>(m_ui.get(), *m_worker, *m_lineState, this);
     m_tools = std::make_unique<ToolsPage>(m_ui.get(), *m_worker, *m_lineState, this);
+    m_plot = std::make_unique<PlotPage>(m_ui.get(), *m_terminal, this);
     connect(m_upload.get(), &UploadPage::hexFileLoaded, this, [this](const QString &fileName) {
         setWindowTitle(m_titel + QStringLiteral(" [") + fileName + QStringLiteral("]"));
     });

@@ -6,7 +6,7 @@
 #include <memory>
 
 // The window's controls keep the names they have in the design, mainform.ui:
-//   Form1         this window, class TForm1; PageControl1 holds its three pages
+//   Form1         this window, class TForm1; PageControl1 holds its four pages
 //   TabSheet1     page "Brennwerk" (UploadPage): OpenhexBtn, Memo1 (the HEX
 //                 file's text), UebernehmenBtn, StringGrid1 (the flash word
 //                 table), UebertragenBtn, ProgressBar1, Image1 / Image2 (chip
@@ -19,6 +19,10 @@
 //   TabSheet3     page "Kalibrierung/Tools" (ToolsPage): CalBtn, ProgressBar2,
 //                 Osccaledit (probe count),
 //                 Toolpanel with Lageplanbtn, SchaltskizzeBtn, DatenblattBtn
+//   TabSheet4     page "Verlauf" (PlotPage): VerlaufView (the picture of the
+//                 run's values), VerlaufBar (scrolls through them), AnzahlBox
+//                 (values in the picture), FolgenCheck (follow the newest),
+//                 SkalaCheck (fit the byte scale to the values), BildSpeichernBtn
 //   ComboBox1     the port selector, items "COM1" to "COM12"
 //   Com           the serial line control (TCom, com.h), showing the port's state
 //   OpenHexDialog, SaveDialog1  the file dialogs of the upload and the export
@@ -31,6 +35,7 @@ class PortTable;
 }
 class LineState;
 class LineWorker;
+class PlotPage;
 class TCom;
 class TerminalPage;
 class ToolsPage;
@@ -50,6 +55,7 @@ public:
     const UploadPage &uploadPage() const { return *m_upload; }
     const TerminalPage &terminalPage() const { return *m_terminal; }
     const ToolsPage &toolsPage() const { return *m_tools; }
+    const PlotPage &plotPage() const { return *m_plot; }
     // The port chosen in the selector or read from the settings file.
     int portNr() const;
     const LineState &lineState() const { return *m_lineState; }
@@ -89,4 +95,5 @@ private:
     std::unique_ptr<UploadPage> m_upload;
     std::unique_ptr<TerminalPage> m_terminal;
     std::unique_ptr<ToolsPage> m_tools;
+    std::unique_ptr<PlotPage> m_plot;
 };

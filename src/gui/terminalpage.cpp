@@ -134,6 +134,8 @@ void TerminalPage::EmpfangBtnClick()
         m_empfangAktiv = true;
         m_ui->EmpfangBtn->setText(QStringLiteral("Empfang stoppen"));
         m_receiveLines.emplace_back(displayForm());
+        if (m_receiveLines.size() == 1)
+            emit receiveRunBegins(m_receiveLines.front());
         m_worker.startReceive();
         return;
     }
@@ -145,7 +147,9 @@ void TerminalPage::EmpfangBtnClick()
 
 void TerminalPage::PageControl1Change()
 {
-    if (m_empfangAktiv)
+    // The page "Verlauf" shows the run as well: it goes on there.
+    const QWidget *page = m_ui->PageControl1->currentWidget();
+    if (m_empfangAktiv && page != m_ui->TabSheet2 && page != m_ui->TabSheet4)
         EmpfangBtnClick();
 }
 
@@ -159,6 +163,13 @@ brennwerk::DisplayForm TerminalPage::displayForm() const
 }
 
 void TerminalPage::showReceived(const QByteArray &bytes)
+{
+    const std::size_t before = m_empfangsListe.size();
+    takeReceived(bytes);
+    emit bytesTaken(bytes.left(qsizetype(m_empfangsListe.size() - before)));
+}
+
+void TerminalPage::takeReceived(const QByteArray &bytes)
 {
     const brennwerk::DisplayForm form = displayForm();
     try {
@@ -192,6 +203,8 @@ void TerminalPage::endReceived()
         // Full: the run's end was said already.
     }
     m_receiveLines.pop_front();
+    if (!m_receiveLines.empty())
+        emit receiveRunBegins(m_receiveLines.front());
     showPendingText();
     // The values are complete only now: the last of them came with the end.
     if (!m_empfangAktiv)
@@ -236,6 +249,7 @@ void TerminalPage::ClearBtnClick()
     clear_Tabelle();
     m_empfangsListe.clear();
     m_ui->SpeichernBtn->setEnabled(false);
+    emit cleared();
 }
 
 void TerminalPage::clear_Tabelle()

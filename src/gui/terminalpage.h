@@ -44,8 +44,18 @@ public:
     void ClearBtnClick();
     void SpeichernBtnClick();
 
+signals:
+    // The bytes that come next belong to this run: at its start, or once the
+    // run stopped before it has sent its last bytes.
+    void receiveRunBegins(const brennwerk::ReceiveLine &run);
+    // Received bytes taken into the list, in order.
+    void bytesTaken(const QByteArray &bytes);
+    // "Löschen" cleared the view and the list.
+    void cleared();
+
 private:
     void showReceived(const QByteArray &bytes);
+    void takeReceived(const QByteArray &bytes);
     void endReceived();
     void clear_Tabelle();
     void mache_Tabelle(const std::vector<std::uint8_t> &liste);

@@ -6,7 +6,8 @@
 //   BRENNWERK_CHECK_ECHO        port of a board that echoes what it gets
 //   BRENNWERK_CHECK_CALIBRATION port of a board answering the calibration
 //   BRENNWERK_CHECK_HEX         the program to upload
-//   BRENNWERK_CHECK_OUTPUT      folder for the pictures of the pages and the exports
+//   BRENNWERK_CHECK_OUTPUT      folder for the pictures of the pages, the exports and
+//                               the saved picture of the page "Verlauf"
 //   BRENNWERK_CHECK_SAVE_TYPES  the extensions the save dialog offers, in order,
 //                               blank-separated; the values are saved in each
 //   BRENNWERK_CHECK_RECORD      the file where the stand-ins for Paint and the
@@ -18,6 +19,8 @@
 #include "com.h"
 #include "germantranslation.h"
 #include "intedit.h"
+#include "plotpage.h"
+#include "plotview.h"
 #include "support/windowfixture.h"
 #include "terminalpage.h"
 #include "toolspage.h"
@@ -25,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,7 +82,7 @@ private slots:
         start("BRENNWERK_CHECK_ECHO", {hexFile()});
         QCOMPARE(window().windowTitle(), QStringLiteral("Brennwerk [%1]").arg(QFileInfo(hexFile()).fileName()));
         auto *pages = m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"));
-        const QStringList names{"upload", "terminal", "kalibrierung"};
+        const QStringList names{"upload", "terminal", "kalibrierung", "verlauf"};
         for (int page = 0; page < pages->count(); ++page) {
             pages->setCurrentIndex(page);
             QTest::qWait(300);
@@ -156,6 +160,43 @@ private slots:
             QVERIFY(!QFileInfo::exists(path));
         else
             QVERIFY(QFileInfo(path).size() <= qEnvironmentVariableIntValue("BRENNWERK_CHECK_SIZE_LIMIT"));
+    }
+
+    // Text lines echoed by the board are drawn on the page "Verlauf" while
+    // the run goes on there; the picture is saved as PNG and as SVG for the
+    // script to read.
+    void plot()
+    {
+        start("BRENNWERK_CHECK_ECHO");
+        auto *pages = m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"));
+        pages->setCurrentIndex(1);
+        m_fixture->click(QStringLiteral("RadioText"));
+        m_fixture->click(QStringLiteral("EmpfangBtn"));
+        for (const char *line : {"a:10 b:5", "a:20 b:15", "a:15 b:25", "a:30 b:20"}) {
+            send(QStringLiteral("SendeTextEdit"), QString::fromLatin1(line));
+            m_fixture->click(QStringLiteral("SendeCRBtn"));
+        }
+        pages->setCurrentIndex(3);
+        QVERIFY(window().terminalPage().empfangAktiv());
+        const brennwerk::PlotValues &values = window().plotPage().values();
+        QVERIFY(waitUntil([&values] { return values.sampleCount() == 4; }));
+        QCOMPARE(values.series().size(), std::size_t(2));
+        QCOMPARE(values.series()[1].summary(0, 4).maximum, 25.0);
+        QTest::qWait(300);
+        QVERIFY(window().grab().save(outputPath(QStringLiteral("page-verlauf-values.png"))));
+
+        auto *view = m_fixture->control<PlotView>(QStringLiteral("VerlaufView"));
+        for (const QString &name : {QStringLiteral("verlauf.png"), QStringLiteral("verlauf.svg")}) {
+            const QString path = outputPath(name);
+            QFile::remove(path);
+            const QStringList seen = savePicture(path);
+            QVERIFY2(seen.contains(QStringLiteral("Abbrechen")), qPrintable(seen.join(", ")));
+            QVERIFY2(QFileInfo::exists(path), qPrintable(seen.join(", ")));
+        }
+        QCOMPARE(QImage(outputPath(QStringLiteral("verlauf.png"))).size(), view->size());
+        pages->setCurrentIndex(1);
+        m_fixture->click(QStringLiteral("EmpfangBtn"));
+        QVERIFY(m_fixture->waitForLine());
     }
 
     void calibration()
@@ -280,6 +321,33 @@ private:
         QTest::mouseClick(m_fixture->control<QPushButton>(QStringLiteral("SpeichernBtn")), Qt::LeftButton);
         answering.stop();
         return answers;
+    }
+
+    // "Bild speichern…" with the path typed into the dialog; the dialog's buttons and the boxes' texts.
+    QStringList savePicture(const QString &path)
+    {
+        QStringList seen;
+        QTimer answering;
+        answering.setInterval(5);
+        connect(&answering, &QTimer::timeout, [&seen, &path] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal->property("answered").toBool())
+                return;
+            modal->setProperty("answered", true);
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                for (auto *button : dialog->findChildren<QPushButton *>())
+                    seen << button->text();
+                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                seen << box->text();
+                box->buttons().constFirst()->click();
+            }
+        });
+        answering.start();
+        QTest::mouseClick(m_fixture->control<QPushButton>(QStringLiteral("BildSpeichernBtn")), Qt::LeftButton);
+        answering.stop();
+        return seen;
     }
 
     QLabel *image(const QString &name) const { return m_fixture->control<QLabel>(name); }

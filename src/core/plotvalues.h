@@ -1,0 +1,39 @@
+#pragma once
+
+#include "plotseries.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace brennwerk {
+
+// A value as read from the line, with the label written before it, if any.
+struct ReadValue {
+    std::string label;
+    double value = 0;
+};
+
+// The values of one receive run for the picture: samples numbered from 0,
+// each giving one value to each of the series in order, and the text lines
+// that gave none.
+class PlotValues {
+public:
+    std::size_t sampleCount() const { return m_sampleCount; }
+    const std::vector<PlotSeries> &series() const { return m_series; }
+    std::size_t skippedLines() const { return m_skippedLines; }
+
+    // The next sample: values[k] goes to series k, which begins here when it
+    // is new; a label names its series from then on.
+    void addSample(std::span<const ReadValue> values);
+    void skipLine() { ++m_skippedLines; }
+    void clear();
+
+private:
+    std::size_t m_sampleCount = 0;
+    std::vector<PlotSeries> m_series;
+    std::size_t m_skippedLines = 0;
+};
+
+} // namespace brennwerk

@@ -1,0 +1,167 @@
+#include "plotpage.h"
+
+#include "messages.h"
+#include "plotsvg.h"
+#include "terminalpage.h"
+#include "ui_mainform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The choices of "Werte im Bild", in their order; 0 is all.
+constexpr std::size_t shownCounts[] = {100, 1000, 10000, 100000, 0};
+
+const QString pngFilter = QStringLiteral("PNG-Bild (*.png)");
+const QString svgFilter = QStringLiteral("SVG-Grafik (*.svg)");
+
+bool writePicture(const PlotScene &scene, const QString &fileName, bool svgFile)
+{
+    if (svgFile) {
+        QFile file(fileName);
+        const QByteArray svg = toSvg(scene);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(svg) == svg.size()
+               && file.flush();
+    }
+    QImage image(scene.size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    paintScene(painter, scene);
+    painter.end();
+    return image.save(fileName, "PNG");
+}
+
+} // namespace
+
+PlotPage::PlotPage(Ui::TForm1 *ui, TerminalPage &terminal, QWidget *window)
+    : QObject(window)
+    , m_ui(ui)
+    , m_window(window)
+    , m_reader(brennwerk::ReceiveLine(brennwerk::DisplayForm::Decimal))
+{
+    PlotView *view = m_ui->VerlaufView;
+    view->setValues(&m_values, true);
+    view->setShownCount(shownCounts[m_ui->AnzahlBox->currentIndex()]);
+    connect(&terminal, &TerminalPage::receiveRunBegins, this, &PlotPage::beginRun);
+    connect(&terminal, &TerminalPage::bytesTaken, this, &PlotPage::take);
+    connect(&terminal, &TerminalPage::cleared, this, &PlotPage::clear);
+
+    connect(view, &PlotView::shownChanged, this, &PlotPage::showPosition);
+    connect(view, &PlotView::zoomed, this, &PlotPage::showZoom);
+    connect(view, &PlotView::followingChanged, this, [this](bool following) {
+        const QSignalBlocker quiet(m_ui->FolgenCheck);
+        m_ui->FolgenCheck->setChecked(following);
+    });
+    connect(m_ui->VerlaufBar, &QScrollBar::valueChanged, view,
+            [view](int first) { view->scrollTo(std::size_t(first)); });
+    connect(m_ui->FolgenCheck, &QCheckBox::toggled, view, &PlotView::setFollowing);
+    connect(m_ui->SkalaCheck, &QCheckBox::toggled, view, &PlotView::setFitScale);
+    connect(m_ui->AnzahlBox, &QComboBox::currentIndexChanged, this, &PlotPage::chooseShownCount);
+    messages::connectGuarded(m_ui->BildSpeichernBtn, &QPushButton::clicked, this, &PlotPage::BildSpeichernBtnClick,
+                             window);
+}
+
+PlotPage::~PlotPage()
+{
+    // The view outlives the values it was shown.
+    m_ui->VerlaufView->setValues(nullptr, true);
+}
+
+void PlotPage::beginRun(const brennwerk::ReceiveLine &run)
+{
+    m_values.clear();
+    m_reader = brennwerk::ValueReader(run);
+    // Text runs bring numbers of any size: their scale always fits them.
+    m_ui->SkalaCheck->setEnabled(!run.textRun());
+    m_ui->VerlaufView->setValues(&m_values, !run.textRun());
+    m_ui->VerlaufView->setFollowing(true);
+}
+
+void PlotPage::take(const QByteArray &bytes)
+{
+    const std::size_t samples = m_values.sampleCount();
+    const std::size_t skipped = m_values.skippedLines();
+    m_reader.read(std::string_view(bytes.constData(), std::size_t(bytes.size())), m_values);
+    // Bytes of a line that has not ended change nothing drawn.
+    if (m_values.sampleCount() != samples || m_values.skippedLines() != skipped)
+        m_ui->VerlaufView->valuesChanged();
+}
+
+void PlotPage::clear()
+{
+    m_values.clear();
+    m_ui->VerlaufView->valuesChanged();
+}
+
+void PlotPage::chooseShownCount()
+{
+    const int index = m_ui->AnzahlBox->currentIndex();
+    if (index >= 0 && index < int(std::size(shownCounts)))
+        m_ui->VerlaufView->setShownCount(shownCounts[index]);
+}
+
+// The scroll bar follows the view; only the user's moves reach the view.
+void PlotPage::showPosition(std::size_t first, std::size_t count, std::size_t total)
+{
+    QScrollBar *bar = m_ui->VerlaufBar;
+    const QSignalBlocker quiet(bar);
+    bar->setRange(0, int(std::min<std::size_t>(total - count, INT_MAX)));
+    bar->setPageStep(int(std::clamp<std::size_t>(count, 1, INT_MAX)));
+    bar->setSingleStep(int(std::clamp<std::size_t>(count / 10, 1, INT_MAX)));
+    bar->setValue(int(std::min<std::size_t>(first, INT_MAX)));
+}
+
+// A count the wheel chose that is none of the choices stands in the box greyed.
+void PlotPage::showZoom(std::size_t count)
+{
+    QComboBox *box = m_ui->AnzahlBox;
+    const QSignalBlocker quiet(box);
+    const auto *chosen = std::find(std::begin(shownCounts), std::end(shownCounts), count);
+    if (chosen != std::end(shownCounts)) {
+        box->setCurrentIndex(int(chosen - std::begin(shownCounts)));
+        return;
+    }
+    box->setPlaceholderText(QLocale(QLocale::German, QLocale::Germany).toString(qulonglong(count)));
+    box->setCurrentIndex(-1);
+}
+
+void PlotPage::BildSpeichernBtnClick()
+{
+    const auto [fileName, svgFile] = askPictureFile();
+    if (fileName.isEmpty())
+        return;
+    if (!writePicture(m_ui->VerlaufView->scene(), fileName, svgFile))
+        messages::fehler(m_window, QStringLiteral("Das Bild konnte nicht gespeichert werden:\n%1")
+                                       .arg(QDir::toNativeSeparators(fileName)));
+}
+
+std::pair<QString, bool> PlotPage::askPictureFile()
+{
+    QFileDialog dialog(m_window, QStringLiteral("Bild speichern"));
+    dialog.setObjectName(QStringLiteral("SavePictureDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({pngFilter, svgFilter});
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    // A name typed without extension gets the one of the type chosen.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
+        dialog.setDefaultSuffix(filter == svgFilter ? QStringLiteral("svg") : QStringLiteral("png"));
+    });
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    // The type the name's extension says, else the one chosen.
+    const QString fileName = dialog.selectedFiles().constFirst();
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return {fileName, suffix == QLatin1String("svg")
+                          || (suffix != QLatin1String("png") && dialog.selectedNameFilter() == svgFilter)};
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "plotvalues.h"
+#include "valuereader.h"
+
+#include <QObject>
+#include <QString>
+#include <cstddef>
+#include <utility>
+
+namespace Ui {
+class TForm1;
+}
+class TerminalPage;
+class QWidget;
+
+// The page "Verlauf": the values of the current receive run as a line over
+// their order, read from the bytes the terminal takes as its display form
+// says; they stay after the run until "Löschen" or the next run. The picture
+// is saved as PNG or SVG.
+class PlotPage : public QObject {
+    Q_OBJECT
+public:
+    // window: the parent of the page's dialogs.
+    PlotPage(Ui::TForm1 *ui, TerminalPage &terminal, QWidget *window);
+    ~PlotPage() override;
+
+    const brennwerk::PlotValues &values() const { return m_values; }
+
+    void BildSpeichernBtnClick();
+
+private:
+    void beginRun(const brennwerk::ReceiveLine &run);
+    void take(const QByteArray &bytes);
+    void clear();
+    void chooseShownCount();
+    void showPosition(std::size_t first, std::size_t count, std::size_t total);
+    void showZoom(std::size_t count);
+    // The chosen name (empty when cancelled) and whether it is written as SVG.
+    std::pair<QString, bool> askPictureFile();
+
+    Ui::TForm1 *m_ui;
+    QWidget *m_window;
+    brennwerk::PlotValues m_values;
+    brennwerk::ValueReader m_reader;
+};

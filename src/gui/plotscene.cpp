@@ -1,0 +1,368 @@
+#include "plotscene.h"
+
+#include "plotvalues.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QColor background(Qt::white);
+const QColor ink(Qt::black);
+const QColor grid(0xdd, 0xdd, 0xdd);
+const QColor faint(0x60, 0x60, 0x60);
+// Apart for most eyes, also in a grey print.
+const QColor palette[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28), QColor(0x2c, 0xa0, 0x2c),
+                          QColor(0xff, 0x7f, 0x0e), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                          QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
+
+constexpr qreal statisticsWidth = 186;
+constexpr qreal gap = 6;
+
+const QLocale &german()
+{
+    static const QLocale locale(QLocale::German, QLocale::Germany);
+    return locale;
+}
+
+QString value(double number)
+{
+    return german().toString(number, 'g', 7);
+}
+
+QString count(std::size_t number)
+{
+    return german().toString(qulonglong(number));
+}
+
+// A sample's number as people count: from 1.
+QString sampleNumber(std::size_t index)
+{
+    return count(index + 1);
+}
+
+// 1, 2 or 5 times a power of ten, at least `least`.
+double niceStep(double least)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(least)));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (factor * power >= least * (1 - 1e-9))
+            return factor * power;
+    }
+    return 10 * power;
+}
+
+struct Scale {
+    double low;
+    double high;
+    double step;
+
+    // Where a value lies in the area, kept inside it.
+    qreal y(double value, const QRectF &area) const
+    {
+        return std::clamp(area.bottom() - (value - low) / (high - low) * area.height(), area.top(), area.bottom());
+    }
+
+    std::vector<double> ticks() const
+    {
+        std::vector<double> values;
+        const long count = std::lround((high - low) / step);
+        for (long i = 0; i <= count; ++i) {
+            const double tick = low + double(i) * step;
+            values.push_back(std::abs(tick) < step * 1e-6 ? 0 : tick);
+        }
+        return values;
+    }
+
+    // With the decimals the step needs; in powers of ten past seven digits or below a millionth.
+    QString label(double tick) const
+    {
+        if (std::max(std::abs(low), std::abs(high)) >= 1e7 || step < 1e-6)
+            return german().toString(tick, 'g', 6);
+        return german().toString(tick, 'f', std::max(0, int(-std::floor(std::log10(step) + 1e-9))));
+    }
+};
+
+Scale valueScale(const std::vector<ShownSeries> &series, const PlotShown &shown)
+{
+    if (shown.bytes && !shown.fitScale)
+        return {0, 255, 50};
+    double low = 0;
+    double high = 0;
+    bool any = false;
+    for (const ShownSeries &one : series) {
+        if (!one.summary.count)
+            continue;
+        low = any ? std::min(low, one.summary.minimum) : one.summary.minimum;
+        high = any ? std::max(high, one.summary.maximum) : one.summary.maximum;
+        any = true;
+    }
+    if (!any)
+        return {0, 1, 0.2};
+    // Apart by no more than a double holds.
+    low = std::max(low, -1e300);
+    high = std::min(high, 1e300);
+    if (high - low < 1e-9 * std::max(1.0, std::abs(high))) {
+        const double margin = std::max(1.0, std::abs(high) * 0.1);
+        low -= margin;
+        high += margin;
+    }
+    const double step = niceStep((high - low) / 5);
+    return {std::floor(low / step) * step, std::ceil(high / step) * step, step};
+}
+
+// Adds shapes to a scene and measures texts in its font.
+class SceneBuilder {
+public:
+    explicit SceneBuilder(PlotScene &scene)
+        : m_scene(scene)
+        , m_metrics(scene.font)
+    {
+    }
+
+    void box(const QRectF &rect, const QColor &fill) { m_scene.shapes.emplace_back(PlotScene::Box{rect, fill}); }
+    void text(QPointF at, const QString &text, const QColor &colour,
+              PlotScene::Text::Anchor anchor = PlotScene::Text::Anchor::Start, bool bold = false)
+    {
+        m_scene.shapes.emplace_back(PlotScene::Text{at, text, colour, anchor, bold});
+    }
+    void line(QPointF from, QPointF to, const QColor &colour)
+    {
+        m_scene.shapes.emplace_back(PlotScene::Line{from, to, colour});
+    }
+    qreal width(const QString &text) const { return m_metrics.horizontalAdvance(text); }
+    qreal lineHeight() const { return m_metrics.height(); }
+    qreal ascent() const { return m_metrics.ascent(); }
+
+private:
+    PlotScene &m_scene;
+    QFontMetricsF m_metrics;
+};
+
+// A line through the series' samples that costs the pixel columns' count,
+// not the samples': where a column holds one sample or none, a path through
+// each; where columns hold several, one upright stroke per column from the
+// least to the greatest of its values, reaching the column before's last
+// value. A gap ends the line.
+void drawSeries(const brennwerk::PlotSeries &series, const QColor &colour, const PlotShown &shown,
+                const QRectF &area, const Scale &scale, PlotScene &scene)
+{
+    const auto pixelColumns = std::size_t(std::max(1.0, area.width()));
+    const std::size_t columns = std::min(shown.count, pixelColumns);
+    const bool dense = shown.count >= pixelColumns;
+    constexpr qreal halfWidth = PlotScene::lineWidth / 2;
+    QPolygonF points;
+    PlotScene::Strokes strokes{{}, colour};
+    std::optional<double> before;
+    const auto endLine = [&] {
+        if (points.size() == 1)
+            points << points.constFirst() + QPointF(0.5, 0);
+        if (!points.isEmpty())
+            scene.shapes.emplace_back(PlotScene::Path{points, colour});
+        points.clear();
+        before.reset();
+    };
+    for (std::size_t column = 0; column < columns; ++column) {
+        const std::size_t from = shown.first + column * shown.count / columns;
+        const std::size_t to = shown.first + (column + 1) * shown.count / columns;
+        const brennwerk::SeriesSummary part = series.summary(from, to);
+        if (!part.count) {
+            endLine();
+            continue;
+        }
+        const qreal x = area.left() + (qreal(column) + 0.5) * area.width() / qreal(columns);
+        if (!dense) {
+            points << QPointF(x, scale.y(part.first, area));
+            continue;
+        }
+        const double low = before ? std::min(part.minimum, *before) : part.minimum;
+        const double high = before ? std::max(part.maximum, *before) : part.maximum;
+        strokes.lines.emplace_back(x, scale.y(high, area) - halfWidth, x, scale.y(low, area) + halfWidth);
+        before = part.last;
+    }
+    endLine();
+    if (!strokes.lines.empty())
+        scene.shapes.emplace_back(std::move(strokes));
+}
+
+void drawStatistics(SceneBuilder &draw, const std::vector<ShownSeries> &series, const brennwerk::PlotValues &values,
+                    const PlotShown &shown, qreal left, qreal top, qreal bottom)
+{
+    const qreal step = draw.lineHeight();
+    qreal y = top + draw.ascent();
+    // The closing lines below the series.
+    const int closing = shown.bytes ? 2 : 3;
+    const qreal seriesBottom = bottom - closing * step - gap;
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        const ShownSeries &one = series[k];
+        if (y + 3 * step > seriesBottom && k + 1 < series.size()) {
+            draw.text({left, y}, QStringLiteral("… %1 weitere Reihen").arg(series.size() - k), faint);
+            break;
+        }
+        draw.box(QRectF(left, y - draw.ascent() + 2, 10, 10), one.colour);
+        draw.text({left + 14, y}, one.name, ink, PlotScene::Text::Anchor::Start, true);
+        y += step;
+        if (!one.summary.count) {
+            draw.text({left + 14, y}, QStringLiteral("keine Werte im Bild"), faint);
+            y += step + gap;
+            continue;
+        }
+        const brennwerk::SeriesSummary &summary = one.summary;
+        draw.text({left + 14, y}, QStringLiteral("Letzter %1 · Mittel %2").arg(value(summary.last), value(summary.mean())),
+                  ink);
+        y += step;
+        draw.text({left + 14, y}, QStringLiteral("Min %1 · Max %2").arg(value(summary.minimum), value(summary.maximum)),
+                  ink);
+        y += step + gap;
+    }
+    y = bottom - closing * step + draw.ascent();
+    if (shown.count) {
+        const QString shownNumbers = QStringLiteral("Nr. %1 bis %2");
+        draw.text({left, y}, shownNumbers.arg(sampleNumber(shown.first), sampleNumber(shown.first + shown.count - 1)),
+                  faint);
+    }
+    y += step;
+    draw.text({left, y}, QStringLiteral("von %1 Werten").arg(count(values.sampleCount())), faint);
+    if (!shown.bytes)
+        draw.text({left, y + step}, QStringLiteral("Zeilen ohne Zahl: %1").arg(count(values.skippedLines())), faint);
+}
+
+} // namespace
+
+std::vector<ShownSeries> shownSeries(const brennwerk::PlotValues &values, const PlotShown &shown)
+{
+    std::vector<ShownSeries> series;
+    const std::size_t count = values.series().size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const brennwerk::PlotSeries &one = values.series()[k];
+        QString name = QString::fromStdString(one.label());
+        if (name.isEmpty())
+            name = shown.bytes ? QStringLiteral("Bytes") : QStringLiteral("Wert %1").arg(k + 1);
+        series.push_back({name, palette[k % std::size(palette)], one.summary(shown.first, shown.first + shown.count)});
+    }
+    return series;
+}
+
+QString describe(const brennwerk::PlotValues &values, const PlotShown &shown)
+{
+    if (!values.sampleCount())
+        return QStringLiteral("Noch keine Werte.");
+    QStringList parts{QStringLiteral("Im Bild die Werte Nr. %1 bis %2 von %3.")
+                          .arg(sampleNumber(shown.first), sampleNumber(shown.first + shown.count - 1),
+                               count(values.sampleCount()))};
+    for (const ShownSeries &one : shownSeries(values, shown)) {
+        const auto &summary = one.summary;
+        if (!summary.count) {
+            parts << QStringLiteral("%1: keine Werte im Bild.").arg(one.name);
+            continue;
+        }
+        parts << QStringLiteral("%1: %2 Werte, letzter %3, kleinster %4, größter %5, Mittel %6.")
+                     .arg(one.name, count(summary.count), value(summary.last),
+                          value(summary.minimum), value(summary.maximum), value(summary.mean()));
+    }
+    if (!shown.bytes && values.skippedLines())
+        parts << QStringLiteral("Zeilen ohne Zahl: %1.").arg(count(values.skippedLines()));
+    return parts.join(' ');
+}
+
+PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, QSize size, const QFont &font)
+{
+    using Anchor = PlotScene::Text::Anchor;
+    PlotScene scene{size, font, {}, {}};
+    SceneBuilder draw(scene);
+    const std::vector<ShownSeries> series = shownSeries(values, shown);
+    const Scale scale = valueScale(series, shown);
+    const std::vector<double> ticks = scale.ticks();
+
+    QFont bold = font;
+    bold.setBold(true);
+    qreal labelWidth = QFontMetricsF(bold).horizontalAdvance(QStringLiteral("Wert"));
+    for (const double tick : ticks)
+        labelWidth = std::max(labelWidth, draw.width(scale.label(tick)));
+    const qreal line = draw.lineHeight();
+    const qreal right = size.width() - statisticsWidth - gap;
+    // On whole pixels, so the axes are sharp.
+    scene.plotArea = QRectF(QPointF(std::ceil(labelWidth + 2 * gap), std::ceil(line + gap)),
+                            QPointF(std::floor(right), std::floor(size.height() - line - 2 * gap)));
+    const QRectF area = scene.plotArea;
+
+    draw.box(QRectF(QPointF(0, 0), QSizeF(size)), background);
+    // The value scale: grid, ticks and their values; its name above.
+    for (const double tick : ticks) {
+        const qreal y = scale.y(tick, area);
+        draw.line({area.left(), y}, {area.right(), y}, grid);
+        draw.line({area.left() - 4, y}, {area.left(), y}, ink);
+        draw.text({area.left() - gap, y + draw.ascent() / 2 - 1}, scale.label(tick), ink,
+                  Anchor::End);
+    }
+    draw.text({area.left() - gap, draw.ascent() + 1}, QStringLiteral("Wert"), ink, Anchor::End, true);
+
+    // The sample numbers below, as far apart as their texts need.
+    if (shown.count) {
+        const auto xOf = [&](std::size_t index) {
+            return area.left() + (qreal(index - shown.first) + 0.5) * area.width() / qreal(shown.count);
+        };
+        const qreal widest = draw.width(sampleNumber(shown.first + shown.count)) + 3 * gap;
+        const double step = niceStep(std::max(1.0, double(shown.count) * widest / area.width()));
+        const auto stepCount = std::size_t(step);
+        // Numbers from 1: the first multiple of the step at or after the first shown.
+        for (std::size_t number = (shown.first + stepCount) / stepCount * stepCount;
+             number <= shown.first + shown.count; number += stepCount) {
+            const qreal x = xOf(number - 1);
+            draw.line({x, area.bottom()}, {x, area.bottom() + 4}, ink);
+            draw.text({x, area.bottom() + 4 + draw.ascent()}, count(number), ink, Anchor::Middle);
+        }
+    }
+    draw.text({area.left() - gap, area.bottom() + 4 + draw.ascent()}, QStringLiteral("Nr."), ink, Anchor::End, true);
+
+    for (std::size_t k = 0; k < series.size() && shown.count; ++k)
+        drawSeries(values.series()[k], series[k].colour, shown, area, scale, scene);
+
+    draw.line(area.bottomLeft(), area.topLeft(), ink);
+    draw.line(area.bottomLeft(), area.bottomRight(), ink);
+    if (!values.sampleCount()) {
+        const QString hint = QStringLiteral("Noch keine Werte: „Empfang starten“ auf der Seite „Terminal“");
+        draw.text(area.center(), hint, faint, Anchor::Middle);
+    }
+    drawStatistics(draw, series, values, shown, right + 2 * gap, area.top(), size.height() - gap);
+    return scene;
+}
+
+void paintScene(QPainter &painter, const PlotScene &scene)
+{
+    using Anchor = PlotScene::Text::Anchor;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QFont bold = scene.font;
+    bold.setBold(true);
+    for (const PlotScene::Shape &shape : scene.shapes) {
+        if (const auto *box = std::get_if<PlotScene::Box>(&shape)) {
+            painter.fillRect(box->rect, box->fill);
+        } else if (const auto *line = std::get_if<PlotScene::Line>(&shape)) {
+            painter.setPen(QPen(line->colour, 1));
+            painter.drawLine(line->from, line->to);
+        } else if (const auto *strokes = std::get_if<PlotScene::Strokes>(&shape)) {
+            for (const QLineF &stroke : strokes->lines) {
+                painter.fillRect(QRectF(stroke.x1() - PlotScene::lineWidth / 2, stroke.y1(), PlotScene::lineWidth,
+                                        stroke.y2() - stroke.y1()),
+                                 strokes->colour);
+            }
+        } else if (const auto *path = std::get_if<PlotScene::Path>(&shape)) {
+            painter.setPen(QPen(path->colour, PlotScene::lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.drawPolyline(path->points);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        } else if (const auto *text = std::get_if<PlotScene::Text>(&shape)) {
+            painter.setFont(text->bold ? bold : scene.font);
+            painter.setPen(text->colour);
+            const qreal width = QFontMetricsF(painter.font()).horizontalAdvance(text->text);
+            const qreal shift = text->anchor == Anchor::End ? width : text->anchor == Anchor::Middle ? width / 2 : 0;
+            painter.drawText(text->at - QPointF(shift, 0), text->text);
+        }
+    }
+    painter.restore();
+}

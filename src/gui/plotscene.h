@@ -1,0 +1,86 @@
+#pragma once
+
+#include "plotseries.h"
+
+#include <QColor>
+#include <QFont>
+#include <QLineF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <cstddef>
+#include <variant>
+#include <vector>
+
+class QPainter;
+namespace brennwerk {
+class PlotValues;
+}
+
+// Which samples the picture shows, and how.
+struct PlotShown {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    // The values are bytes of a number run; without fitScale their scale is 0 to 255.
+    bool bytes = true;
+    bool fitScale = false;
+};
+
+// A series as the picture shows it: its name, colour and what the shown samples hold of it.
+struct ShownSeries {
+    QString name;
+    QColor colour;
+    brennwerk::SeriesSummary summary;
+};
+
+std::vector<ShownSeries> shownSeries(const brennwerk::PlotValues &values, const PlotShown &shown);
+// For a screen reader: what the picture shows, series by series.
+QString describe(const brennwerk::PlotValues &values, const PlotShown &shown);
+
+// The picture of the values as shapes in the order they are drawn, in pixels
+// from the top left: one drawing for the screen, the PNG and the SVG alike.
+struct PlotScene {
+    struct Box {
+        QRectF rect;
+        QColor fill;
+    };
+    struct Line {
+        QPointF from;
+        QPointF to;
+        QColor colour;
+    };
+    // An open line through the points.
+    struct Path {
+        QPolygonF points;
+        QColor colour;
+    };
+    // Upright strokes of the line's width, each from its top end to its bottom end.
+    struct Strokes {
+        std::vector<QLineF> lines;
+        QColor colour;
+    };
+    // At: the left end, right end or middle of the text's base line.
+    struct Text {
+        enum class Anchor { Start, End, Middle };
+        QPointF at;
+        QString text;
+        QColor colour;
+        Anchor anchor = Anchor::Start;
+        bool bold = false;
+    };
+    using Shape = std::variant<Box, Line, Path, Strokes, Text>;
+    // Of a path: two pixels cover at least one pixel fully in every column,
+    // so the line shows its own colour wherever it goes.
+    static constexpr qreal lineWidth = 2;
+
+    QSize size;
+    QFont font;
+    // Where the values are drawn; the axes run along its left and bottom edges.
+    QRectF plotArea;
+    std::vector<Shape> shapes;
+};
+
+// The picture at this size, its texts in this font.
+PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, QSize size, const QFont &font);
+void paintScene(QPainter &painter, const PlotScene &scene);

@@ -1,0 +1,176 @@
+#include "plotview.h"
+
+#include "plotvalues.h"
+
+#include <QAccessibleWidget>
+#include <QPainter>
+#include <QScreen>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The view as a chart whose description says what it shows when asked,
+// instead of being told at every frame.
+class PlotAccessible : public QAccessibleWidget {
+public:
+    explicit PlotAccessible(PlotView *view)
+        : QAccessibleWidget(view, QAccessible::Chart)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Description)
+            return static_cast<const PlotView *>(widget())->description();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *accessibleOf(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("PlotView") && object && object->isWidgetType())
+        return new PlotAccessible(static_cast<PlotView *>(object));
+    return nullptr;
+}
+
+const brennwerk::PlotValues noValues;
+
+} // namespace
+
+PlotView::PlotView(QWidget *parent)
+    : QWidget(parent)
+{
+    static const bool accessible = (QAccessible::installFactory(accessibleOf), true);
+    Q_UNUSED(accessible);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_frameTimer.setSingleShot(true);
+    connect(&m_frameTimer, &QTimer::timeout, this, &PlotView::frame);
+}
+
+void PlotView::setValues(const brennwerk::PlotValues *values, bool bytes)
+{
+    m_values = values;
+    m_bytes = bytes;
+    requestFrame();
+}
+
+void PlotView::valuesChanged()
+{
+    requestFrame();
+}
+
+void PlotView::setShownCount(std::size_t count)
+{
+    m_shownCount = count;
+    requestFrame();
+}
+
+void PlotView::setFollowing(bool following)
+{
+    // Stopped, it stays where it was.
+    if (!following && m_following)
+        m_first = shown().first;
+    follow(following);
+}
+
+void PlotView::scrollTo(std::size_t first)
+{
+    const std::size_t total = m_values ? m_values->sampleCount() : 0;
+    m_first = first;
+    follow(m_first + (m_shownCount ? std::min(m_shownCount, total) : total) >= total);
+}
+
+void PlotView::follow(bool following)
+{
+    if (following != m_following) {
+        m_following = following;
+        emit followingChanged(following);
+    }
+    requestFrame();
+}
+
+void PlotView::setFitScale(bool fit)
+{
+    m_fitScale = fit;
+    requestFrame();
+}
+
+PlotShown PlotView::shown() const
+{
+    const std::size_t total = m_values ? m_values->sampleCount() : 0;
+    const std::size_t count = m_shownCount ? std::min(m_shownCount, total) : total;
+    const std::size_t first = m_following ? total - count : std::min(m_first, total - count);
+    return {first, count, m_bytes, m_fitScale};
+}
+
+PlotScene PlotView::scene() const
+{
+    return drawPlot(m_values ? *m_values : noValues, shown(), size(), font());
+}
+
+QString PlotView::description() const
+{
+    return describe(m_values ? *m_values : noValues, shown());
+}
+
+void PlotView::requestFrame()
+{
+    if (!isVisible() || m_frameTimer.isActive())
+        return;
+    const QScreen *display = screen();
+    const qreal rate = display && display->refreshRate() > 0 ? display->refreshRate() : 60;
+    const int frameTime = std::max(leastFrameMs, int(std::ceil(1000 / rate)));
+    const qint64 wait = m_sinceFrame.isValid() ? frameTime - m_sinceFrame.elapsed() : 0;
+    if (wait > 0)
+        m_frameTimer.start(int(wait));
+    else
+        frame();
+}
+
+void PlotView::frame()
+{
+    m_sinceFrame.start();
+    const PlotShown now = shown();
+    emit shownChanged(now.first, now.count, m_values ? m_values->sampleCount() : 0);
+    update();
+}
+
+void PlotView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    requestFrame();
+}
+
+void PlotView::paintEvent(QPaintEvent *)
+{
+    const PlotScene picture = scene();
+    m_plotArea = picture.plotArea;
+    QPainter painter(this);
+    paintScene(painter, picture);
+}
+
+void PlotView::wheelEvent(QWheelEvent *event)
+{
+    const PlotShown now = shown();
+    const std::size_t total = m_values ? m_values->sampleCount() : 0;
+    const double notches = event->angleDelta().y() / 120.0;
+    if (!total || notches == 0) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Up shows fewer values, larger.
+    const auto wanted = std::size_t(std::llround(double(now.count) * std::pow(1.25, -notches)));
+    const std::size_t count = std::clamp(wanted, std::min(leastShown, total), total);
+    // The value under the pointer stays under it, unless the view follows the newest.
+    if (!m_following && m_plotArea.width() > 0) {
+        const double at = std::clamp((event->position().x() - m_plotArea.left()) / m_plotArea.width(), 0.0, 1.0);
+        const double pointed = double(now.first) + at * double(now.count);
+        m_first = std::size_t(std::clamp(pointed - at * double(count), 0.0, double(total - count)));
+    }
+    m_shownCount = count >= total ? 0 : count;
+    emit zoomed(m_shownCount);
+    requestFrame();
+}

@@ -1,0 +1,121 @@
+#include "plotscene.h"
+#include "plotvalues.h"
+#include "valuereader.h"
+
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+const QSize pageSize(705, 258);
+
+QFont pictureFont()
+{
+    QFont font;
+    font.setFamilies({"Liberation Sans", "DejaVu Sans"});
+    font.setPixelSize(11);
+    return font;
+}
+
+// The texts left of the area, bottom to top: the value scale.
+QStringList scaleLabels(const PlotScene &scene)
+{
+    QStringList labels;
+    for (const PlotScene::Shape &shape : scene.shapes) {
+        const auto *text = std::get_if<PlotScene::Text>(&shape);
+        if (text && text->at.x() < scene.plotArea.left() && text->at.y() < scene.plotArea.bottom() + 8
+            && text->at.y() > scene.plotArea.top())
+            labels.append(text->text);
+    }
+    return labels;
+}
+
+bool inside(const QRectF &picture, QPointF point)
+{
+    return std::isfinite(point.x()) && std::isfinite(point.y()) && picture.adjusted(-2, -2, 2, 2).contains(point);
+}
+
+} // namespace
+
+// The picture's layout, without a window: the value scale reads like a lab
+// sheet, and whatever the values, every shape lies in the picture.
+class TestPlotScene : public QObject {
+    Q_OBJECT
+private slots:
+    void valueScale_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<bool>("fitScale");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("bytes, fixed") << "hex" << QByteArray("\x10\x20") << false
+                                      << QStringList{"0", "50", "100", "150", "200", "250"};
+        QTest::newRow("bytes, fitted") << "hex" << QByteArray("\x10\x20") << true
+                                       << QStringList{"15", "20", "25", "30", "35"};
+        QTest::newRow("decimals") << "text" << QByteArray("0.5\n2.5\n") << false
+                                  << QStringList{"0,5", "1,0", "1,5", "2,0", "2,5"};
+        QTest::newRow("negative") << "text" << QByteArray("-12\n7\n") << false
+                                  << QStringList{"-15", "-10", "-5", "0", "5", "10"};
+        QTest::newRow("one value") << "text" << QByteArray("3\n") << false
+                                   << QStringList{"2,0", "2,5", "3,0", "3,5", "4,0"};
+        QTest::newRow("thousands") << "text" << QByteArray("1000\n25000\n") << false
+                                   << QStringList{"0", "5.000", "10.000", "15.000", "20.000", "25.000"};
+        QTest::newRow("large, close together")
+            << "text" << QByteArray("1e17\n1.0000000000000002e17\n") << false
+            << QStringList{"9E+16", "9,5E+16", "1E+17", "1,05E+17", "1,1E+17", "1,15E+17"};
+    }
+    void valueScale()
+    {
+        QFETCH(QString, form);
+        QFETCH(QByteArray, received);
+        QFETCH(bool, fitScale);
+        QFETCH(QStringList, labels);
+        brennwerk::PlotValues values;
+        brennwerk::ValueReader reader{
+            brennwerk::ReceiveLine(form == "text" ? brennwerk::DisplayForm::Text : brennwerk::DisplayForm::Hex)};
+        reader.read(received.toStdString(), values);
+        const PlotScene scene = drawPlot(values, {0, values.sampleCount(), form != "text", fitScale}, pageSize,
+                                         pictureFont());
+        QCOMPARE(scaleLabels(scene), labels);
+    }
+
+    // Values at the ends of what a double holds, and many of them.
+    void everyShapeInThePicture_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::newRow("the largest numbers") << QByteArray("1e308 -1e308\n-1.7e308 1.7e308\n");
+        QTest::newRow("the smallest steps") << QByteArray("1e-300\n2e-300\n");
+        QByteArray many;
+        for (int i = 0; i < 20000; ++i)
+            many += QByteArray::number(i % 97) + ' ' + QByteArray::number(i % 13 * 1000) + '\n';
+        QTest::newRow("20,000 lines") << many;
+    }
+    void everyShapeInThePicture()
+    {
+        QFETCH(QByteArray, lines);
+        brennwerk::PlotValues values;
+        brennwerk::ValueReader reader{brennwerk::ReceiveLine(brennwerk::DisplayForm::Text)};
+        reader.read(lines.toStdString(), values);
+        const QRectF picture(QPointF(0, 0), QSizeF(pageSize));
+        const PlotScene scene = drawPlot(values, {0, values.sampleCount(), false, false}, pageSize, pictureFont());
+        QVERIFY(scene.plotArea.width() > 300 && scene.plotArea.height() > 150);
+        int points = 0;
+        for (const PlotScene::Shape &shape : scene.shapes) {
+            if (const auto *path = std::get_if<PlotScene::Path>(&shape)) {
+                for (const QPointF &point : path->points)
+                    points += inside(picture, point) ? 1 : -100000;
+            } else if (const auto *strokes = std::get_if<PlotScene::Strokes>(&shape)) {
+                for (const QLineF &stroke : strokes->lines)
+                    points += inside(picture, stroke.p1()) && inside(picture, stroke.p2()) ? 1 : -100000;
+            } else if (const auto *line = std::get_if<PlotScene::Line>(&shape)) {
+                QVERIFY(inside(picture, line->from) && inside(picture, line->to));
+            } else if (const auto *text = std::get_if<PlotScene::Text>(&shape)) {
+                QVERIFY2(inside(picture, text->at), qPrintable(text->text));
+            }
+        }
+        QVERIFY2(points > 0, qPrintable(QString::number(points)));
+    }
+};
+
+QTEST_MAIN(TestPlotScene)
+#include "test_plotscene.moc"
