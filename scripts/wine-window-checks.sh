@@ -45,18 +45,25 @@ wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null 2>&1
 wineserver -k >/dev/null 2>&1
 wineserver -w >/dev/null 2>&1
 wineserver -p >/dev/null 2>&1
+# Wine's services start with the first program and keep its output open:
+# started here, so that ctest, which waits until a test's output closes, does
+# not wait for them.
+wine reg query 'HKCU\Software\Wine\Drivers' >/dev/null 2>&1
 
-# The test programs run from a copy of the unpacked folder, so they find
-# Qt's DLLs, plugins and translation as the program does; only Qt's test
-# library comes from the Qt they were built with.
+# The window check runs from a copy of the unpacked folder, so it finds Qt's
+# DLLs, plugins and translation as the program does; the window-free tests,
+# run by ctest from the build folder, find the compiler's runtime and the
+# workbook's libraries there too. Only Qt's test library comes from the Qt
+# they were built with.
 checked=$windowWork/checked
 rm -rf "$checked"
 cp -r "$unpacked" "$checked"
 cp "$windows/window_check.exe" "$checked/"
-export WINEPATH=$(windowsPath "$qtWindows/bin")
+export WINEPATH="$(windowsPath "$qtWindows/bin");$(windowsPath "$checked")"
 
 windowFreeTests() {
-    ctest --test-dir "$windows" --output-on-failure >"$windowWork/ctest.log" 2>&1
+    # A run that finds no test fails instead of passing unseen.
+    ctest --test-dir "$windows" --no-tests=error --output-on-failure >"$windowWork/ctest.log" 2>&1
     local code=$?
     detail=$(grep -E 'tests passed|Failed|\*\*\*' "$windowWork/ctest.log" | head -n 5 | tr '\n' ' ')
     return $code
@@ -168,7 +175,7 @@ for type in $saveTypes; do
         xlsx) limit=19200 ;;
         *) limit=2048 ;;
     esac
-    checkExchange "window: a $type cut short by a full disk gives \"Fehler beim Export\"" failedSave "$type" "$limit"
+    checkExchange "window: saved as $type onto a disk that takes $limit bytes: \"Fehler beim Export\"" failedSave "$type" "$limit"
 done
 check "window: Paint and the shell open the documents" windowCheck documents
 
