@@ -20,16 +20,20 @@ board=$!
 for _ in $(seq 50); do [ -e "$work/board" ] && break; sleep 0.1; done
 printf '[Einstellungen]\ncom=1\n[Schnittstellen]\nCOM1=%s\n' "$work/board" > "$work/brennwerk.ini"
 
-DISPLAY=$display BRENNWERK_HOME=$work "$build/brennwerk" "$root/tests/data/blink.hex" &
-app=$!
-window=""
-for _ in $(seq 100); do
-    window=$(DISPLAY=$display xdotool search --name '^Brennwerk' 2>/dev/null | head -1) && [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
-DISPLAY=$display xdotool windowmove "$window" 0 0
-sleep 1
+# startWindow [FILE]: the program on the virtual screen, its window at the top left.
+startWindow() {
+    DISPLAY=$display BRENNWERK_HOME=$work "$build/brennwerk" "$@" &
+    app=$!
+    window=""
+    for _ in $(seq 100); do
+        window=$(DISPLAY=$display xdotool search --name '^Brennwerk' 2>/dev/null | head -1) && [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
+    DISPLAY=$display xdotool windowmove "$window" 0 0
+    sleep 1
+}
+startWindow "$root/tests/data/blink.hex"
 
 # Convert and upload the sample, as a user would, so the first page shows a result.
 click() { DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" click 1; }
@@ -59,16 +63,7 @@ awk 'BEGIN { for (i = 0; i < 1500; i++)
     --block 64 --control "$work/control" --link "$work/board" >/dev/null &
 board=$!
 for _ in $(seq 50); do [ -e "$work/board" ] && break; sleep 0.1; done
-DISPLAY=$display BRENNWERK_HOME=$work "$build/brennwerk" &
-app=$!
-window=""
-for _ in $(seq 100); do
-    window=$(DISPLAY=$display xdotool search --name '^Brennwerk' 2>/dev/null | head -1) && [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
-DISPLAY=$display xdotool windowmove "$window" 0 0
-sleep 1
+startWindow
 # "Text", "Empfang starten", then the page "Verlauf" while the board sends.
 click "${tabs[1]}" 36
 click 34 145
