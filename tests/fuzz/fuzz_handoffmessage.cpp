@@ -20,18 +20,28 @@ using namespace InstanceManager::detail;
 
 namespace {
 
-// What a correct receiver does with the bytes: the argument it takes, or none
-// when the message is incomplete or too large.
-bool expectedArgument(const std::uint8_t *data, std::size_t size, std::string &argument)
+// What a correct receiver does with the bytes: it answers a whole message
+// that is not too large, and takes its argument only when the byte after it
+// says the sender had the answer in time.
+struct Expected {
+    bool answered = false;
+    bool taken = false;
+    std::string argument;
+};
+
+Expected expected(const std::uint8_t *data, std::size_t size)
 {
+    Expected result;
     if (size < numberSize)
-        return false;
+        return result;
     const std::uint32_t cbData = decodeNumber(data);
     if (cbData > maximumCbData || size - numberSize < cbData)
-        return false;
+        return result;
+    result.answered = true;
+    result.taken = size > numberSize + cbData && data[numberSize + cbData] == handOffTaken;
     const char *text = reinterpret_cast<const char *>(data + numberSize);
-    argument.assign(text, strnlen(text, cbData));
-    return true;
+    result.argument.assign(text, strnlen(text, cbData));
+    return result;
 }
 
 } // namespace
@@ -73,13 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     unsigned char reply[numberSize + 1];
     const ssize_t replied = ::recv(peer.get(), reply, sizeof reply, 0);
-    std::string argument;
-    if (expectedArgument(data, size, argument)) {
-        if (replied != static_cast<ssize_t>(numberSize) || decodeNumber(reply) != 1
-            || InstanceManager::ReceivedParam != argument)
-            std::abort();
-    } else if (replied > 0 || InstanceManager::ReceivedParam != untouched) {
+    const Expected expectation = expected(data, size);
+    if (expectation.answered != (replied == static_cast<ssize_t>(numberSize) && decodeNumber(reply) == 1)
+        || (!expectation.answered && replied > 0)
+        || InstanceManager::ReceivedParam != (expectation.taken ? expectation.argument : untouched))
         std::abort();
-    }
     return 0;
 }
