@@ -24,7 +24,7 @@ for target in "${targets[@]}"; do
     "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
         -artifact_prefix="$findings/" "$corpus" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1)
+    coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
     echo "$target: ${executions:-?} executions in $seconds s, ${coverage:-cov: ?}, exit $status"
     if [ "$status" -ne 0 ]; then
         failed+=("$target")
