@@ -2,6 +2,7 @@
 #include "exporttable.h"
 #include "mainform.h"
 #include "pseudoterminal.h"
+#include "support/filebytes.h"
 #include "support/windowfixture.h"
 #include "terminalpage.h"
 #include "workbookwriter.h"
@@ -55,19 +56,13 @@ std::vector<std::string> byteValues(int count)
     return list;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray exportToBytes(const std::vector<std::string> &list, int columns, const QString &path,
                          ExportFormat format = ExportFormat::Excel)
 {
     ExportTable table;
     mache_Tabelle(list, columns, table);
     schreibe_Tabelle(table, path.toStdString(), format);
-    return readFile(path);
+    return fileBytes(path);
 }
 
 // Cell rows as "a,b|c,d", empty cells empty.
@@ -369,9 +364,9 @@ private slots:
             if (format == ExportFormat::Excel)
                 QCOMPARE(QFileInfo(m_path).size(), 16 + 14 * qint64(count));
             else if (format == ExportFormat::Csv)
-                QCOMPARE(readFile(m_path).count("\r\n"), lines);
+                QCOMPARE(::fileBytes(m_path).count("\r\n"), lines);
             else
-                QCOMPARE(readFile(m_path).left(2), QByteArray("PK"));
+                QCOMPARE(::fileBytes(m_path).left(2), QByteArray("PK"));
         } catch (const ExportLimitError &error) {
             QCOMPARE(QString::fromStdString(error.what()), refusal);
             QVERIFY(!QFile::exists(m_path));
@@ -524,10 +519,10 @@ private slots:
         schreibe_Tabelle(table, whole.toStdString(), format);
         if (QFileInfo(whole).size() <= limit) {
             QCOMPARE(message, QString());
-            QCOMPARE(readFile(path), readFile(whole));
+            QCOMPARE(::fileBytes(path), ::fileBytes(whole));
         } else {
             QVERIFY2(message.startsWith("Datei " + path + " kann nicht geschrieben werden. "), qPrintable(message));
-            QCOMPARE(readFile(path), readFile(whole).left(written));
+            QCOMPARE(::fileBytes(path), ::fileBytes(whole).left(written));
         }
     }
 
@@ -583,8 +578,8 @@ private slots:
                 QCOMPARE(gnumericCells(excel), expected);
                 const QString semicolons = m_dir.filePath("gnumeric/" + name(table, "txt"));
                 QVERIFY(run(ssconvert(), {"-T", "Gnumeric_stf:stf_assistant", "-O", "separator=;", excel, semicolons}));
-                QCOMPARE(csvCells(readFile(semicolons), ';'),
-                         csvCells(readFile(m_dir.filePath(name(table, "csv"))), ';'));
+                QCOMPARE(csvCells(::fileBytes(semicolons), ';'),
+                         csvCells(::fileBytes(m_dir.filePath(name(table, "csv"))), ';'));
             }
         }
         if (!libreOffice().isEmpty()) {
@@ -597,7 +592,7 @@ private slots:
                 const QList<QByteArrayList> expected = expectedCells(byteValues(table.count), table.columns);
                 for (const auto &[format, extension] : types) {
                     if (files[extension].contains(m_dir.filePath(name(table, extension))))
-                        QCOMPARE(csvCells(readFile(m_dir.filePath("lo-" + extension + "/" + name(table, "csv"))), ','),
+                        QCOMPARE(csvCells(::fileBytes(m_dir.filePath("lo-" + extension + "/" + name(table, "csv"))), ','),
                                  expected);
                 }
             }
@@ -640,7 +635,7 @@ private slots:
         ExportDialogue savedCsv{"1", "lang", "CSV (*.csv)"};
         exportWith(savedCsv);
         QCOMPARE(boxTexts(savedCsv), (QStringList{rowRefusal, "Empfangene Daten gesichert"}));
-        QCOMPARE(csvCells(readFile(m_fixture->filePath("lang.csv")), ';'), expectedCells(byteValues(count), 1));
+        QCOMPARE(csvCells(::fileBytes(m_fixture->filePath("lang.csv")), ';'), expectedCells(byteValues(count), 1));
 
         ExportDialogue wide{"300", "breit"};
         exportWith(wide);
@@ -695,7 +690,7 @@ private slots:
         QCOMPARE(boxTexts(dialogue), QStringList{"Empfangene Daten gesichert"});
         QCOMPARE(QDir(m_fixture->folder()).entryList({"werte*"}), QStringList{written});
         if (!written.endsWith(".xlsx"))
-            QCOMPARE(readFile(m_fixture->filePath(written)), content);
+            QCOMPARE(::fileBytes(m_fixture->filePath(written)), content);
         else if (!ssconvert().isEmpty())
             QCOMPARE(gnumericCells(m_fixture->filePath(written)), (QList<QByteArrayList>{{"7", "2"}, {"255"}}));
     }
@@ -752,7 +747,7 @@ private slots:
         const QStringList spreadsheets{m_fixture->filePath("werte.xls"), m_fixture->filePath("werte.xlsx")};
         QCOMPARE(readBack(spreadsheets), (QList<QList<QByteArrayList>>{expected, expected, expected, expected}));
         QVERIFY(runLibreOffice("CSV:59,34,76", loCommas, "lo-window-csv", {m_fixture->filePath("werte.csv")}));
-        QCOMPARE(csvCells(readFile(m_dir.filePath("lo-window-csv/werte.csv")), ','), expected);
+        QCOMPARE(csvCells(::fileBytes(m_dir.filePath("lo-window-csv/werte.csv")), ','), expected);
     }
 
 private:
@@ -811,7 +806,7 @@ private:
             return tables;
         for (const QString &file : files) {
             tables << gnumericCells(file);
-            tables << csvCells(readFile(m_dir.filePath(outdir + "/" + QFileInfo(file).completeBaseName() + ".csv")), ',');
+            tables << csvCells(::fileBytes(m_dir.filePath(outdir + "/" + QFileInfo(file).completeBaseName() + ".csv")), ',');
         }
         return tables;
     }

@@ -4,6 +4,7 @@
 #include "heximage.h"
 #include "intconv.h"
 #include "relocation.h"
+#include "support/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,14 +78,6 @@ void compareWords(const FlashTable &table, const Words &expected)
         QVERIFY2(word.high == want.high, qPrintable(context + " HB " + QString::number(word.high)));
         QVERIFY2(!table.confirmed(index), qPrintable(context + " marked"));
     }
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
 }
 
 // Word 0 after the relocation of an RJMP to word 0x13 (0xC012).
@@ -401,7 +394,7 @@ private slots:
     {
         QFETCH(QString, hexPath);
         QFETCH(QString, binPath);
-        const QByteArray image = readFile(binPath);
+        const QByteArray image = fileBytes(binPath);
         QVERIFY(image.size() > 64);
         QVERIFY(image.size() <= 1886);
         const auto byteAt = [&image](int index) { return index < image.size() ? quint8(image.at(index)) : 0; };
@@ -564,7 +557,7 @@ private slots:
         QTest::addColumn<QString>("words");
 
         QTest::newRow("binary image without record lines")
-            << readFile(BRENNWERK_TEST_DATA "/blink.bin") << noStartJump << "";
+            << fileBytes(BRENNWERK_TEST_DATA "/blink.bin") << noStartJump << "";
 
         QByteArray noise;
         quint32 state = 12345;

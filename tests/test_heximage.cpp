@@ -1,4 +1,5 @@
 #include "heximage.h"
+#include "support/filebytes.h"
 
 #include <QFile>
 #include <QProcess>
@@ -83,9 +84,7 @@ private slots:
         QVERIFY(srecCat({hex, QStringLiteral("-intel"), QStringLiteral("-fill"), QStringLiteral("0xFF"),
                          QStringLiteral("0"), QString::number(size), QStringLiteral("-o"), binary,
                          QStringLiteral("-binary")}));
-        QFile file(binary);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), toByteArray(bytes));
+        QCOMPARE(fileBytes(binary), toByteArray(bytes));
         if (skipErased) {
             QFile text(hex);
             QVERIFY(text.open(QIODevice::ReadOnly));

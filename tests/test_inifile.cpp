@@ -1,4 +1,5 @@
 #include "inifile.h"
+#include "support/filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,16 +7,6 @@
 #include <QTest>
 
 using brennwerk::IniFile;
-
-namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -94,7 +85,7 @@ private slots:
         const QString path = folder.filePath("brennwerk.ini");
         QVERIFY(QFile::copy(BRENNWERK_TEST_DATA "/werkbank.ini", path));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
-        const QByteArray before = contents(path);
+        const QByteArray before = fileBytes(path);
 
         auto file = brennwerk::readIniFile(path.toStdString());
         QVERIFY(file);
@@ -105,7 +96,7 @@ private slots:
 
         QByteArray expected = before;
         expected.replace("Com = 3\r\n", "Com = 12\r\n");
-        QCOMPARE(contents(path), expected);
+        QCOMPARE(fileBytes(path), expected);
     }
 
     void unreadableAndUnwritableFiles()
@@ -118,7 +109,7 @@ private slots:
         IniFile file;
         file.setValue("Einstellungen", "com", "2");
         QVERIFY(brennwerk::writeIniFile(created.toStdString(), file));
-        QCOMPARE(contents(created), QByteArray("[Einstellungen]\ncom=2\n"));
+        QCOMPARE(fileBytes(created), QByteArray("[Einstellungen]\ncom=2\n"));
         // A folder in the file's place can be neither read nor written.
         QVERIFY(QDir(folder.path()).mkdir("brennwerk.ini"));
         QVERIFY(!brennwerk::readIniFile(folder.filePath("brennwerk.ini").toStdString()));

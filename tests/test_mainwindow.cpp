@@ -3,6 +3,7 @@
 #include "portselector.h"
 #include "serialdevice.h"
 #include "pseudoterminal.h"
+#include "support/filebytes.h"
 #include "support/windowfixture.h"
 #include "terminalpage.h"
 #include "uploadpage.h"
@@ -242,17 +243,13 @@ private slots:
         QTest::newRow("record behind blanks")
             << QByteArray("; made by hand\r\n:02000000FFC03F\r\n  :0200020001002B\r\n") << "Zeile 3 beginnt nicht mit „:“; vor dem Datensatz steht „  “. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
             << "Fehler" << false << "; made by hand\n:02000000FFC03F\n  :0200020001002B";
-        QFile joined(BRENNWERK_TEST_DATA "/blink_joined.hex");
-        QVERIFY(joined.open(QIODevice::ReadOnly));
-        const QByteArray joinedFile = joined.readAll();
+        const QByteArray joinedFile = fileBytes(BRENNWERK_TEST_DATA "/blink_joined.hex");
         QTest::newRow("two files joined")
             << joinedFile
             << "Datensatz nach dem Endedatensatz in Zeile 9: „:080000000FEF07BB08BBFCCFAA“. Eine HEX-Datei endet "
                "mit ihrem Endedatensatz; sind zwei Dateien aneinandergehängt? Bitte die HEX-Datei neu erzeugen."
             << "Fehler" << false << QString::fromLatin1(joinedFile).remove('\r').trimmed();
-        QFile addressLength(BRENNWERK_TEST_DATA "/blink_address_length.hex");
-        QVERIFY(addressLength.open(QIODevice::ReadOnly));
-        const QByteArray addressLengthFile = addressLength.readAll();
+        const QByteArray addressLengthFile = fileBytes(BRENNWERK_TEST_DATA "/blink_address_length.hex");
         QTest::newRow("address record of 4 bytes")
             << addressLengthFile
             << "Adressdatensatz mit falscher Länge in Zeile 1: „:0400000400000000F8“. Die HEX-Datei ist beschädigt; "
@@ -260,10 +257,8 @@ private slots:
             << "Fehler" << false << QString::fromLatin1(addressLengthFile).remove('\r').trimmed();
         QTest::newRow("too large") << QByteArray(":00075E009B\n") << "HEX-Datei zu groß!" << "Fehler" << false
                                    << ":00075E009B";
-        QFile novectors(BRENNWERK_TEST_DATA "/novectors.hex");
-        QVERIFY(novectors.open(QIODevice::ReadOnly));
         QTest::newRow("assembler without a vector table")
-            << novectors.readAll()
+            << fileBytes(BRENNWERK_TEST_DATA "/novectors.hex")
             << "Das Programm beginnt nicht mit einem Sprung an Adresse 0. Dieser Sprung wird für den Bootloader an "
                "das Ende des Programmspeichers verlegt; ohne ihn startet das Programm nie. Das Programm muss an "
                "Adresse 0 mit einem Sprung (RJMP) zu seinem Start beginnen, wie ihn die Vektortabelle jedes "

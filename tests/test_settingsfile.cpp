@@ -1,5 +1,6 @@
 #include "mainform.h"
 #include "pseudoterminal.h"
+#include "support/filebytes.h"
 #include "support/windowfixture.h"
 
 #include <QComboBox>
@@ -8,12 +9,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void write(const QString &path, const QByteArray &text)
 {
@@ -48,7 +43,7 @@ private slots:
         QVERIFY(closingMessageBoxes([&] { m_fixture->window().close(); }).isEmpty());
         QByteArray expected = before;
         expected.replace("COM=4", "COM=11");
-        QCOMPARE(contents(settingsPath()), expected);
+        QCOMPARE(fileBytes(settingsPath()), expected);
     }
 
     void unwritableFileIsReported_data()

@@ -1,6 +1,7 @@
 // The firmware on the simulated ATtiny2313, driven over its pseudo-terminal.
 
 #include "bootloaderprotocol.h"
+#include "support/filebytes.h"
 #include "support/rawline.h"
 #include "support/simprocess.h"
 
@@ -33,10 +34,7 @@ QByteArray hexImage(const QString &hexPath, const QString &workDir)
 {
     const QString binary = workDir + "/image.bin";
     runSrecCat({hexPath, "-intel", "-fill", "0xFF", "0", QString::number(flashBytes), "-o", binary, "-binary"});
-    QFile file(binary);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    return fileBytes(binary);
 }
 
 void writeHexImage(const QByteArray &image, const QString &hexPath, const QString &workDir)

@@ -1,6 +1,7 @@
 #include "com.h"
 #include "mainform.h"
 #include "pseudoterminal.h"
+#include "support/filebytes.h"
 #include "support/windowfixture.h"
 #include "terminalformat.h"
 #include "terminalpage.h"
@@ -626,7 +627,7 @@ private slots:
         QCOMPARE(dialogue.boxes[0].text, QString("Empfangene Daten gesichert"));
         QCOMPARE(dialogue.boxes[0].caption, QString("Brennwerk"));
         QCOMPARE(dialogue.boxes[0].icon, QMessageBox::NoIcon);
-        QCOMPARE(readFile(m_fixture->filePath("werte.xls")), file);
+        QCOMPARE(fileBytes(m_fixture->filePath("werte.xls")), file);
         QCOMPARE(this->received(), std::size_t(received.size()));
     }
 
@@ -643,7 +644,7 @@ private slots:
         process.start(ssconvert, {m_fixture->filePath("tabelle.xls"), m_fixture->filePath("tabelle.csv")});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 0);
-        QCOMPARE(readFile(m_fixture->filePath("tabelle.csv")).trimmed(), QByteArray("0,7\n128,255\n65,"));
+        QCOMPARE(fileBytes(m_fixture->filePath("tabelle.csv")).trimmed(), QByteArray("0,7\n128,255\n65,"));
     }
 
     void exportRefusals_data()
@@ -707,7 +708,7 @@ private slots:
         QCOMPARE(dialogue.boxes.size(), 2);
         QVERIFY(dialogue.boxes[0].text.contains("alt.xls"));
         QCOMPARE(dialogue.boxes[1].text, QString("Empfangene Daten gesichert"));
-        QCOMPARE(readFile(path), bof + record(0, 0, 7) + eof);
+        QCOMPARE(fileBytes(path), bof + record(0, 0, 7) + eof);
     }
 
 private:
@@ -846,12 +847,6 @@ private:
         answering.start();
         click("SpeichernBtn");
         answering.stop();
-    }
-
-    static QByteArray readFile(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     std::unique_ptr<WindowFixture> m_fixture;

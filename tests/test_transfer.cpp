@@ -1,11 +1,12 @@
-#include "com.h"
 #include "bootloaderprotocol.h"
+#include "com.h"
 #include "flashtablemodel.h"
 #include "heximage.h"
 #include "linestate.h"
 #include "mainform.h"
 #include "serialdevice.h"
 #include "support/boardprocess.h"
+#include "support/filebytes.h"
 #include "support/windowfixture.h"
 #include "terminalpage.h"
 #include "uploadpage.h"
@@ -147,9 +148,7 @@ private slots:
 
     void windowUploadsAToolchainProgram()
     {
-        QFile raw(BRENNWERK_TEST_DATA "/blink.bin");
-        QVERIFY(raw.open(QIODevice::ReadOnly));
-        const QByteArray image = raw.readAll();
+        const QByteArray image = fileBytes(BRENNWERK_TEST_DATA "/blink.bin");
         Words program;
         for (int i = 0; i + 1 < image.size(); i += 2)
             program[i / 2] = quint16(quint8(image[i]) | quint8(image[i + 1]) << 8);

@@ -1,4 +1,5 @@
 #include "support/boardprocess.h"
+#include "support/filebytes.h"
 
 #include <QFile>
 #include <QProcess>
@@ -28,14 +29,6 @@ QString noStartJump()
            "Assembler als ersten Befehl „rjmp“ zum Start schreiben.";
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
-}
-
 } // namespace
 
 // brennwerk-upload with files it must refuse: exit code 3, the reason on
@@ -62,7 +55,7 @@ private slots:
         QTest::newRow("assembler without a vector table")
             << QByteArray() << BRENNWERK_TEST_DATA "/novectors.hex" << noStartJump();
         QTest::newRow("end record alone") << QByteArray(":00000001FF\r\n") << QString() << noStartJump();
-        QByteArray damaged = readFile(BRENNWERK_TEST_DATA "/blink.hex");
+        QByteArray damaged = fileBytes(BRENNWERK_TEST_DATA "/blink.hex");
         // One digit of a data byte in line 3: "1F" becomes "1E".
         const qsizetype digit = damaged.indexOf(":1000200008C007C006C011241FBE") + 26;
         damaged[digit] = 'E';
@@ -79,7 +72,7 @@ private slots:
             << "Adressdatensatz mit falscher Länge in Zeile 1: „:0400000400000000F8“. Die HEX-Datei ist beschädigt; "
                "bitte neu erzeugen.";
         QTest::newRow("record behind other characters")
-            << "x" + readFile(BRENNWERK_TEST_DATA "/blink.hex") << QString()
+            << "x" + fileBytes(BRENNWERK_TEST_DATA "/blink.hex") << QString()
             << "Zeile 1 beginnt nicht mit „:“; vor dem Datensatz steht „x“. Die HEX-Datei ist beschädigt; bitte neu "
                "erzeugen.";
         QTest::newRow("named pipe") << QByteArray() << "FIFO" << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei";
@@ -135,7 +128,7 @@ private slots:
         QTest::newRow("record ending at word 942") << QByteArray(":0200000012C02C\r\n:04075A00000000009B\r\n:00000001FF\r\n")
                                                    << QStringList{"page 0 written 1", "page 58 written 1"};
         QTest::newRow("saved with a byte-order mark")
-            << readFile(BRENNWERK_TEST_DATA "/blink_bom.hex")
+            << fileBytes(BRENNWERK_TEST_DATA "/blink_bom.hex")
             << QStringList{"page 0 written 1", "page 1 written 1", "page 2 written 1", "page 3 written 1",
                            "page 58 written 1"};
     }

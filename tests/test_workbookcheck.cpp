@@ -1,3 +1,4 @@
+#include "support/filebytes.h"
 #include "workbookcheck.h"
 
 #include <QFile>
@@ -28,7 +29,7 @@ private slots:
         QFETCH(QString, fixture);
         QFETCH(QString, reason);
         const QString path = QStringLiteral(BRENNWERK_TEST_DATA "/") + fixture;
-        const QByteArray before = contents(path);
+        const QByteArray before = fileBytes(path);
         QVERIFY(!before.isEmpty());
         QString message;
         try {
@@ -41,14 +42,7 @@ private slots:
         else
             QCOMPARE(message, "Datei " + path + " kann nicht geschrieben werden. Die geschriebene Arbeitsmappe ist "
                                                 "unvollständig: " + reason + ".");
-        QCOMPARE(contents(path), before);
-    }
-
-private:
-    static QByteArray contents(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QCOMPARE(fileBytes(path), before);
     }
 };
 
