@@ -61,6 +61,14 @@ build() {
 # does not ship for Windows: the copies of minizip and MD5 in the source stand
 # in. zlib is Debian's DLL (zlib1.dll), which the Windows copy carries beside
 # both libraries.
+# The library takes file names in UTF-8 on Windows, as the program passes
+# them, only where _WIN32 stays defined: its sources undefine it for MinGW,
+# which opens the names in the ANSI code page, and build minizip's Windows
+# file calls for MSVC only. Both made as for MSVC.
+"$root/scripts/debian-source.sh" libxlsxwriter "$(sourceVersion libxlsxwriter-dev)" "$work/libxlsxwriter"
+sed -i '/^#ifdef __MINGW32__$/{N;N;/\n#undef _WIN32\n#endif$/d}' \
+    "$work/libxlsxwriter/source/src/utility.c" "$work/libxlsxwriter/source/src/packager.c"
+sed -i 's|^    if(MSVC)$|    if(WIN32)|' "$work/libxlsxwriter/source/CMakeLists.txt"
 build libxlsxwriter -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
 # Reading is all libzip does here: no encryption, only the deflate of zlib.
 build libzip -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \

@@ -104,7 +104,7 @@ check "installer: silent install with the program, the Start menu link, the .hex
 
 # The shell's "open" on a .hex file, as the Explorer does it.
 opensFromTheShell() {
-    (cd "$windowWork/elsewhere" && wine start "$(windowsPath "$blink")") >"$installerWork/start.out" 2>&1
+    (cd "$elsewhere" && wine start "$(windowsPath "$blink")") >"$installerWork/start.out" 2>&1
     waitForTitle "Brennwerk [blink.hex]" || return 1
     detail="running: $(runningCopies | tr '\n' ' ')"
     runningCopies | grep -qF 'C:\Program Files\Brennwerk\brennwerk.exe'
@@ -112,7 +112,7 @@ opensFromTheShell() {
 check "installed: the shell opens a .hex file in Brennwerk" opensFromTheShell
 secondOpenHandsOver() {
     local code
-    (cd "$windowWork/elsewhere" && timeout 30 wine start /wait "$(windowsPath "$windowWork/elsewhere/anderes.hex")") \
+    (cd "$elsewhere" && timeout 30 wine start /wait "$(windowsPath "$elsewhere/anderes.hex")") \
         >"$installerWork/second.out" 2>&1
     code=$?
     [ $code = 0 ] || { detail="the second copy ended with $code"; return 1; }

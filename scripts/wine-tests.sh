@@ -334,6 +334,27 @@ uploadWithByteOrderMark() {
     [ "$(cat "$dir/exit")" = 0 ] && cmp -s "$work/blink/linux/dump.hex" "$dir/dump.hex"
 }
 checkExchange "blink.hex with a byte-order mark: uploaded, the flash as without it" uploadWithByteOrderMark
+# Names the ANSI code page cannot spell come through the command line whole.
+anyName="$work/Übungen von Jörg/Привет – 你好.hex"
+mkdir -p "${anyName%/*}"
+cp "$blink" "$anyName"
+uploadFromAnyName() {
+    local dir=$work/blink/anyname
+    startBoard "$dir" 3 || { detail="board did not start"; return 1; }
+    runUpload "$dir" wine "$uploadExe" "$(windowsPath "$anyName")" 3
+    stopBoard
+    detail="exit $(cat "$dir/exit"), '$(lastErrorLine "$dir")'"
+    [ "$(cat "$dir/exit")" = 0 ] && cmp -s "$work/blink/linux/dump.hex" "$dir/dump.hex"
+}
+checkExchange "blink.hex named in Cyrillic and Chinese in a folder with umlauts: uploaded" uploadFromAnyName
+missingFileIsNamed() {
+    local dir=$work/file-missing-anyname
+    mkdir -p "$dir"
+    runUpload "$dir" wine "$uploadExe" "$(windowsPath "${anyName%.hex} fehlt.hex")" 9
+    detail="exit $(cat "$dir/exit"), '$(lastErrorLine "$dir")'"
+    [ "$(cat "$dir/exit")" = 3 ] && grep -qF "Datei $(windowsPath "${anyName%.hex} fehlt.hex") kann nicht geöffnet werden." "$dir/stderr"
+}
+check "a missing file named in Cyrillic: exit 3, its name in the reason as given" missingFileIsNamed
 
 helpNamesComPorts() {
     local dir=$work/help
@@ -424,16 +445,16 @@ check "hand-off of a file" handsOff 'C:\Daten\blink.hex' 'C:\Daten\blink.hex'
 check "hand-off without an argument" handsOff ''
 check "hand-off with blanks" handsOff 'C:\Eigene Dateien\mein programm.hex' 'C:\Eigene Dateien\mein programm.hex'
 check "hand-off of the first of three arguments" handsOff 'C:\erste.hex' 'C:\erste.hex' 'zweite.hex' 'dritte.hex'
-# The argument travels in the ANSI code page (1252 here).
+# The argument travels in the ANSI code page (1252 here) and arrives in UTF-8.
 umlauts='C:\Übungen\Läufer ß.hex'
-check "hand-off with umlauts" handsOff "$(printf '%s' "$umlauts" | iconv -f UTF-8 -t CP1252)" "$umlauts"
+check "hand-off with umlauts" handsOff "$umlauts" "$umlauts"
 
-# A relative name travels as the absolute path in the later copy's folder, in
-# the ANSI code page, not as the bare name the first copy would resolve in its own.
+# A relative name travels as the absolute path in the later copy's folder,
+# not as the bare name the first copy would resolve in its own.
 relativeName() {
     local folder="$work/Übung 2"
     mkdir -p "$folder"
-    laterFolder=$folder handsOff "$(printf '%s' "$(windowsPath "$folder/prog.hex")" | iconv -f UTF-8 -t CP1252)" prog.hex
+    laterFolder=$folder handsOff "$(windowsPath "$folder/prog.hex")" prog.hex
 }
 check "hand-off of a relative name from another folder" relativeName
 

@@ -81,11 +81,12 @@ cp "$windows/commandrecorder.exe" "$drive/windows/pdfleser.exe"
 } >"$windowWork/pdf.reg"
 wine regedit /S "$(windowsPath "$windowWork/pdf.reg")" >/dev/null 2>&1
 
-# windowCheck SLOT: one test function of window_check.exe against the boards.
+# windowCheck SLOT: one test function of window_check.exe against the boards,
+# with blink.hex or the file checkHex names.
 windowCheck() {
     local slot=$1
     BRENNWERK_CHECK_BOOTLOADER=3 BRENNWERK_CHECK_WRONG_ECHO=4 BRENNWERK_CHECK_ECHO=5 BRENNWERK_CHECK_CALIBRATION=6 \
-        BRENNWERK_CHECK_HEX="$(windowsPath "$blink")" BRENNWERK_CHECK_OUTPUT="$(windowsPath "$windowWork")" \
+        BRENNWERK_CHECK_HEX="$(windowsPath "${checkHex:-$blink}")" BRENNWERK_CHECK_OUTPUT="$(windowsPath "$windowWork")" \
         BRENNWERK_CHECK_RECORD="$(windowsPath "$windowWork/record.txt")" BRENNWERK_CHECK_SAVE_TYPES="$saveTypes" \
         wine "$checked/window_check.exe" "$slot" -o "$(windowsPath "$windowWork/$slot.log"),txt" >/dev/null 2>&1
     local code=$?
@@ -107,14 +108,14 @@ done
 check "window: the four pages on screen (pictures in $windowWork)" windowCheck pages
 uploadInWindow() {
     startBoard "$windowWork/bootloader" 3 || { detail="board did not start"; return 1; }
-    windowCheck uploadConfirmed
+    checkHex=$anyName windowCheck uploadConfirmed
     local code=$?
     stopBoard
     [ $code = 0 ] || return 1
     cmp -s "$work/blink/linux/dump.hex" "$windowWork/bootloader/dump.hex" \
         || { detail="the flash differs from the Linux upload's"; return 1; }
 }
-checkExchange "window: blink.hex with the tick, the flash as the Linux upload's" uploadInWindow
+checkExchange "window: blink.hex named in Cyrillic and Chinese, with the tick, the flash as the Linux upload's" uploadInWindow
 crossInWindow() {
     startBoard "$windowWork/wrong-echo" 4 --fault echo-wrong=0:0 || { detail="board did not start"; return 1; }
     windowCheck wrongEchoGivesTheCross
@@ -130,13 +131,13 @@ exportedValues() {
     local type table
     for type in $saveTypes; do
         if [ "$type" = csv ]; then
-            table=$(tr -d '\r' <"$windowWork/werte.csv")
+            table=$(tr -d '\r' <"$windowWork/Werte – Привет.csv")
         else
-            ssconvert "$windowWork/werte.$type" "$windowWork/werte-$type.csv" >/dev/null 2>&1 \
-                || { detail="ssconvert cannot read werte.$type"; return 1; }
+            ssconvert "$windowWork/Werte – Привет.$type" "$windowWork/werte-$type.csv" >/dev/null 2>&1 \
+                || { detail="ssconvert cannot read Werte – Привет.$type"; return 1; }
             table=$(tr -d '\r' <"$windowWork/werte-$type.csv" | sed 's/,/;/g; s/;*$//')
         fi
-        detail="werte.$type read as: $(tr '\n' ' ' <<<"$table")"
+        detail="Werte – Привет.$type read as: $(tr '\n' ' ' <<<"$table")"
         [ "$table" = $'71;114;252\n223;101;200\n13' ] || return 1
     done
 }
@@ -181,11 +182,14 @@ check "window: Paint and the shell open the documents" windowCheck documents
 
 # --- the program from the zip, started as a person starts it --------------
 
-person=$windowWork/person
-rm -rf "$person" "$windowWork/elsewhere"
+# Unpacked where a person may, into a folder the ANSI code page cannot spell.
+person="$windowWork/Программы Jörg"
+# Files handed over travel in the ANSI code page, which spells this one.
+elsewhere="$windowWork/Übungen"
+rm -rf "$person" "$elsewhere"
 cp -r "$unpacked" "$person"
-mkdir -p "$windowWork/elsewhere"
-cp "$blink" "$windowWork/elsewhere/anderes.hex"
+mkdir -p "$elsewhere"
+cp "$blink" "$elsewhere/anderes.hex"
 
 # waitForTitle TITLE: a window of that name on the X server.
 waitForTitle() {
@@ -198,7 +202,7 @@ waitForTitle() {
     return 1
 }
 startsWithFile() {
-    (cd "$windowWork/elsewhere" && exec wine "$person/brennwerk.exe" "$(windowsPath "$blink")") \
+    (cd "$elsewhere" && exec wine "$person/brennwerk.exe" "$(windowsPath "$blink")") \
         >"$windowWork/first.out" 2>&1 &
     waitForTitle "Brennwerk [blink.hex]" || return 1
     sleep 1
@@ -207,12 +211,12 @@ startsWithFile() {
 check "zip: brennwerk.exe starts with the file in its title" startsWithFile
 handsOffARelativeName() {
     local code
-    (cd "$windowWork/elsewhere" && timeout 30 wine "$person/brennwerk.exe" anderes.hex) >"$windowWork/second.out" 2>&1
+    (cd "$elsewhere" && timeout 30 wine "$person/brennwerk.exe" anderes.hex) >"$windowWork/second.out" 2>&1
     code=$?
     [ $code = 0 ] || { detail="the second copy ended with $code"; return 1; }
     waitForTitle "Brennwerk [anderes.hex]"
 }
-check "zip: a second copy hands a relative name from another folder to the first" handsOffARelativeName
+check "zip: a second copy hands a relative name from a folder named with umlauts to the first" handsOffARelativeName
 # The copies of brennwerk.exe that run, with their command lines; one that has ended counts no more,
 # even while its parent has not yet collected it.
 runningCopies() { pgrep -af -r D,R,S 'brennwerk\.exe'; }
@@ -233,7 +237,7 @@ keepsItsSettings() {
     detail="brennwerk.ini: $(tr '\r\n' '  ' <"$person/brennwerk.ini" 2>/dev/null)"
     grep -aqi '^com=' "$person/brennwerk.ini"
 }
-check "zip: closed, it keeps its port in brennwerk.ini beside the program" keepsItsSettings
+check "zip: closed, it keeps its port in brennwerk.ini beside the program, in a folder named in Cyrillic" keepsItsSettings
 
 # A syntax error in the sourced script ends it early with a status of its
 # own, which must not pass unseen.

@@ -1,5 +1,7 @@
 #include "exportfile.h"
 
+#include "systempath.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -11,7 +13,7 @@ constexpr std::size_t bufferSize = 1 << 16;
 
 ExportFile::ExportFile(const std::string &path)
     : m_path(path)
-    , m_file(std::fopen(path.c_str(), "wb"), &std::fclose)
+    , m_file(openFile(path, "wb"), &std::fclose)
 {
     if (!m_file)
         throw creationError(path, std::strerror(errno));

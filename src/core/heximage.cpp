@@ -2,6 +2,7 @@
 
 #include "hexfile.h"
 #include "hexrecord.h"
+#include "systempath.h"
 
 #include <algorithm>
 #include <fstream>
@@ -140,7 +141,7 @@ std::vector<std::uint8_t> readHexImage(const std::string &path, std::size_t size
 
 void writeHexImage(const std::string &path, const std::vector<std::uint8_t> &bytes, bool skipErased)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(systemPath(path), std::ios::binary | std::ios::trunc);
     if (!file)
         throw std::runtime_error(path + ": cannot be written");
     std::uint32_t upper = 0;

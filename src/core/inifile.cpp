@@ -1,5 +1,7 @@
 #include "inifile.h"
 
+#include "systempath.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -138,24 +140,26 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
 
 std::optional<IniFile> readIniFile(const std::string &path)
 {
+    const std::filesystem::path file = systemPath(path);
     std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (!std::filesystem::exists(file, error))
         return error ? std::nullopt : std::optional<IniFile>(IniFile());
     // A folder or a pipe in the file's place is no settings file.
-    if (!std::filesystem::is_regular_file(path, error))
+    if (!std::filesystem::is_regular_file(file, error))
         return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad())
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad())
         return std::nullopt;
     return IniFile(std::move(text));
 }
 
 bool writeIniFile(const std::string &path, const IniFile &file)
 {
+    const std::filesystem::path target = systemPath(path);
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::filesystem::create_directories(target.parent_path(), error);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(file.text().data(), static_cast<std::streamsize>(file.text().size()));
     out.close();
     return !out.fail();

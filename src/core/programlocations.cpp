@@ -2,8 +2,8 @@
 
 #include "inifile.h"
 #include "portnumbering.h"
+#include "systempath.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -19,22 +19,22 @@ std::string withSeparator(std::string folder)
 }
 
 // BRENNWERK_HOME when it is set; it stands for the executable's folder.
-const char *homeOverride()
+std::optional<std::string> homeOverride()
 {
-    const char *home = std::getenv("BRENNWERK_HOME");
-    return home && *home ? home : nullptr;
+    return environmentPath("BRENNWERK_HOME");
 }
 
 } // namespace
 
 std::string settingsFile(const std::string &executableFolder)
 {
-    if (const char *home = homeOverride())
-        return withSeparator(home) + settingsFileName;
+    if (const std::optional<std::string> home = homeOverride())
+        return withSeparator(*home) + settingsFileName;
     const std::string beside = withSeparator(executableFolder) + settingsFileName;
     std::error_code error;
-    const bool installed = std::filesystem::exists(withSeparator(executableFolder) + uninstallerName, error);
-    if (!installed && (folderWritable(executableFolder) || std::filesystem::exists(beside, error)))
+    const bool installed
+        = std::filesystem::exists(systemPath(withSeparator(executableFolder) + uninstallerName), error);
+    if (!installed && (folderWritable(executableFolder) || std::filesystem::exists(systemPath(beside), error)))
         return beside;
     return withSeparator(userSettingsFolder()) + settingsFileName;
 }
@@ -53,8 +53,7 @@ std::string portDevice(const std::string &settingsFile, int port, const std::str
 
 std::vector<std::string> documentFolders(const std::string &executableFolder)
 {
-    const char *home = homeOverride();
-    std::vector<std::string> folders{withSeparator(home ? home : executableFolder)};
+    std::vector<std::string> folders{withSeparator(homeOverride().value_or(executableFolder))};
     for (const std::string &folder : dataFolders())
         folders.push_back(withSeparator(folder));
     return folders;

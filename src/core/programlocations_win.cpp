@@ -1,6 +1,7 @@
 #include "programlocations.h"
 
-#include <cstdlib>
+#include "systempath.h"
+#include "widetext_win.h"
 
 #include <io.h>
 #include <windows.h>
@@ -9,15 +10,16 @@ namespace brennwerk::programlocations {
 
 std::string executableFolder()
 {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
+    // The longest path Windows knows.
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    const std::string folder = utf8Text(path);
     return folder.substr(0, folder.find_last_of("\\/") + 1);
 }
 
 bool folderWritable(const std::string &folder)
 {
-    return ::_access(folder.c_str(), 2) == 0;
+    return ::_waccess(wideText(folder).c_str(), 2) == 0;
 }
 
 // Windows gives every adapter a COM number of its own.
@@ -28,8 +30,7 @@ std::string serialAdapterFolder()
 
 std::string userSettingsFolder()
 {
-    const char *appData = std::getenv("APPDATA");
-    return std::string(appData ? appData : ".") + "\\Brennwerk";
+    return environmentPath("APPDATA").value_or(".") + "\\Brennwerk";
 }
 
 // Documents of a Windows copy lie beside it only.

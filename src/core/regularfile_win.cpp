@@ -1,5 +1,7 @@
 #include "regularfile.h"
 
+#include "widetext_win.h"
+
 #include <memory>
 
 #include <windows.h>
@@ -7,14 +9,6 @@
 namespace brennwerk {
 
 namespace {
-
-std::wstring widePath(const std::string &path)
-{
-    const int length = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
-    return wide;
-}
 
 FileReadError systemError(DWORD error)
 {
@@ -26,19 +20,14 @@ FileReadError systemError(DWORD error)
     std::wstring wide(text ? text : L"", length);
     while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
         wide.pop_back();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr,
-                        nullptr);
-    return FileReadError(utf8);
+    return FileReadError(utf8Text(wide));
 }
 
 } // namespace
 
 std::optional<std::string> readRegularFile(const std::string &path, std::size_t limit)
 {
-    const std::wstring wide = widePath(path);
+    const std::wstring wide = wideText(path);
     // Looked at before opening: opening a COM port or a pipe already acts on it.
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)

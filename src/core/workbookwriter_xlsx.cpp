@@ -3,6 +3,7 @@
 #include "exportfile.h"
 #include "exporttable.h"
 #include "intconv.h"
+#include "systempath.h"
 #include "workbookcheck.h"
 
 #include <cerrno>
@@ -103,8 +104,9 @@ void writeXlsx(const ExportTable &table, const std::string &path)
     } catch (...) {
         // Half a zip archive is no workbook. Devices such as /dev/full stay.
         std::error_code ignored;
-        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored)))
-            std::filesystem::remove(path, ignored);
+        const std::filesystem::path written = systemPath(path);
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(written, ignored)))
+            std::filesystem::remove(written, ignored);
         throw;
     }
 }

@@ -6,7 +6,6 @@
 #include "programlocations.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace programfiles {
 
@@ -32,14 +31,14 @@ std::optional<std::string> setting(const std::string &section, const std::string
 
 QString settingsFile()
 {
-    return QFile::decodeName(settingsPath().c_str());
+    return QString::fromStdString(settingsPath());
 }
 
 QStringList documentFolders()
 {
     QStringList folders;
     for (const std::string &folder : locations::documentFolders(locations::executableFolder()))
-        folders << QFile::decodeName(folder.c_str());
+        folders << QString::fromStdString(folder);
     return folders;
 }
 

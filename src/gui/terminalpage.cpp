@@ -8,7 +8,6 @@
 #include "terminalformat.h"
 #include "ui_mainform.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -343,7 +342,7 @@ TerminalPage::askExportFile(const std::vector<brennwerk::ExportFormat> &formats)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString fileName = dialog.selectedFiles().constFirst();
-    return {fileName, brennwerk::exportFormatOf(QFile::encodeName(fileName).toStdString(),
+    return {fileName, brennwerk::exportFormatOf(fileName.toStdString(),
                                                 offerOf(dialog.selectedNameFilter()).format)};
 }
 
@@ -359,5 +358,5 @@ void TerminalPage::mache_Tabelle(const std::vector<std::uint8_t> &liste)
 void TerminalPage::schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName,
                                     brennwerk::ExportFormat format)
 {
-    brennwerk::schreibe_Tabelle(table, QFile::encodeName(fileName).toStdString(), format);
+    brennwerk::schreibe_Tabelle(table, fileName.toStdString(), format);
 }

@@ -12,7 +12,6 @@
 #include "ui_mainform.h"
 
 #include <QFileDialog>
-#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -79,7 +78,7 @@ UploadPage::UploadPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState,
 void UploadPage::ladeHexDatei(const QString &path)
 {
     m_hexDatei = path;
-    m_ui->Memo1->setPlainText(viewText(brennwerk::readHexFile(QFile::encodeName(path).toStdString())));
+    m_ui->Memo1->setPlainText(viewText(brennwerk::readHexFile(path.toStdString())));
     emit hexFileLoaded(QFileInfo(path).fileName());
 }
 

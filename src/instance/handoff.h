@@ -11,10 +11,12 @@ constexpr int handOffReply = 1;
 // How long a later copy waits for its turn and then for the running copy's reply.
 constexpr unsigned handOffWaitMs = 5000;
 
-// Keeps the text before the first NUL within the cbData bytes at data (all of
-// them when there is none) for deliverHandOffs. The first copy answers the
+// The text before the first NUL within the cbData bytes at data; all of them when there is none.
+std::string handOffText(const char *data, std::size_t cbData);
+
+// Keeps a received text for deliverHandOffs. The first copy answers the
 // sender after this and before it delivers, since loading may show a box.
-void receiveHandOff(const char *data, std::size_t cbData);
+void receiveHandOff(std::string text);
 
 // Sets ReceivedParam to each kept text in turn and calls OnSecondInstance when set.
 // Called again while a call runs (from the loop of a box it shows), it leaves the

@@ -88,7 +88,7 @@ void HandOffConnection::answer()
 
 void HandOffConnection::take()
 {
-    receiveHandOff(m_received.data() + numberSize, m_wanted - numberSize);
+    receiveHandOff(handOffText(m_received.data() + numberSize, m_wanted - numberSize));
     drop();
     // The sender has gone; loading the file may show a box.
     deliverHandOffs();

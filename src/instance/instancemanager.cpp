@@ -19,13 +19,16 @@ bool delivering = false;
 
 } // namespace
 
-void receiveHandOff(const char *data, std::size_t cbData)
+std::string handOffText(const char *data, std::size_t cbData)
 {
-    std::string text;
-    if (cbData > 0) {
-        const void *nul = std::memchr(data, 0, cbData);
-        text.assign(data, nul ? static_cast<const char *>(nul) : data + cbData);
-    }
+    if (cbData == 0)
+        return {};
+    const void *nul = std::memchr(data, 0, cbData);
+    return std::string(data, nul ? static_cast<const char *>(nul) : data + cbData);
+}
+
+void receiveHandOff(std::string text)
+{
     receivedTexts.push_back(std::move(text));
 }
 

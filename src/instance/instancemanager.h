@@ -26,7 +26,7 @@ bool startupCheck(int argc, char **argv);
 // the GUI thread whenever its event loop runs. Does nothing in other copies.
 void serve();
 
-// Text of the last hand-off received; empty at start.
+// Text of the last hand-off received, in UTF-8; empty at start.
 extern std::string ReceivedParam;
 
 // Called on the GUI thread for every hand-off received, once the sender has its

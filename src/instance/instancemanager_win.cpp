@@ -1,6 +1,7 @@
 #include "instancemanager.h"
 
 #include "handoff.h"
+#include "widetext_win.h"
 
 #include <memory>
 #include <stdexcept>
@@ -48,7 +49,9 @@ LRESULT CALLBACK InstanceWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     const auto *copyData = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
     if (!takeHandOffToken(copyData->dwData))
         return detail::handOffReply;
-    detail::receiveHandOff(static_cast<const char *>(copyData->lpData), copyData->cbData);
+    // The path travels in the ANSI code page; the program goes on in UTF-8.
+    detail::receiveHandOff(
+        brennwerk::utf8FromAnsi(detail::handOffText(static_cast<const char *>(copyData->lpData), copyData->cbData)));
     // The sender goes on now; loading the file may show a box.
     ReplyMessage(detail::handOffReply);
     detail::deliverHandOffs();

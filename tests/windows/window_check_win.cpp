@@ -113,7 +113,8 @@ private slots:
 
     // Text, a number and CR go out; the echo comes back in each form; the
     // values are saved in each type for the script to read, its filter chosen
-    // in a dialog that offers just the types named.
+    // in a dialog that offers just the types named, under a name the ANSI code
+    // page cannot spell.
     void terminal()
     {
         start("BRENNWERK_CHECK_ECHO");
@@ -130,7 +131,7 @@ private slots:
         const QStringList types = qEnvironmentVariable("BRENNWERK_CHECK_SAVE_TYPES").split(' ', Qt::SkipEmptyParts);
         QVERIFY(!types.isEmpty());
         for (const QString &type : types) {
-            const QString path = outputPath(QStringLiteral("werte.") + type);
+            const QString path = outputPath(QStringLiteral("Werte – Привет.") + type);
             QFile::remove(path);
             const SaveAnswers answers = save(path, type);
             QCOMPARE(answers.offeredTypes, types);

@@ -1,5 +1,6 @@
 #include "boardreport.h"
 #include "boardset.h"
+#include "commandline.h"
 #include "consoleprogress.h"
 #include "porthelp.h"
 #include "upload.h"
@@ -104,7 +105,7 @@ int uploadAll(const brennwerk::FlashTable &table, const std::vector<brennwerk::B
 int main(int argc, char **argv)
 {
     prepareConsole();
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::vector<std::string> arguments = commandArguments(argc, argv);
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         std::cout << helpIntroduction << portHelp << helpConclusion;
         return brennwerk::exitVerified;

@@ -1,0 +1,38 @@
+#include "widetext_win.h"
+
+#include <windows.h>
+
+namespace brennwerk {
+
+namespace {
+
+std::wstring toWide(UINT codePage, const std::string &text)
+{
+    const int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+} // namespace
+
+std::wstring wideText(const std::string &utf8)
+{
+    return toWide(CP_UTF8, utf8);
+}
+
+std::string utf8Text(const std::wstring &wide)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+std::string utf8FromAnsi(const std::string &ansi)
+{
+    return utf8Text(toWide(CP_ACP, ansi));
+}
+
+} // namespace brennwerk

@@ -1,0 +1,6 @@
+#include "commandline.h"
+
+std::vector<std::string> commandArguments(int argc, char **argv)
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}

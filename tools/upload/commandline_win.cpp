@@ -1,0 +1,19 @@
+#include "commandline.h"
+
+#include "widetext_win.h"
+
+#include <memory>
+
+#include <windows.h>
+#include <shellapi.h>
+
+std::vector<std::string> commandArguments(int, char **)
+{
+    int count = 0;
+    const std::unique_ptr<LPWSTR, HLOCAL (*)(HLOCAL)> arguments(CommandLineToArgvW(GetCommandLineW(), &count),
+                                                                 [](HLOCAL memory) { return LocalFree(memory); });
+    std::vector<std::string> utf8;
+    for (int i = 1; arguments && i < count; ++i)
+        utf8.push_back(brennwerk::utf8Text(arguments.get()[i]));
+    return utf8;
+}
