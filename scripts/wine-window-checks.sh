@@ -141,7 +141,7 @@ exportedValues() {
         [ "$table" = $'71;114;252\n223;101;200\n13' ] || return 1
     done
 }
-checkExchange "window: terminal text, number and CR in three forms, saved as $saveTypes, each read as the same table" exportedValues
+checkExchange "window: terminal text, number and CR in three forms, saved as $saveTypes under a name in Cyrillic, each read as the same table" exportedValues
 # The page "Verlauf": the picture saved in both types, the SVG read by rsvg-convert.
 plotPictures() {
     windowCheck plot || return 1
