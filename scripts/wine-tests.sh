@@ -457,6 +457,14 @@ relativeName() {
     laterFolder=$folder handsOff "$(windowsPath "$folder/prog.hex")" prog.hex
 }
 check "hand-off of a relative name from another folder" relativeName
+# A name the ANSI code page cannot spell travels by its short name and
+# arrives under its own.
+spelledNowhere() {
+    local file="$work/Привет/Läufer – 你好.hex"
+    mkdir -p "${file%/*}" && cp "$blink" "$file"
+    handsOff "$(windowsPath "$file")" "$(windowsPath "$file")"
+}
+check "hand-off of a name in Cyrillic and Chinese, arriving under that name" spelledNowhere
 
 # The first copy replies before its callback runs: later copies end while the
 # callback's box is open, and what they handed over comes in turn once it closes.

@@ -190,6 +190,7 @@ rm -rf "$person" "$elsewhere"
 cp -r "$unpacked" "$person"
 mkdir -p "$elsewhere"
 cp "$blink" "$elsewhere/anderes.hex"
+cp "$blink" "$elsewhere/anderes – Привет.hex"
 
 # waitForTitle TITLE: a window of that name on the X server.
 waitForTitle() {
@@ -211,12 +212,12 @@ startsWithFile() {
 check "zip: brennwerk.exe starts with the file in its title" startsWithFile
 handsOffARelativeName() {
     local code
-    (cd "$elsewhere" && timeout 30 wine "$person/brennwerk.exe" anderes.hex) >"$windowWork/second.out" 2>&1
+    (cd "$elsewhere" && timeout 30 wine "$person/brennwerk.exe" "anderes – Привет.hex") >"$windowWork/second.out" 2>&1
     code=$?
     [ $code = 0 ] || { detail="the second copy ended with $code"; return 1; }
-    waitForTitle "Brennwerk [anderes.hex]"
+    waitForTitle "Brennwerk [anderes – Привет.hex]"
 }
-check "zip: a second copy hands a relative name from a folder named with umlauts to the first" handsOffARelativeName
+check "zip: a second copy hands a relative name in Cyrillic from a folder named with umlauts to the first" handsOffARelativeName
 # The copies of brennwerk.exe that run, with their command lines; one that has ended counts no more,
 # even while its parent has not yet collected it.
 runningCopies() { pgrep -af -r D,R,S 'brennwerk\.exe'; }

@@ -35,4 +35,17 @@ std::string utf8FromAnsi(const std::string &ansi)
     return utf8Text(toWide(CP_ACP, ansi));
 }
 
+std::string ansiText(const std::wstring &wide, bool *spelled)
+{
+    BOOL replaced = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), ansi.data(), size,
+                        nullptr, &replaced);
+    if (spelled)
+        *spelled = !replaced;
+    return ansi;
+}
+
 } // namespace brennwerk

@@ -11,4 +11,8 @@ std::string utf8Text(const std::wstring &wide);
 // Text in the ANSI code page, as the system's A calls and older programs give it, in UTF-8.
 std::string utf8FromAnsi(const std::string &ansi);
 
+// Text in the ANSI code page; what that page cannot spell becomes "?", and
+// spelled, when given, tells whether nothing did.
+std::string ansiText(const std::wstring &wide, bool *spelled = nullptr);
+
 } // namespace brennwerk

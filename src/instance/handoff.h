@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // What both platform files share: taking a received hand-off and the error texts.
 namespace InstanceManager::detail {
@@ -23,11 +24,12 @@ void receiveHandOff(std::string text);
 // texts kept meanwhile to that call, which delivers them once the box has closed.
 void deliverHandOffs();
 
-// The first command-line argument as it travels: an absolute path, resolved in
-// this copy's working folder; empty when there is none.
-std::string handOffArgument(int argc, char **argv);
+// The first of the command line's arguments (UTF-8) as it travels: an absolute
+// path, resolved in this copy's working folder; empty when there is none.
+std::string handOffArgument(const std::vector<std::string> &arguments);
 
-// The path resolved in this copy's working folder, in the platform's own way.
+// The path resolved in this copy's working folder, in the platform's own way
+// and in the form it travels in.
 std::string absolutePath(const std::string &path);
 
 // Why a later copy ends without having handed argument over.

@@ -48,11 +48,11 @@ void deliverHandOffs()
     }
 }
 
-std::string handOffArgument(int argc, char **argv)
+std::string handOffArgument(const std::vector<std::string> &arguments)
 {
-    if (argc < 2 || *argv[1] == 0)
+    if (arguments.empty() || arguments.front().empty())
         return {};
-    return absolutePath(argv[1]);
+    return absolutePath(arguments.front());
 }
 
 std::string handOffFailureText(const std::string &argument)

@@ -1,5 +1,6 @@
 #include "instancemanager.h"
 
+#include "commandline.h"
 #include "filelock_unix.h"
 #include "handoff.h"
 #include "handoffsender_unix.h"
@@ -78,7 +79,7 @@ std::string absolutePath(const std::string &path)
 bool startupCheck(int argc, char **argv)
 {
     const std::string folder = runtimeFolder();
-    const std::string argument = handOffArgument(argc, argv);
+    const std::string argument = handOffArgument(brennwerk::commandArguments(argc, argv));
     FileLock mutex(folder + "/brennwerk.mutex");
     // Another copy is stuck in its hand-off: this one cannot hand over either.
     if (!mutex.lockWithin(mutexWait))

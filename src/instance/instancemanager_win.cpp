@@ -1,5 +1,6 @@
 #include "instancemanager.h"
 
+#include "commandline.h"
 #include "handoff.h"
 #include "widetext_win.h"
 
@@ -42,6 +43,18 @@ bool takeHandOffToken(ULONG_PTR sender)
     return taken;
 }
 
+// A path sent by its short name under the name the user sees; anything else as it came.
+std::string longPath(const std::string &path)
+{
+    const std::wstring wide = brennwerk::wideText(path);
+    std::wstring full(GetLongPathNameW(wide.c_str(), nullptr, 0), L'\0');
+    const DWORD length = full.empty() ? 0 : GetLongPathNameW(wide.c_str(), full.data(), static_cast<DWORD>(full.size()));
+    if (length == 0 || length >= full.size())
+        return path;
+    full.resize(length);
+    return brennwerk::utf8Text(full);
+}
+
 LRESULT CALLBACK InstanceWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_COPYDATA)
@@ -50,8 +63,8 @@ LRESULT CALLBACK InstanceWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (!takeHandOffToken(copyData->dwData))
         return detail::handOffReply;
     // The path travels in the ANSI code page; the program goes on in UTF-8.
-    detail::receiveHandOff(
-        brennwerk::utf8FromAnsi(detail::handOffText(static_cast<const char *>(copyData->lpData), copyData->cbData)));
+    detail::receiveHandOff(longPath(
+        brennwerk::utf8FromAnsi(detail::handOffText(static_cast<const char *>(copyData->lpData), copyData->cbData))));
     // The sender goes on now; loading the file may show a box.
     ReplyMessage(detail::handOffReply);
     detail::deliverHandOffs();
@@ -131,16 +144,33 @@ bool handOff(std::string argument)
 
 namespace detail {
 
-// In the ANSI code page, as the path travels.
+// In the ANSI code page, as peers send and take the path. A name that page
+// cannot spell goes by its short name, which it can where the volume keeps
+// short names; else with "?" in its place, which the running copy reports.
 std::string absolutePath(const std::string &path)
 {
-    const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
-    std::string absolute(size, '\0');
-    const DWORD length = size > 0 ? GetFullPathNameA(path.c_str(), size, absolute.data(), nullptr) : 0;
-    if (length == 0 || length >= size)
-        return path;
-    absolute.resize(length);
-    return absolute;
+    const std::wstring wide = brennwerk::wideText(path);
+    std::wstring absolute(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length = absolute.empty() ? 0
+                                          : GetFullPathNameW(wide.c_str(), static_cast<DWORD>(absolute.size()),
+                                                             absolute.data(), nullptr);
+    if (length == 0 || length >= absolute.size())
+        absolute = wide;
+    else
+        absolute.resize(length);
+    bool spelled = false;
+    const std::string ansi = brennwerk::ansiText(absolute, &spelled);
+    if (spelled)
+        return ansi;
+    std::wstring shortName(GetShortPathNameW(absolute.c_str(), nullptr, 0), L'\0');
+    const DWORD shortLength = shortName.empty() ? 0
+                                                : GetShortPathNameW(absolute.c_str(), shortName.data(),
+                                                                    static_cast<DWORD>(shortName.size()));
+    if (shortLength == 0 || shortLength >= shortName.size())
+        return ansi;
+    shortName.resize(shortLength);
+    const std::string shortAnsi = brennwerk::ansiText(shortName, &spelled);
+    return spelled ? shortAnsi : ansi;
 }
 
 } // namespace detail
@@ -166,7 +196,7 @@ bool startupCheck(int argc, char **argv)
         return false;
     }
 
-    const std::string argument = detail::handOffArgument(argc, argv);
+    const std::string argument = detail::handOffArgument(brennwerk::commandArguments(argc, argv));
     const MutexTurn turn(mutex);
     if (!turn.taken())
         throw std::runtime_error(detail::handOffFailureText(argument));

@@ -105,7 +105,7 @@ int uploadAll(const brennwerk::FlashTable &table, const std::vector<brennwerk::B
 int main(int argc, char **argv)
 {
     prepareConsole();
-    std::vector<std::string> arguments = commandArguments(argc, argv);
+    std::vector<std::string> arguments = brennwerk::commandArguments(argc, argv);
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         std::cout << helpIntroduction << portHelp << helpConclusion;
         return brennwerk::exitVerified;

@@ -1,6 +1,10 @@
 #include "commandline.h"
 
+namespace brennwerk {
+
 std::vector<std::string> commandArguments(int argc, char **argv)
 {
     return std::vector<std::string>(argv + 1, argv + argc);
 }
+
+} // namespace brennwerk

@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+namespace brennwerk {
+
 std::vector<std::string> commandArguments(int, char **)
 {
     int count = 0;
@@ -14,6 +16,8 @@ std::vector<std::string> commandArguments(int, char **)
                                                                  [](HLOCAL memory) { return LocalFree(memory); });
     std::vector<std::string> utf8;
     for (int i = 1; arguments && i < count; ++i)
-        utf8.push_back(brennwerk::utf8Text(arguments.get()[i]));
+        utf8.push_back(utf8Text(arguments.get()[i]));
     return utf8;
 }
+
+} // namespace brennwerk
