@@ -14,6 +14,17 @@ std::wstring toWide(UINT codePage, const std::string &text)
     return wide;
 }
 
+// lpUsedDefaultChar must be null for UTF-8.
+std::string fromWide(UINT codePage, DWORD flags, const std::wstring &wide, BOOL *replaced)
+{
+    const int size = WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr,
+                        replaced);
+    return text;
+}
+
 } // namespace
 
 std::wstring wideText(const std::string &utf8)
@@ -23,11 +34,7 @@ std::wstring wideText(const std::string &utf8)
 
 std::string utf8Text(const std::wstring &wide)
 {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr, nullptr);
-    return utf8;
+    return fromWide(CP_UTF8, 0, wide, nullptr);
 }
 
 std::string utf8FromAnsi(const std::string &ansi)
@@ -38,11 +45,7 @@ std::string utf8FromAnsi(const std::string &ansi)
 std::string ansiText(const std::wstring &wide, bool *spelled)
 {
     BOOL replaced = FALSE;
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), ansi.data(), size,
-                        nullptr, &replaced);
+    const std::string ansi = fromWide(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, &replaced);
     if (spelled)
         *spelled = !replaced;
     return ansi;

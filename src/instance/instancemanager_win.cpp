@@ -5,6 +5,7 @@
 #include "widetext_win.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -43,16 +44,23 @@ bool takeHandOffToken(ULONG_PTR sender)
     return taken;
 }
 
+// What one of the system's path calls (input, output, output size) makes of
+// path; std::nullopt where it fails.
+std::optional<std::wstring> systemPathCall(DWORD (*call)(LPCWSTR, LPWSTR, DWORD), const std::wstring &path)
+{
+    std::wstring result(call(path.c_str(), nullptr, 0), L'\0');
+    const DWORD length = result.empty() ? 0 : call(path.c_str(), result.data(), static_cast<DWORD>(result.size()));
+    if (length == 0 || length >= result.size())
+        return std::nullopt;
+    result.resize(length);
+    return result;
+}
+
 // A path sent by its short name under the name the user sees; anything else as it came.
 std::string longPath(const std::string &path)
 {
-    const std::wstring wide = brennwerk::wideText(path);
-    std::wstring full(GetLongPathNameW(wide.c_str(), nullptr, 0), L'\0');
-    const DWORD length = full.empty() ? 0 : GetLongPathNameW(wide.c_str(), full.data(), static_cast<DWORD>(full.size()));
-    if (length == 0 || length >= full.size())
-        return path;
-    full.resize(length);
-    return brennwerk::utf8Text(full);
+    const std::optional<std::wstring> full = systemPathCall(GetLongPathNameW, brennwerk::wideText(path));
+    return full ? brennwerk::utf8Text(*full) : path;
 }
 
 LRESULT CALLBACK InstanceWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -150,26 +158,18 @@ namespace detail {
 std::string absolutePath(const std::string &path)
 {
     const std::wstring wide = brennwerk::wideText(path);
-    std::wstring absolute(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
-    const DWORD length = absolute.empty() ? 0
-                                          : GetFullPathNameW(wide.c_str(), static_cast<DWORD>(absolute.size()),
-                                                             absolute.data(), nullptr);
-    if (length == 0 || length >= absolute.size())
-        absolute = wide;
-    else
-        absolute.resize(length);
+    const auto fullPathName = [](LPCWSTR name, LPWSTR buffer, DWORD size) {
+        return GetFullPathNameW(name, size, buffer, nullptr);
+    };
+    const std::wstring absolute = systemPathCall(fullPathName, wide).value_or(wide);
     bool spelled = false;
     const std::string ansi = brennwerk::ansiText(absolute, &spelled);
     if (spelled)
         return ansi;
-    std::wstring shortName(GetShortPathNameW(absolute.c_str(), nullptr, 0), L'\0');
-    const DWORD shortLength = shortName.empty() ? 0
-                                                : GetShortPathNameW(absolute.c_str(), shortName.data(),
-                                                                    static_cast<DWORD>(shortName.size()));
-    if (shortLength == 0 || shortLength >= shortName.size())
+    const std::optional<std::wstring> shortName = systemPathCall(GetShortPathNameW, absolute);
+    if (!shortName)
         return ansi;
-    shortName.resize(shortLength);
-    const std::string shortAnsi = brennwerk::ansiText(shortName, &spelled);
+    const std::string shortAnsi = brennwerk::ansiText(*shortName, &spelled);
     return spelled ? shortAnsi : ansi;
 }
 
