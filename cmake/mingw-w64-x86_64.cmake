@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Cross build for 64-bit Windows with Debian's mingw-w64 (posix thread model,
 # which std::thread needs). Programs are linked statically, so they run
 # without the compiler's DLLs, under Wine as on a bare Windows.

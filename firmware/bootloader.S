@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 ; Serial bootloader for the ATtiny2313, 1 MHz (internal 8 MHz RC, CKDIV8),
 ; 9600 Bd 8N1 with U2X. Lives in the top 160 bytes of flash (word 944).
 ;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Oscillator calibration against the PC's probe byte. The PC sends 0x55 every
 // 25 ms at 9600 Bd; a probe only arrives intact while the RC oscillator runs
 // close enough to 8 MHz. Starting at the factory value, OSCCAL is searched

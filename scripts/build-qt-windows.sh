@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds Qt Core, Gui and Widgets for 64-bit Windows from the source of the Qt
 # that Debian ships, with mingw-w64, once: later runs find it in the cache and
 # do nothing. The window's Windows build (scripts/wine-tests.sh) uses it. The

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the workbook's libraries for 64-bit Windows as DLLs from the sources
 # that Debian ships, with mingw-w64 and Debian's zlib for Windows
 # (libz-mingw-w64-dev), once: libxlsxwriter, which writes the .xlsx workbooks,

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # debian-source.sh PACKAGE VERSION FOLDER: unpacks the source of Debian's
 # PACKAGE at VERSION into FOLDER/source, once. apt works with a private source
 # list, state and cache under FOLDER/apt, so the machine's apt configuration

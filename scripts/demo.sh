@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is needed, builds, and starts the program connected to a
 # simulated board with a sample HEX file loaded. Close the window to end.
 set -euo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the fuzz targets with clang in a folder of their own and runs each
 # for the given number of seconds (default 60), from the seeds in
 # tests/fuzz/corpus/<target>. Inputs found to add coverage collect in

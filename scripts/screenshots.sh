@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Takes a picture of each of the window's four pages under Xvfb into docs/;
 # the page "Verlauf" with the values a board sent as text lines.
 # Needs a build (scripts/build.sh) and the packages of scripts/setup-debian.sh.

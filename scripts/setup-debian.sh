@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs everything the build, the tests and the demo need on Debian 12.
 set -euo pipefail
 packages=(

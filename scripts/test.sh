@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is needed, builds, and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The installer under Wine, sourced by scripts/wine-window-checks.sh at its
 # end: it uses the boards, the port map, the virtual X server and the check
 # functions of both scripts, in an empty prefix of its own, as on a fresh PC.

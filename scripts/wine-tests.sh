@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Windows side under Wine: builds for Windows with mingw-w64 into
 # build/windows and runs brennwerk-upload.exe against simulated boards and
 # copies of the Win32 instance host against each other. With the Qt for

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The window for Windows under Wine, sourced by scripts/wine-tests.sh after
 # its own checks: it uses that script's prefix, port map, boards and check
 # functions. Wine draws with its X11 driver on a virtual X server here.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // brennwerk-upload with the full program to 1, 4, 8 and 16 boards at once,
 // next to one board alone. Prints figures; asserts nothing.
 // Usage: bench_boards [--sim] [COUNT...]: --sim runs our bootloader in

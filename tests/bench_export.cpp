@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prints how long laying out and writing a million received values takes, and
 // the memory it needs, in each type the export writes: as Excel in as many
 // columns as its rows allow, as a workbook and as CSV in one column and in

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What one picture of the page "Verlauf" costs, by how many values it shows:
 // reading the bytes, laying out the picture (a summary per pixel column) and
 // painting it at the page's size, in byte runs and in text runs of two series.

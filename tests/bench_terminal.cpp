@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Feeds a receive run of the real window (offscreen) from brennwerk-board at
 // 115200 Bd and prints what it sustains, how late the last byte shows, how
 // soon a single byte shows, and what the run costs while it waits; with

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long a full upload takes against the simulated bootloader at 9600 Bd,
 // next to the least the exchange itself allows. Prints figures; asserts nothing.
 // Then, where brennwerk-sim was built, the same upload to our bootloader on

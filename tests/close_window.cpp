@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // close_window WINDOW: asks an X window to close, as a window manager's close
 // button does (WM_DELETE_WINDOW), so the program ends the way a user ends it.
 // The display is taken from DISPLAY.

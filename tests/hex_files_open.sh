@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # HEX files open in an installed copy the way a desktop opens them: the MIME
 # database takes them for Intel HEX, Brennwerk's desktop entry is the program for
 # that type, and xdg-open starts it with the file or hands the file to the copy

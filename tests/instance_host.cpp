@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A small program around InstanceManager that test_instance starts as real copies;
 // its lines and settings are in instance_host_commands.h.
 #include "instance_host_commands.h"

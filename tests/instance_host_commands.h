@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What both instance hosts share (the Qt one on Unix, the Win32 one under Wine):
 // their output lines, their input commands and their settings.
 //

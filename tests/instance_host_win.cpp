@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Win32 instance host: the same program as instance_host.cpp around a plain
 // message loop, so that it builds without Qt and runs under Wine.
 #include "instance_host_commands.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Run under Wine by scripts/wine-tests.sh against a pseudo-terminal on the
 // port named as the only argument: the Win32 line settings refuse what the
 // Unix layer refuses, and a refused setting leaves the line as it was.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The checks that depend on permissions, run as an ordinary user: as root every
 # folder is writable and every device opens, so nothing about them shows.
 # Run as root it creates the user brennwerk-test when missing; otherwise it is

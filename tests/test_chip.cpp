@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real program against our firmware on the simulated ATtiny2313: the
 // window and brennwerk-upload talk to brennwerk-sim over its pseudo-terminal.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts real copies of instance_host with a private runtime folder and checks
 // the hand-off between them; the test itself plays a first copy or a bad peer.
 #include "filelock_unix.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Ports that another program holds, the way Linux terminal programs hold
 // them, and the holds we take ourselves: each against a pseudo-terminal and
 // a real other process.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The firmware on the simulated ATtiny2313, driven over its pseudo-terminal.
 
 #include "bootloaderprotocol.h"

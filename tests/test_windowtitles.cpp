@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The titles as the X server shows them: Qt adds the application's display
 // name to every title it hands to the platform, so windowTitle() alone
 // would not see it. Runs under an X server (xvfb-run) with xprop.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: 0BSD
+
 // Blinks PB0: the pin changes every 250 ms (a 500 ms period).
 
 #include "storedcalibration.h"

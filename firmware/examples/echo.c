@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: 0BSD
+
 // Greets with one line at 9600 Bd 8N1 and then sends back every byte it receives.
 
 #include "storedcalibration.h"

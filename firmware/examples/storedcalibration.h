@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: 0BSD
+
 #pragma once
 
 #include <avr/eeprom.h>

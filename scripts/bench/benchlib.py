@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """What the window benchmarks share: a private X display with its own session
 and accessibility bus, the simulated board, programs started on that display,
 their CPU time and memory, and the accessibility interface."""

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Start-up: from starting the program to its mapped window, Brennwerk against
 CuteCom, under a private Xvfb, median of the runs (taken in turns). Prints
 figures; asserts nothing.

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Brennwerk's terminal against CuteCom and GtkTerm on the same stream:
 brennwerk-board's send role streams bytes at 115200 Bd into a pseudo-terminal,
 each program shows them as text or hex, delivered 64 bytes a write (as a USB

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A full upload (pages 0 to 58, then 58) through the real window against
 brennwerk-board's bootloader at 9600 Bd, next to brennwerk-upload on the same
 board and file and next to the exchange's floor; then, where brennwerk-sim is

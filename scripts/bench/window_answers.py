@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """How soon the window answers while an upload runs: the time an
 accessibility query (the value of the progress bar, as a screen reader asks
 it) takes to come back, each one answered by the window's own thread, while

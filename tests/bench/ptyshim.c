@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Preloaded into a terminal program that refuses a pseudo-terminal, so that
 // it runs on the same pty as Brennwerk: the modem-line calls that a pty does
 // not know are answered as a serial port with its lines up would answer

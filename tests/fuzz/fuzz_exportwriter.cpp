@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Received bytes through the export: laid out in a column count taken from
 // the first two bytes, written as Excel and as CSV, and read back.
 #include "exporttable.h"

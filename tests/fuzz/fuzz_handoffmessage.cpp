@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A hand-off message as the running copy receives it: bytes from a peer on a
 // real socket pair, read by the connection the server hands each peer to.
 #include "handoffconnection_unix.h"

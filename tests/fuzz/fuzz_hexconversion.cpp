@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // HEX text as the window and brennwerk-upload read it: the file read, the
 // record lines, the conversion into the flash word table and the relocation.
 // The table must hold exactly the bytes of the records, or the file is refused;

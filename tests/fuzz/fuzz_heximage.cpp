@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The simulators' Intel HEX reader, with the flash image of the ATtiny2313;
 // what it reads must come back unchanged through the writer.
 #include "heximage.h"

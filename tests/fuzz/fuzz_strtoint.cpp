@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The integer conversion that every typed number and every HEX field goes through.
 #include "intconv.h"
 

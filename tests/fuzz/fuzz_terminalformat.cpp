@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Received bytes through the terminal's display forms and line keeping. The
 // first byte picks the form at the run's start and the one selected meanwhile.
 #include "codepage.h"

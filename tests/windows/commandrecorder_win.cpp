@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Stands in for Paint and a PDF viewer under Wine: writes the command line it
 // was started with to the file BRENNWERK_CHECK_RECORD names, and ends.
 #include <cstdio>

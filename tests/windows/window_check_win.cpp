@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window on Windows against simulated boards behind COM ports. Under
 // Wine, scripts/wine-tests.sh maps the ports to the boards' pseudo-terminals
 // and names them here through the environment:

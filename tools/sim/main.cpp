@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // brennwerk-sim: an ATtiny2313 running our bootloader (and optionally a
 // program) in simavr, its UART behind a pseudo-terminal, in real time.
 

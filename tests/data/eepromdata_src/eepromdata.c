@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program behind eepromdata.hex: a value in the EEPROM section, so that
 // avr-objcopy writes an extended address record 0x0081 and data at 0x810000.
 // Made with avr-gcc 5.4.0 (Debian 12):

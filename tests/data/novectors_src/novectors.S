@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 ; The program behind novectors.hex: four instructions from address 0 and no
 ; vector table, so word 0 is "ldi", not the jump to the program's start that
 ; an upload moves behind the program to make room for the jump into the
