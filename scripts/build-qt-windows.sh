@@ -36,6 +36,32 @@ echo "build-qt-windows: building Qt $upstream for Windows into $cache;" \
     "this takes about 50 minutes on 2 cores (a few minutes more for the download)"
 started=$(date +%s)
 
+# The notices the DLLs owe, kept beside them for the packages to choose from:
+# Qt's licence texts, every attribution file of a bundled part with the files
+# it names, and the source files the compiler read (from ninja's record), which
+# tell the parts that went into the DLLs.
+collectNotices() {
+    local notices=$cache/notices json folder named
+    mkdir -p "$notices"
+    find "$work/source" -maxdepth 1 -name "LICENSE*" -exec cp -r {} "$notices/" \;
+    echo "qt6-base $version" >"$notices/source-package"
+    while read -r json; do
+        folder=$(dirname "${json#"$work/source/"}")
+        mkdir -p "$notices/$folder"
+        cp "$json" "$notices/$folder/"
+        # Qt's attribution files keep line breaks inside strings, which no
+        # strict JSON reader takes: the file names are picked out as text.
+        grep -o '"\(LicenseFile\|CopyrightFile\)": *"[^"]*"' "$json" | sed 's/.*"\([^"]*\)"$/\1/' \
+            | while read -r named; do
+                [ -f "$work/source/$folder/$named" ] || continue
+                mkdir -p "$(dirname "$notices/$folder/$named")"
+                cp "$work/source/$folder/$named" "$notices/$folder/$named"
+            done
+    done < <(find "$work/source" -name qt_attribution.json -not -path '*/tests/*')
+    (cd "$work/build" && ninja -t deps) | sed -n 's/^    //p' | sort -u \
+        | xargs realpath -m --relative-to="$work/source" | grep -v '^\.\./' | sort -u >"$notices/compiler-read"
+}
+
 # Source and build stay until Qt is installed, so a run that was stopped
 # goes on where it ended.
 work=$cache.work
@@ -60,6 +86,7 @@ cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 \
     || { grep -B2 -A12 -m3 'error:' "$work/build.log" >&2; echo "build-qt-windows: see $work/build.log" >&2; exit 1; }
 rm -rf "$cache"
 cmake --install "$work/build" >/dev/null
+collectNotices
 touch "$cache/.complete"
 rm -rf "$work"
 echo "build-qt-windows: done in $((($(date +%s) - started) / 60)) minutes"
