@@ -11,6 +11,8 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,6 +59,34 @@ void anchorHeadings(QTextDocument &document)
     }
 }
 
+// Qt's Markdown reader sets headings flush on the text before them and
+// tables with double lines and no room in their cells; this lays them out
+// for reading.
+void spaceOut(QTextDocument &document)
+{
+    document.setDocumentMargin(12);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level == 0)
+            continue;
+        QTextBlockFormat heading = block.blockFormat();
+        heading.setTopMargin(level == 1 ? 0 : 24 - 4 * level);
+        heading.setBottomMargin(6);
+        QTextCursor(block).setBlockFormat(heading);
+    }
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        QTextTableFormat format = table->format();
+        format.setBorderCollapse(true);
+        format.setBorderBrush(Qt::gray);
+        format.setCellSpacing(0);
+        format.setCellPadding(4);
+        table->setFormat(format);
+    }
+}
+
 } // namespace
 
 HandbookWindow::HandbookWindow(QWidget *parent)
@@ -80,6 +110,7 @@ HandbookWindow::HandbookWindow(QWidget *parent)
     document->setBaseUrl(QUrl(handbookFolder));
     browser->setMarkdown(withoutLeadingComment(markdown));
     anchorHeadings(*document);
+    spaceOut(*document);
 
     // Wide enough for the pictures of the window, 740 pixels, with the scroll bar beside them.
     QSize size(840, 760);
