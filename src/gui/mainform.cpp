@@ -4,6 +4,7 @@
 #include "mainform.h"
 
 #include "com.h"
+#include "handbookwindow.h"
 #include "instancemanager.h"
 #include "linestate.h"
 #include "lineworker.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -92,6 +94,7 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
         if (m_com->state() != brennwerk::ComLine::State::Open)
             messages::guarded(this, [this] { ComboBox1Change(); });
     });
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &TForm1::showHandbook);
 
     FormCreate();
 }
@@ -188,6 +191,16 @@ void TForm1::ComboBox1Change()
     const int n = m_ui->ComboBox1->findText(m_ui->ComboBox1->currentText(), Qt::MatchFixedString) + 1;
     m_lineState->setPortNr(n);
     m_worker->openPort(n);
+}
+
+void TForm1::showHandbook()
+{
+    // A window of its own, not one above this: it may lie beside or behind it.
+    if (!m_handbook)
+        m_handbook = std::make_unique<HandbookWindow>();
+    m_handbook->show();
+    m_handbook->raise();
+    m_handbook->activateWindow();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

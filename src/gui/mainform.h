@@ -36,6 +36,7 @@ class TForm1;
 namespace brennwerk {
 class PortTable;
 }
+class HandbookWindow;
 class LineState;
 class LineWorker;
 class PlotPage;
@@ -81,6 +82,8 @@ private:
     void showPortNr();
     void readIni();
     void writeIni();
+    // F1: the handbook in a window of its own, the same one each time.
+    void showHandbook();
 
     // Loads the files handed over, in order, once no box is open.
     void loadHandedOver();
@@ -99,4 +102,5 @@ private:
     std::unique_ptr<TerminalPage> m_terminal;
     std::unique_ptr<ToolsPage> m_tools;
     std::unique_ptr<PlotPage> m_plot;
+    std::unique_ptr<HandbookWindow> m_handbook;
 };
