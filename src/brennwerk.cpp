@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "console.h"
 #include "germantranslation.h"
 #include "instancemanager.h"
 #include "mainform.h"
@@ -8,12 +9,46 @@
 #include "porttable.h"
 #include "programfiles.h"
 #include "terminationsignals.h"
+#include "versiontext.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <exception>
+#include <iostream>
+#include <string_view>
 
 namespace {
+
+const char *const helpText = R"(Aufruf: brennwerk [HEXDATEI]
+       brennwerk --help
+       brennwerk --version
+
+Brennwerk überträgt Programme im Intel-HEX-Format an den Bootloader der
+ATtiny2313-Platine, ist ein Terminal für die serielle Schnittstelle mit
+Export und Verlauf, kalibriert den Oszillator des Chips und öffnet die
+Unterlagen der Platine.
+
+  HEXDATEI   zeigt diese Datei im Fenster; läuft Brennwerk schon, zeigt
+             das offene Fenster sie, und kein zweites wird geöffnet
+  --help     zeigt diese Hilfe
+  --version  zeigt die Version und die Lizenz
+
+Im Fenster öffnet F1 das Handbuch.
+)";
+
+// Answers --help and --version on standard output, without a display and
+// before a running copy could be handed the option as a file.
+bool answerOption(int argc, char **argv)
+{
+    if (argc != 2)
+        return false;
+    const std::string_view option = argv[1];
+    if (option != "--help" && option != "--version")
+        return false;
+    prepareConsole();
+    std::cout << (option == "--help" ? std::string(helpText) : brennwerk::versionText("brennwerk")) << std::flush;
+    return true;
+}
 
 // The application title. No display name: Qt would append it to the
 // title of every window and message box.
@@ -51,6 +86,8 @@ void reportStartupFailure(int &argc, char **argv, const char *reason)
 
 int main(int argc, char *argv[])
 {
+    if (answerOption(argc, argv))
+        return 0;
     // Before anything else: a later copy hands its file over and ends.
     try {
         if (InstanceManager::startupCheck(argc, argv))

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "pseudoterminal.h"
+#include "version.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -78,6 +79,36 @@ private slots:
         QVERIFY(program.waitForFinished(generousWait));
         QCOMPARE(program.exitCode(), 1);
         QVERIFY(program.readAllStandardError().contains(QFile::encodeName(runtimeFolder())));
+    }
+
+    // Before the single-instance check, which fails here, and without a display.
+    void answersOptionsWithoutDisplay_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("firstLine");
+        const QString version = QString::fromLatin1(brennwerk::version);
+        QTest::newRow("window --version") << "brennwerk" << "--version" << "brennwerk (Brennwerk) " + version;
+        QTest::newRow("window --help") << "brennwerk" << "--help" << "Aufruf: brennwerk [HEXDATEI]";
+        QTest::newRow("upload --version") << "tools/upload/brennwerk-upload" << "--version"
+                                          << "brennwerk-upload (Brennwerk) " + version;
+    }
+
+    void answersOptionsWithoutDisplay()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, option);
+        QFETCH(QString, firstLine);
+        QProcess process;
+        process.setProcessEnvironment(environment({}));
+        process.start(BRENNWERK_BINARY_DIR "/" + program, {option});
+        QVERIFY(process.waitForFinished(generousWait));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+        const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+        QCOMPARE(lines.constFirst(), firstLine);
+        if (option == "--version")
+            QVERIFY(lines.contains("Lizenz GPLv3+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>."));
     }
 
     void failureOnADesktopShowsABox()

@@ -15,6 +15,7 @@
 #include "toolspage.h"
 #include "ui_mainform.h"
 #include "uploadpage.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -72,6 +73,7 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     paintBackground(m_ui->Toolpanel, QColor(192, 192, 192));
     // The colour of inactive title bars' gradients.
     paintBackground(m_ui->Label1, QColor(0xd7, 0xe4, 0xf2));
+    m_ui->Label2->setText(QStringLiteral("Brennwerk ") + QLatin1String(brennwerk::version));
     m_ui->ComboBox1->setPorts(ports);
     m_ui->ComboBox1->setCurrentIndex(-1);
     m_ui->ComboBox1->setEditText(QStringLiteral("COM1"));

@@ -27,11 +27,3 @@ private:
     int m_nextLogged = 0;
     bool m_lineOpen = false;
 };
-
-// True when standard error is a terminal.
-bool standardErrorIsTerminal();
-
-// Lets a terminal show the program's texts, which are UTF-8. Unix terminals
-// take them as they are; a Windows console is switched to UTF-8 output until
-// the program ends.
-void prepareConsole();

@@ -4,9 +4,11 @@
 #include "boardreport.h"
 #include "boardset.h"
 #include "commandline.h"
+#include "console.h"
 #include "consoleprogress.h"
 #include "porthelp.h"
 #include "upload.h"
+#include "versiontext.h"
 
 #include <algorithm>
 #include <iostream>
@@ -19,6 +21,7 @@ const char *const helpIntroduction = R"(Aufruf: brennwerk-upload [--schnell] HEX
        brennwerk-upload [--schnell] --alle HEXDATEI
        brennwerk-upload --list
        brennwerk-upload --help
+       brennwerk-upload --version
 
 Überträgt ein Programm im Intel-HEX-Format an den Bootloader des ATtiny2313
 auf der Brennwerk-Platine und prüft jedes Byte an seinem Echo.
@@ -44,6 +47,8 @@ erreichen, werden abgewiesen, bevor etwas gesendet wird.
              Nur für einen Bootloader, der ein Byte erst echot, wenn er es
              genommen hat (wie der von Brennwerk); ohne --schnell gelten die
              festen Pausen, die jeder Bootloader der Platine verträgt.
+  --help     zeigt diese Hilfe
+  --version  zeigt die Version und die Lizenz
 )";
 
 const char *const helpConclusion = R"(
@@ -111,6 +116,10 @@ int main(int argc, char **argv)
     std::vector<std::string> arguments = brennwerk::commandArguments(argc, argv);
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         std::cout << helpIntroduction << portHelp << helpConclusion;
+        return brennwerk::exitVerified;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::cout << brennwerk::versionText("brennwerk-upload");
         return brennwerk::exitVerified;
     }
     const auto deviceMap = brennwerk::settingsDeviceMap();

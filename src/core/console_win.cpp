@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "consoleprogress.h"
+#include "console.h"
 
 #include <iostream>
 #include <list>
@@ -103,6 +103,23 @@ void toConsole(std::ostream &stream, DWORD standardHandle)
     buffers.emplace_back(stream, handle);
 }
 
+// A program of the window starts without standard handles; from a console
+// its answers go to that console.
+void attachParentConsole()
+{
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output != nullptr && output != INVALID_HANDLE_VALUE)
+        return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE)
+        return;
+    SetStdHandle(STD_OUTPUT_HANDLE, console);
+    SetStdHandle(STD_ERROR_HANDLE, console);
+}
+
 } // namespace
 
 bool standardErrorIsTerminal()
@@ -114,6 +131,7 @@ bool standardErrorIsTerminal()
 
 void prepareConsole()
 {
+    attachParentConsole();
     toConsole(std::cout, STD_OUTPUT_HANDLE);
     toConsole(std::cerr, STD_ERROR_HANDLE);
 }
