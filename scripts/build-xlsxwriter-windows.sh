@@ -80,6 +80,11 @@ build libzip -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_
 rm -rf "$cache"
 cmake --install "$work/libxlsxwriter/build" >/dev/null
 cmake --install "$work/libzip/build" >/dev/null
+# Their licence texts, for the notices of the Windows copy; libxlsxwriter's
+# names its bundled parts too.
+mkdir -p "$cache/notices"
+cp "$work/libxlsxwriter/source/License.txt" "$cache/notices/libxlsxwriter.txt"
+cp "$work/libzip/source/LICENSE" "$cache/notices/libzip.txt"
 touch "$cache/.complete"
 rm -rf "$work"
 echo "build-xlsxwriter-windows: done in $((($(date +%s) - started) / 60)) minutes"

@@ -27,14 +27,43 @@ packWindows() {
     local file missing=""
     for file in brennwerk.exe brennwerk-upload.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll qt.conf LIESMICH.txt \
         platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_de.qm \
-        libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll ${xlsxwriter:+libxlsxwriter.dll libzip.dll zlib1.dll}; do
+        libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll ${xlsxwriter:+libxlsxwriter.dll libzip.dll zlib1.dll} \
+        Handbuch/handbuch.md Handbuch/screenshot-brennwerk.png \
+        Lizenzen/LIESMICH.txt Lizenzen/Brennwerk/GPL-3.0-or-later.txt Lizenzen/Qt/LGPL-3.0-only.txt; do
         [ -f "$unpacked/$file" ] || missing="$missing $file"
     done
     detail="missing:$missing"
     [ -z "$missing" ] && x86_64-w64-mingw32-objdump -h "$unpacked/brennwerk.exe" | grep -q '\.rsrc'
 }
-check "the zip for Windows holds the programs, Qt, its plugins and translation,${xlsxwriter:+ libxlsxwriter, libzip and zlib,} the runtime" packWindows
+check "the zip for Windows holds the programs, Qt, its plugins and translation,${xlsxwriter:+ libxlsxwriter, libzip and zlib,} the runtime, the handbook and the licences" packWindows
 [ -n "${unpacked:-}" ] || { echo "FAIL  no unpacked zip, the window checks stop here"; failed=$((failed + 1)); return; }
+
+# Every DLL the copy ships is named in the licences' overview with the file
+# that holds its licence, and that file is there.
+licencesNameEveryDll() {
+    local dll unnamed=""
+    for dll in "$unpacked"/*.dll "$unpacked"/platforms/*.dll "$unpacked"/styles/*.dll; do
+        grep -qF "$(basename "$dll")" "$unpacked/Lizenzen/LIESMICH.txt" || unnamed="$unnamed $(basename "$dll")"
+    done
+    local named missing=""
+    for named in $(grep -o '[A-Za-z0-9_.+-]*\.txt' "$unpacked/Lizenzen/LIESMICH.txt" | sort -u); do
+        [ -f "$unpacked/Lizenzen/$named" ] || [ -f "$unpacked/Lizenzen/Qt/$named" ] || missing="$missing $named"
+    done
+    local parts
+    parts=$(ls "$unpacked/Lizenzen/Qt/Bestandteile" | wc -l)
+    detail="not named:$unnamed; named but missing:$missing; $parts parts of Qt"
+    [ -z "$unnamed$missing" ] && [ "$parts" -gt 0 ]
+}
+check "the licences name every DLL and hold each text they name" licencesNameEveryDll
+
+# Answered before Qt starts, so without a window, on the caller's output.
+windowAnswersVersion() {
+    local output
+    output=$(wine "$unpacked/brennwerk.exe" --version 2>/dev/null | tr -d '\r')
+    detail="'$(head -n 1 <<<"$output")'"
+    [ "$(head -n 1 <<<"$output")" = "brennwerk (Brennwerk) $projectVersion" ]
+}
+check "brennwerk.exe --version names the project's version" windowAnswersVersion
 
 # A virtual X server for Wine's X11 driver, instead of the null driver.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$windowWork/display" 2>/dev/null &
