@@ -16,7 +16,7 @@ packages=(
     gnumeric libreoffice-calc-nogui
     clang libclang-rt-14-dev
     librsvg2-bin appstream dpkg-dev file
-    lintian reuse
+    lintian reuse help2man python3
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -97,7 +97,7 @@ installed() {
         && [ "$(regValue 'HKCR\.hex')" = "$progId" ] \
         && regValue 'HKCR\.hex\OpenWithProgids' "$progId" >/dev/null \
         && [ "$(regValue "$uninstallKey" DisplayName)" = Brennwerk ] \
-        && [ "$(regValue "$uninstallKey" DisplayVersion)" = "$(sed -n 's/^project(Brennwerk VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")" ] \
+        && [ "$(regValue "$uninstallKey" DisplayVersion)" = "$projectVersion" ] \
         && [ "$(regValue "$uninstallKey" Publisher)" = Brennwerk ] \
         && [ "$(regValue "$uninstallKey" DisplayIcon)" = 'C:\Program Files\Brennwerk\brennwerk.exe,0' ] \
         && [ "$(regValue "$uninstallKey" UninstallString)" = '"C:\Program Files\Brennwerk\Deinstallieren.exe"' ] \

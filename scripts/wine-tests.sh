@@ -214,6 +214,7 @@ runUpload() {
 lastErrorLine() { tail -n 1 "$1/stderr"; }
 
 blink=$build/firmware/blink.hex
+projectVersion=$(sed -n 's/^project(Brennwerk VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 [ -f "$blink" ] || blink=$root/tests/data/blink.hex
 
 # The Linux uploader's dump is the reference.
@@ -367,6 +368,15 @@ helpNamesComPorts() {
         && [ "$(grep -c $'\r$' "$dir/stdout.raw")" = "$(wc -l <"$dir/stdout.raw")" ]
 }
 check "--help names COM ports, lines end in CR LF" helpNamesComPorts
+
+answersVersion() {
+    local dir=$work/version
+    mkdir -p "$dir"
+    runUpload "$dir" wine "$uploadExe" --version
+    detail="exit $(cat "$dir/exit"), '$(head -n 1 "$dir/stdout")'"
+    [ "$(cat "$dir/exit")" = 0 ] && [ "$(head -n 1 "$dir/stdout")" = "brennwerk-upload (Brennwerk) $projectVersion" ]
+}
+check "--version names the project's version" answersVersion
 
 # Through a console (Wine makes one of a terminal): the texts arrive readable.
 consoleShowsUmlauts() {

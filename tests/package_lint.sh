@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brennwerk developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# The Debian package as its linters judge it: lintian on the .deb, and the
+# metainfo and the desktop entry as the package installs them. Any error or
+# warning fails.
+#
+#   package_lint.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d /tmp/brennwerk-package.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+(cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
+package=$(ls "$work"/brennwerk_*.deb)
+echo "lintian $(basename "$package"):"
+lintian --fail-on error,warning "$package" 2>&1 | grep -v 'running with root privileges' || true
+lintian --fail-on error,warning "$package" >/dev/null 2>&1
+dpkg-deb -x "$package" "$work/root"
+appstreamcli validate --pedantic --no-net "$work/root/usr/share/metainfo/de.brennwerk.brennwerk.metainfo.xml"
+desktop-file-validate "$work/root/usr/share/applications/brennwerk.desktop"
+echo "desktop-file-validate: no findings"
