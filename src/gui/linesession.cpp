@@ -87,12 +87,17 @@ void LineSession::upload(brennwerk::FlashTable image, brennwerk::TransferPace pa
 {
     endRun();
     m_line.schliessen();
-    m_line.openForBoard(port);
+    // Without its port the upload still runs into its time-outs, as before;
+    // the box about the silent bootloader then says why the port stayed shut.
+    const QString portFailure
+        = m_line.openForBoard(port) == 0 ? QString::fromStdString(brennwerk::portOpenFailure(m_line)) : QString();
     LineWorker *worker = &m_worker;
     brennwerk::TransferHooks hooks;
     hooks.progressReset = [worker](int maximum) { worker->report([worker, maximum] { emit worker->progressReset(maximum); }); };
     hooks.progressStep = [worker] { worker->report([worker] { emit worker->progressStep(); }); };
-    hooks.greetingFailed = [worker] { worker->report([worker] { emit worker->greetingFailed(); }); };
+    hooks.greetingFailed = [worker, portFailure] {
+        worker->report([worker, portFailure] { emit worker->greetingFailed(portFailure); });
+    };
     const auto reportStatus = [worker, &image] {
         if (const auto status = image.status())
             worker->report([worker, status = *status] { emit worker->transferStatus(status.step, status.index); });

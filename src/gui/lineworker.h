@@ -78,7 +78,8 @@ signals:
     // The image being sent: a word's echoes confirmed it, the status changed.
     void wordConfirmed(int word);
     void transferStatus(int step, int index);
-    void greetingFailed();
+    // portFailure: why the upload's port did not open; empty when it did.
+    void greetingFailed(const QString &portFailure);
     // reason: empty after a success, else why the upload failed.
     void uploadFinished(bool success, const QString &reason);
     void bytesReceived(const QByteArray &bytes);
