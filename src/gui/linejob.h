@@ -11,8 +11,8 @@
 // One exchange on the line: an upload, a receive run, a calibration or a
 // send. Whoever started it may end it with kill(), from any thread: that
 // ends this job at its next step on the line and no other, and a job not
-// begun yet ends as it begins. Its end is reported once, by the worker's
-// signal for its kind.
+// begun yet ends as it begins. An upload, a receive run or a calibration
+// reports its end once, by the worker's signal for its kind.
 class LineJob {
 public:
     // lineWake: what the line's thread sleeps on between steps.
