@@ -257,7 +257,8 @@ std::size_t SerialDevice::write(const std::uint8_t *bytes, std::size_t count, co
     while (written < count && !(stop && stop->woken())) {
         const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(count - written, MAXDWORD));
         DWORD taken = 0;
-        if (!WriteFile(m_native->handle, bytes + written, wanted, &taken, nullptr))
+        // Some drivers end a timed-out write as failed, with what it took.
+        if (!WriteFile(m_native->handle, bytes + written, wanted, &taken, nullptr) && GetLastError() != ERROR_SEM_TIMEOUT)
             break;
         written += taken;
         if (taken > 0)
