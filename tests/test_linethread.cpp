@@ -14,19 +14,27 @@
 #include "uploadpage.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <fcntl.h>
+#include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -34,7 +42,10 @@ namespace {
 // Page 0 and page 58: every page of the flash goes, an upload of seconds.
 const QByteArray fullProgram = ":0200000012C02C\r\n:02075A0011117B\r\n:00000001FF\r\n";
 
-enum class Exchange { Upload, Receive, Calibration, Flush, Export };
+enum class Exchange { Upload, Receive, Calibration, Flush, Export, Send };
+
+// Longer than the pseudo-terminal holds, and than a send field takes at most.
+constexpr int longText = 20000;
 
 } // namespace
 
@@ -61,6 +72,9 @@ private slots:
     void cleanup()
     {
         m_feeder.stop();
+        m_lineReadAtLast = true;
+        if (m_lateReader.joinable())
+            m_lateReader.join();
         m_fixture.reset();
         m_board.reset();
     }
@@ -117,6 +131,7 @@ private slots:
         QTest::newRow("calibration") << Exchange::Calibration;
         QTest::newRow("buffer flush") << Exchange::Flush;
         QTest::newRow("export's question") << Exchange::Export;
+        QTest::newRow("send the line does not take") << Exchange::Send;
     }
     void closingDuringAnExchange()
     {
@@ -153,6 +168,86 @@ private slots:
             QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
     }
 
+    // A stop, a new exchange and the close queued together: the stop ends the
+    // exchange it was meant for, and the close ends the new one, which must
+    // not run on to its end while the window waits.
+    void stopNewExchangeAndCloseQueuedTogether()
+    {
+        startExchange(Exchange::Upload, false);
+        auto *pages = m_fixture->control<QTabWidget>("PageControl1");
+        pages->setCurrentIndex(1);
+        m_fixture->click("EmpfangBtn");
+        QVERIFY(window().terminalPage().empfangAktiv());
+        // The line's thread is busy while all three are queued.
+        window().lineWorker().post([](brennwerk::ComLine &line) { line.warte(200); });
+        QElapsedTimer clock;
+        clock.start();
+        m_fixture->control<QAbstractButton>("EmpfangBtn")->click();
+        m_fixture->control<QAbstractButton>("UebertragenBtn")->click();
+        QCOMPARE(window().lineState().activity(), LineState::Activity::Uploading);
+        window().close();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(m_board->pageLines().size() < 59);
+    }
+
+    // An error no one expected on the line's thread ends the exchange it
+    // came from with one report of its end, shows the reason as the window
+    // shows an error no handler caught, and leaves the line serving.
+    void errorOnTheLineIsShownOnce_data()
+    {
+        QTest::addColumn<bool>("upload");
+        QTest::newRow("upload") << true;
+        QTest::newRow("port change") << false;
+    }
+    void errorOnTheLineIsShownOnce()
+    {
+        QFETCH(bool, upload);
+        m_fixture->rememberPort(3);
+        m_fixture->mapPort(3, QString::fromStdString(m_pty->slavePath()));
+        m_fixture->start({BRENNWERK_TEST_DATA "/blink.hex"});
+        m_fixture->click("UebernehmenBtn");
+        QSignalSpy ends(&window().lineWorker(), &LineWorker::uploadFinished);
+        m_fixture->breakPortLookups("Die Geräteliste ist nicht lesbar");
+        const auto boxes = closingMessageBoxes([&] {
+            if (upload)
+                m_fixture->click("UebertragenBtn");
+            else
+                m_fixture->control<QComboBox>("ComboBox1")->setCurrentIndex(3);
+            QVERIFY(m_fixture->waitForLine());
+        });
+
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].caption, QString("Brennwerk"));
+        QCOMPARE(boxes[0].text, QString("Die Geräteliste ist nicht lesbar."));
+        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(ends.size(), upload ? 1 : 0);
+        QCOMPARE(m_fixture->control<QLabel>("Image2")->isVisible(), upload);
+        QVERIFY(window().lineState().idle());
+        QVERIFY(m_fixture->onLine([](brennwerk::ComLine &) {}));
+    }
+
+    // A hand-off that comes after the close, while a box's loop still runs,
+    // leaves the window closed and loads nothing.
+    void handOffAfterCloseKeepsTheWindowClosed()
+    {
+        startExchange(Exchange::Export);
+        QTimer::singleShot(200, this, [this] {
+            window().close();
+            if (InstanceManager::OnSecondInstance) {
+                InstanceManager::ReceivedParam = BRENNWERK_TEST_DATA "/blink.hex";
+                InstanceManager::OnSecondInstance();
+            }
+            if (auto *question = qobject_cast<QInputDialog *>(QApplication::activeModalWidget()))
+                question->accept();
+        });
+        m_fixture->click("SpeichernBtn");
+        QTest::qWait(300);
+        QVERIFY(!QApplication::activeModalWidget());
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
+        QVERIFY(window().uploadPage().hexDatei().isEmpty());
+    }
+
     // A file handed over while the user's own box is open waits under it and
     // loads once it is closed.
     void handedOverFileWaitsForTheBox()
@@ -183,8 +278,9 @@ private:
         return m_board ? m_board->devicePath() : QString::fromStdString(m_pty->slavePath());
     }
 
-    // The window on COM3 with the exchange running.
-    void startExchange(Exchange exchange)
+    // The window on COM3 with the exchange running; an upload's table is
+    // only made ready when `run` is false.
+    void startExchange(Exchange exchange, bool run = true)
     {
         m_fixture->rememberPort(3);
         if (exchange == Exchange::Upload) {
@@ -198,9 +294,12 @@ private:
             m_fixture->mapPort(3, m_board->devicePath());
             m_fixture->start({file});
             m_fixture->click("UebernehmenBtn");
-            m_fixture->click("UebertragenBtn");
+            if (run)
+                m_fixture->click("UebertragenBtn");
             return;
         }
+        if (exchange == Exchange::Send)
+            fillLine();
         m_fixture->mapPort(3, QString::fromStdString(m_pty->slavePath()));
         m_fixture->start();
         auto *pages = m_fixture->control<QTabWidget>("PageControl1");
@@ -228,8 +327,40 @@ private:
             m_fixture->click("EmpfangBtn");
             QVERIFY(m_fixture->waitForLine());
             return;
+        case Exchange::Send:
+            pages->setCurrentIndex(1);
+            m_fixture->control<QLineEdit>("SendeTextEdit")->setMaxLength(longText);
+            m_fixture->control<QLineEdit>("SendeTextEdit")->setText(QString(longText, 'x'));
+            m_fixture->click("SendeTextBtn");
+            return;
         case Exchange::Upload: return;
         }
+    }
+
+    // Fills the pseudo-terminal until it takes no more, as a board that
+    // stopped reading leaves it. Should the window still wait on it after
+    // three seconds, the line is read from then on, so that a failing test
+    // ends.
+    void fillLine()
+    {
+        const brennwerk::FileDescriptor writer(::open(m_pty->slavePath().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK));
+        QVERIFY(writer.valid());
+        const QByteArray chunk(4096, 'f');
+        while (::write(writer.get(), chunk.constData(), std::size_t(chunk.size())) > 0) {
+        }
+        QCOMPARE(errno, EAGAIN);
+        m_lineReadAtLast = false;
+        m_lateReader = std::thread([this, master = m_pty->masterFd()] {
+            for (int waited = 0; waited < 3000 && !m_lineReadAtLast; waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            char bytes[4096];
+            while (!m_lineReadAtLast) {
+                pollfd readable{master, POLLIN, 0};
+                if (::poll(&readable, 1, 10) > 0) {
+                    [[maybe_unused]] const auto read = ::read(master, bytes, sizeof bytes);
+                }
+            }
+        });
     }
 
     int progress(Exchange exchange) const
@@ -260,6 +391,8 @@ private:
     std::unique_ptr<BoardProcess> m_board;
     // Plays a board that sends without pause.
     QTimer m_feeder;
+    std::atomic<bool> m_lineReadAtLast{true};
+    std::thread m_lateReader;
 };
 
 QTEST_MAIN(TestLineThread)

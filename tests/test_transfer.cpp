@@ -242,6 +242,41 @@ private slots:
         QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
     }
 
+    // A port that cannot be opened keeps the box's words and says why beneath
+    // them, as the port's panel and brennwerk-upload do, instead of sending
+    // the user to look for the bootloader alone.
+    void windowNamesWhyThePortDidNotOpen_data()
+    {
+        QTest::addColumn<bool>("held");
+        // How the port's reason starts; BOARD stands for the board's device.
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no such device") << false << "/nonexistent/ttyS2 gibt es nicht";
+        QTest::newRow("held by another") << true << "BOARD ist belegt von ";
+    }
+    void windowNamesWhyThePortDidNotOpen()
+    {
+        QFETCH(bool, held);
+        QFETCH(QString, reason);
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        const auto holder = held ? brennwerk::SerialDevice::open(board.devicePath().toStdString(), {}) : brennwerk::OpenedDevice{};
+        QCOMPARE(bool(holder.device), held);
+        if (held)
+            m_fixture->mapPort(3, board.devicePath());
+        reason.replace("BOARD", board.devicePath());
+        m_fixture->rememberPort(3);
+        m_fixture->start({writeHex(hexOfWords({{0, 0xC012}}))});
+        m_fixture->click("UebernehmenBtn");
+        const auto boxes = transferInWindow();
+
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].caption, QString("Fehler"));
+        QVERIFY2(com()->toolTip().startsWith(reason), qPrintable(com()->toolTip()));
+        QCOMPARE(boxes[0].text,
+                 "Keine/Falsche Antwort vom Bootloader!\n\nSchnittstelle kann nicht geöffnet werden: " + com()->toolTip());
+        QVERIFY(image2()->isVisible());
+    }
+
     // schnell=1 in the settings file puts the window's upload at the line's
     // own pace, read at each click. There the marks wait for the byte that
     // closes a page: a board that never closes one leaves every row

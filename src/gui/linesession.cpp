@@ -3,6 +3,7 @@
 
 #include "linesession.h"
 
+#include "linejob.h"
 #include "lineupload.h"
 #include "linewake.h"
 
@@ -53,12 +54,10 @@ void LineSession::ReportingLine::stateChanged()
     m_worker.report([worker = &m_worker, port = portOf(*this)] { emit worker->portChanged(port); });
 }
 
-LineSession::LineSession(brennwerk::PortTable &ports, LineWorker &worker, const brennwerk::LineWake &wake,
-                         const brennwerk::LineWake &stop)
+LineSession::LineSession(brennwerk::PortTable &ports, LineWorker &worker, const brennwerk::LineWake &wake)
     : m_line(ports, worker)
     , m_worker(worker)
     , m_wake(wake)
-    , m_stop(stop)
 {
 }
 
@@ -69,10 +68,9 @@ void LineSession::openPort(int port)
     m_line.openForBoard(port);
 }
 
-void LineSession::send(const QByteArray &bytes)
+void LineSession::send(const QByteArray &bytes, const LineJob &job)
 {
-    for (const char byte : bytes)
-        m_line.sendeByte(static_cast<unsigned char>(byte));
+    m_line.sendeString(bytes.toStdString(), &job.stop());
 }
 
 void LineSession::flush(int port)
@@ -83,16 +81,24 @@ void LineSession::flush(int port)
     m_line.openForBoard(port);
 }
 
-void LineSession::upload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port)
+void LineSession::upload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port,
+                         std::shared_ptr<LineJob> job)
 {
     endRun();
+    m_run = Run::Upload;
+    m_job = std::move(job);
     m_line.schliessen();
-    m_line.openForBoard(port);
+    // Without its port the upload still runs into its time-outs, as before;
+    // the box about the silent bootloader then says why the port stayed shut.
+    const QString portFailure
+        = m_line.openForBoard(port) == 0 ? QString::fromStdString(brennwerk::portOpenFailure(m_line)) : QString();
     LineWorker *worker = &m_worker;
     brennwerk::TransferHooks hooks;
     hooks.progressReset = [worker](int maximum) { worker->report([worker, maximum] { emit worker->progressReset(maximum); }); };
     hooks.progressStep = [worker] { worker->report([worker] { emit worker->progressStep(); }); };
-    hooks.greetingFailed = [worker] { worker->report([worker] { emit worker->greetingFailed(); }); };
+    hooks.greetingFailed = [worker, portFailure] {
+        worker->report([worker, portFailure] { emit worker->greetingFailed(portFailure); });
+    };
     const auto reportStatus = [worker, &image] {
         if (const auto status = image.status())
             worker->report([worker, status = *status] { emit worker->transferStatus(status.step, status.index); });
@@ -110,37 +116,36 @@ void LineSession::upload(brennwerk::FlashTable image, brennwerk::TransferPace pa
         statusReportedAt = m_line.zeit();
         reportStatus();
     };
-    const brennwerk::LineUpload upload = brennwerk::uploadOnLine(m_line, image, hooks, pace, &m_stop);
+    const brennwerk::LineUpload upload = brennwerk::uploadOnLine(m_line, image, hooks, pace, &m_job->stop());
     reportStatus();
+    m_run = Run::None;
+    m_job.reset();
     m_worker.report([worker, success = upload.success(), reason = QString::fromStdString(upload.reason())] {
         emit worker->uploadFinished(success, reason);
     });
 }
 
-void LineSession::startReceive()
+void LineSession::startReceive(std::shared_ptr<LineJob> job)
 {
     endRun();
     m_run = Run::Receive;
+    m_job = std::move(job);
     m_received.clear();
     m_flowing = false;
     m_reportedAt = m_line.zeit() - reportInterval;
 }
 
-void LineSession::startCalibration()
+void LineSession::startCalibration(std::shared_ptr<LineJob> job)
 {
     endRun();
     m_run = Run::Calibration;
+    m_job = std::move(job);
     // An answer left from an earlier run must not end this one.
-    while (!m_line.pufferleer() && !m_stop.woken())
+    while (!m_line.pufferleer() && !m_job->killed())
         m_line.leseByte();
     m_line.warte(answerTime);
     m_probe = 1;
     m_probeDue = m_line.zeit() + probeInterval;
-}
-
-void LineSession::stop()
-{
-    endRun();
 }
 
 void LineSession::close()
@@ -149,10 +154,20 @@ void LineSession::close()
     m_line.schliessen();
 }
 
-void LineSession::endRun()
+void LineSession::fail(const QString &reason)
 {
+    endRun(reason);
+    m_worker.report([worker = &m_worker, reason] { emit worker->failed(reason); });
+}
+
+void LineSession::endRun(const QString &failure)
+{
+    m_job.reset();
     switch (std::exchange(m_run, Run::None)) {
     case Run::None: return;
+    case Run::Upload:
+        m_worker.report([worker = &m_worker, failure] { emit worker->uploadFinished(false, failure); });
+        return;
     case Run::Receive:
         reportReceived();
         m_worker.report([worker = &m_worker] { emit worker->receiveFinished(); });
@@ -163,10 +178,13 @@ void LineSession::endRun()
 
 void LineSession::runOn()
 {
+    if (m_job && m_job->killed())
+        endRun();
     if (m_line.zeit() >= m_nextLook)
         lookAtPort();
     switch (m_run) {
-    case Run::None: sleepUntil(-1, false); return;
+    case Run::None:
+    case Run::Upload: sleepUntil(-1, false); return;
     case Run::Receive: receiveStep(); return;
     case Run::Calibration: calibrationStep(); return;
     }
@@ -223,6 +241,7 @@ void LineSession::calibrationStep()
 void LineSession::endCalibration(CalibrationEnd end)
 {
     m_run = Run::None;
+    m_job.reset();
     m_worker.report([worker = &m_worker, end] { emit worker->calibrationFinished(end); });
 }
 

@@ -9,31 +9,35 @@
 #include "lineworker.h"
 
 #include <QByteArray>
+#include <QString>
+#include <memory>
 
 namespace brennwerk {
 class LineWake;
 class PortTable;
 }
+class LineJob;
 // The line's own side of the worker: the line and the exchange running on
-// it. Lives and runs on the line's thread only; reports through the worker.
+// it, with its job. Lives and runs on the line's thread only; reports
+// through the worker.
 class LineSession {
 public:
-    // wake: set for every request; stop: set while a stop is on its way.
-    LineSession(brennwerk::PortTable &ports, LineWorker &worker, const brennwerk::LineWake &wake,
-                const brennwerk::LineWake &stop);
+    // wake: set for every request and every kill of a job.
+    LineSession(brennwerk::PortTable &ports, LineWorker &worker, const brennwerk::LineWake &wake);
 
     brennwerk::ComLine &line() { return m_line; }
 
     void openPort(int port);
-    void send(const QByteArray &bytes);
+    void send(const QByteArray &bytes, const LineJob &job);
     void flush(int port);
-    void upload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port);
-    void startReceive();
-    void startCalibration();
-    // Ends the running receive run or calibration.
-    void stop();
+    void upload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port, std::shared_ptr<LineJob> job);
+    void startReceive(std::shared_ptr<LineJob> job);
+    void startCalibration(std::shared_ptr<LineJob> job);
     // Ends what runs and closes the port.
     void close();
+    // An error no one expected came from the line's thread: ends what runs,
+    // reporting its end once, and reports the error.
+    void fail(const QString &reason);
 
     // Goes on with what runs until it next needs the line: sleeps until
     // its next step is due, input comes (where it waits for input), the
@@ -41,7 +45,7 @@ public:
     void runOn();
 
 private:
-    enum class Run { None, Receive, Calibration };
+    enum class Run { None, Upload, Receive, Calibration };
 
     // Reports every change of the port to the window.
     class ReportingLine : public brennwerk::ComLine {
@@ -55,8 +59,9 @@ private:
         LineWorker &m_worker;
     };
 
-    // Ends the receive run or the calibration that runs, reporting its end.
-    void endRun();
+    // Ends what runs, reporting its end; an upload ends here only by an
+    // error, which `failure` names.
+    void endRun(const QString &failure = {});
     void receiveStep();
     void reportReceived();
     void calibrationStep();
@@ -69,8 +74,9 @@ private:
     ReportingLine m_line;
     LineWorker &m_worker;
     const brennwerk::LineWake &m_wake;
-    const brennwerk::LineWake &m_stop;
     Run m_run = Run::None;
+    // The job of what runs.
+    std::shared_ptr<LineJob> m_job;
     double m_nextLook = 0;
     // The receive run: bytes read and not yet reported, when it last
     // reported, and whether its last look found bytes.

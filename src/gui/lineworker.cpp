@@ -3,10 +3,29 @@
 
 #include "lineworker.h"
 
+#include "linejob.h"
 #include "linesession.h"
 
 #include <QCoreApplication>
 #include <QThread>
+
+namespace {
+
+// An error no one expected must not take the program down with the line's
+// thread: it ends what runs on the line, reported once, and the line serves on.
+template <typename Step>
+void guarded(LineSession &session, Step &&step)
+{
+    try {
+        step();
+    } catch (const std::exception &error) {
+        session.fail(QString::fromUtf8(error.what()));
+    } catch (...) {
+        session.fail(QStringLiteral("Unbekannter Fehler auf der Leitung"));
+    }
+}
+
+} // namespace
 
 LineWorker::LineWorker(brennwerk::PortTable &ports, QObject *parent)
     : QObject(parent)
@@ -27,9 +46,11 @@ void LineWorker::openPort(int port)
     enqueue([port](LineSession &session) { session.openPort(port); });
 }
 
-void LineWorker::send(const QByteArray &bytes)
+std::shared_ptr<LineJob> LineWorker::send(const QByteArray &bytes)
 {
-    enqueue([bytes](LineSession &session) { session.send(bytes); });
+    auto job = newJob();
+    enqueue([bytes, job](LineSession &session) { session.send(bytes, *job); });
+    return job;
 }
 
 void LineWorker::flush(int port)
@@ -37,34 +58,37 @@ void LineWorker::flush(int port)
     enqueue([port](LineSession &session) { session.flush(port); });
 }
 
-void LineWorker::startUpload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port)
+std::shared_ptr<LineJob> LineWorker::startUpload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port)
 {
     // The window's table tells its view of every change; the copy tells no one.
     image.observers = {};
-    enqueue([image = std::move(image), pace, port](LineSession &session) mutable {
-        session.upload(std::move(image), pace, port);
+    auto job = newJob();
+    enqueue([image = std::move(image), pace, port, job](LineSession &session) mutable {
+        session.upload(std::move(image), pace, port, job);
     });
+    return job;
 }
 
-void LineWorker::startReceive()
+std::shared_ptr<LineJob> LineWorker::startReceive()
 {
-    enqueue([](LineSession &session) { session.startReceive(); });
+    auto job = newJob();
+    enqueue([job](LineSession &session) { session.startReceive(job); });
+    return job;
 }
 
-void LineWorker::startCalibration()
+std::shared_ptr<LineJob> LineWorker::startCalibration()
 {
-    enqueue([](LineSession &session) { session.startCalibration(); });
+    auto job = newJob();
+    enqueue([job](LineSession &session) { session.startCalibration(job); });
+    return job;
 }
 
-void LineWorker::stop()
+std::shared_ptr<LineJob> LineWorker::newJob()
 {
-    // Set before the request is queued: the line's thread clears it when it
-    // takes the stop, never before it was set.
-    m_stop.wake();
-    enqueue([this](LineSession &session) {
-        m_stop.clear();
-        session.stop();
-    });
+    std::erase_if(m_jobs, [](const std::weak_ptr<LineJob> &job) { return job.expired(); });
+    auto job = std::make_shared<LineJob>(m_wake);
+    m_jobs.push_back(job);
+    return job;
 }
 
 void LineWorker::post(std::function<void(brennwerk::ComLine &)> request, std::function<void()> done)
@@ -80,12 +104,15 @@ void LineWorker::finish()
 {
     if (m_finished)
         return;
-    stop();
+    for (const std::weak_ptr<LineJob> &started : m_jobs) {
+        if (const auto job = started.lock())
+            job->kill();
+    }
     {
         const std::lock_guard lock(m_mutex);
         m_quit = true;
     }
-    m_wake.wake();
+    m_wake->wake();
     m_thread->wait();
     m_finished = true;
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
@@ -108,15 +135,15 @@ void LineWorker::enqueue(Request request)
         const std::lock_guard lock(m_mutex);
         m_requests.push_back(std::move(request));
     }
-    m_wake.wake();
+    m_wake->wake();
 }
 
 void LineWorker::serve(brennwerk::PortTable &ports)
 {
-    LineSession session(ports, *this, m_wake, m_stop);
+    LineSession session(ports, *this, *m_wake);
     for (;;) {
         // Cleared before the requests are taken: one queued after wakes the sleep below.
-        m_wake.clear();
+        m_wake->clear();
         std::deque<Request> requests;
         bool quit = false;
         {
@@ -125,10 +152,10 @@ void LineWorker::serve(brennwerk::PortTable &ports)
             quit = m_quit;
         }
         for (Request &request : requests)
-            request(session);
+            guarded(session, [&] { request(session); });
         if (quit)
             break;
-        session.runOn();
+        guarded(session, [&] { session.runOn(); });
     }
-    session.close();
+    guarded(session, [&] { session.close(); });
 }

@@ -13,11 +13,14 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace brennwerk {
 class PortTable;
 }
+class LineJob;
 class LineSession;
 class QThread;
 
@@ -38,8 +41,11 @@ enum class CalibrationEnd { Found, NotFound, Stopped };
 // window talks to it only through the requests below, which return at once
 // and run on the line's thread in the order they were made; it hears back
 // only through the signals, which arrive on the window's thread. Every
-// exchange started (upload, receive run, calibration) ends with exactly one
-// report of its end: uploadFinished, receiveFinished or calibrationFinished.
+// exchange is a job (linejob.h) of its own: its start returns the job at
+// once, its kill() ends it and no other. An upload, a receive run or a
+// calibration ends with exactly one report of its end: uploadFinished,
+// receiveFinished or calibrationFinished. An error no one expected on the
+// line's thread ends what runs there, reported so, and then comes as failed().
 class LineWorker : public QObject {
     Q_OBJECT
 public:
@@ -49,20 +55,21 @@ public:
 
     // Closes the port and opens port n ready for the board.
     void openPort(int port);
-    void send(const QByteArray &bytes);
+    // Sends the bytes as the line takes them; gives up on the rest once the
+    // line has taken nothing for a second.
+    std::shared_ptr<LineJob> send(const QByteArray &bytes);
     // Throws away the received bytes waiting, by closing the port and
     // opening port n again, when there are any.
     void flush(int port);
     // Reopens port n and transfers the image to the bootloader.
-    void startUpload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port);
-    void startReceive();
+    // Killed, it ends within one answer window.
+    std::shared_ptr<LineJob> startUpload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port);
+    std::shared_ptr<LineJob> startReceive();
     // Starts a calibration run, ending one that runs.
-    void startCalibration();
-    // Ends what runs; an upload within one answer window.
-    void stop();
+    std::shared_ptr<LineJob> startCalibration();
     // Runs a request on the line itself, then `done` on the window's thread.
     void post(std::function<void(brennwerk::ComLine &)> request, std::function<void()> done = {});
-    // Stops what runs, closes the port and ends the line's thread; returns
+    // Kills every job, closes the port and ends the line's thread; returns
     // once it has ended. Nothing is reported after, nothing more is done.
     void finish();
     // The line's thread has ended.
@@ -78,27 +85,31 @@ signals:
     // The image being sent: a word's echoes confirmed it, the status changed.
     void wordConfirmed(int word);
     void transferStatus(int step, int index);
-    void greetingFailed();
+    // portFailure: why the upload's port did not open; empty when it did.
+    void greetingFailed(const QString &portFailure);
     // reason: empty after a success, else why the upload failed.
     void uploadFinished(bool success, const QString &reason);
     void bytesReceived(const QByteArray &bytes);
     void receiveFinished();
     void calibrationProbe(int number, bool answered);
     void calibrationFinished(CalibrationEnd end);
+    // reason: the error's own words.
+    void failed(const QString &reason);
 
 private:
     using Request = std::function<void(LineSession &)>;
     void enqueue(Request request);
+    std::shared_ptr<LineJob> newJob();
     void serve(brennwerk::PortTable &ports);
 
     QThread *m_thread;
     std::mutex m_mutex;
     std::deque<Request> m_requests;
     bool m_quit = false;
-    // Set for every request; the line's sleeps end on it.
-    brennwerk::LineWake m_wake;
-    // Set by stop() until the line's thread takes the stop: an upload ends on it.
-    brennwerk::LineWake m_stop;
+    // Set for every request and every kill; the line's sleeps end on it.
+    std::shared_ptr<brennwerk::LineWake> m_wake = std::make_shared<brennwerk::LineWake>();
+    // Only on the window's thread: the jobs started, for finish() to kill.
+    std::vector<std::weak_ptr<LineJob>> m_jobs;
     // Only on the window's thread: once finished, reports are dropped.
     bool m_finished = false;
 };

@@ -90,6 +90,8 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     connect(m_worker, &LineWorker::uploadFinished, m_lineState, &LineState::ended);
     connect(m_worker, &LineWorker::receiveFinished, m_lineState, &LineState::ended);
     connect(m_worker, &LineWorker::calibrationFinished, m_lineState, &LineState::ended);
+    connect(m_worker, &LineWorker::failed, this,
+            [this](const QString &reason) { messages::unhandled(this, reason, messages::Wait::No); });
     messages::connectGuarded(m_ui->ComboBox1, &QComboBox::currentTextChanged, this, &TForm1::ComboBox1Change, this);
     // Choosing the port again opens it when it is not open: its device may be back.
     connect(m_ui->ComboBox1, &PortSelector::chosenAgain, this, [this] {
@@ -216,6 +218,10 @@ void TForm1::closeEvent(QCloseEvent *event)
 // over the closed window.
 void TForm1::FormClose()
 {
+    // A hand-off that comes now, while a box's loop still runs, must not
+    // bring the closed window back.
+    InstanceManager::OnSecondInstance = nullptr;
+    m_handedOver.clear();
     m_lineState->close();
     m_worker->finish();
     writeIni();

@@ -5,6 +5,7 @@
 
 #include "codepage.h"
 #include "intconv.h"
+#include "linejob.h"
 #include "linestate.h"
 #include "lineworker.h"
 #include "messages.h"
@@ -138,13 +139,13 @@ void TerminalPage::EmpfangBtnClick()
         m_receiveLines.emplace_back(displayForm());
         if (m_receiveLines.size() == 1)
             emit receiveRunBegins(m_receiveLines.front());
-        m_worker.startReceive();
+        m_receiveJob = m_worker.startReceive();
         return;
     }
     m_ui->EmpfangBtn->setText(QStringLiteral("Empfang starten"));
     m_empfangAktiv = false;
     m_lineState.stopping();
-    m_worker.stop();
+    std::exchange(m_receiveJob, {})->kill();
 }
 
 void TerminalPage::PageControl1Change()

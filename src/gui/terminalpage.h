@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace Ui {
 class TForm1;
 }
+class LineJob;
 class LineState;
 class LineWorker;
 class QWidget;
@@ -76,6 +78,8 @@ private:
     LineState &m_lineState;
     QWidget *m_window;
     bool m_empfangAktiv = false;
+    // The receive run started; its stop ends it and nothing else.
+    std::shared_ptr<LineJob> m_receiveJob;
     std::vector<std::uint8_t> m_empfangsListe;
     // The view's line of each run started whose end has not come yet: a run
     // stopped and started again quickly still sends its last bytes.

@@ -72,8 +72,11 @@ UploadPage::UploadPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState,
     connect(&worker, &LineWorker::wordConfirmed, this, [this](int word) { m_flashTable.confirm(word); });
     connect(&worker, &LineWorker::transferStatus, this,
             [this](int step, int index) { m_flashTable.setStatus(step, index); });
-    connect(&worker, &LineWorker::greetingFailed, this, [this] {
-        messages::fehler(m_window, QStringLiteral("Keine/Falsche Antwort vom Bootloader!"), messages::Wait::No);
+    connect(&worker, &LineWorker::greetingFailed, this, [this](const QString &portFailure) {
+        QString text = QStringLiteral("Keine/Falsche Antwort vom Bootloader!");
+        if (!portFailure.isEmpty())
+            text += QStringLiteral("\n\n") + portFailure;
+        messages::fehler(m_window, text, messages::Wait::No);
     });
     connect(&worker, &LineWorker::uploadFinished, this, &UploadPage::showResult);
 }

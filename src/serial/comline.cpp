@@ -273,10 +273,10 @@ void ComLine::sendeByte(int value)
         device->writeByte(static_cast<std::uint8_t>(value));
 }
 
-void ComLine::sendeString(const std::string &text)
+void ComLine::sendeString(const std::string &text, const LineWake *stop)
 {
-    for (const char character : text)
-        sendeByte(static_cast<unsigned char>(character));
+    if (auto *device = currentDevice())
+        device->write(reinterpret_cast<const std::uint8_t *>(text.data()), text.size(), stop);
 }
 
 void ComLine::startUhr()

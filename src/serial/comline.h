@@ -85,7 +85,9 @@ public:
     bool awaitInput(double milliseconds, const LineWake *wake = nullptr);
     int leseByte() override;
     void sendeByte(int value) override;
-    void sendeString(const std::string &text);
+    // As fast as the line takes it; the rest is dropped once the line has
+    // taken nothing for a second, or when `stop` is set.
+    void sendeString(const std::string &text, const LineWake *stop = nullptr);
 
     void startUhr();
     double zeit() const override;

@@ -7,6 +7,11 @@
 
 namespace brennwerk {
 
+std::string portOpenFailure(const ComLine &line)
+{
+    return "Schnittstelle kann nicht geöffnet werden: " + line.openFailureReason();
+}
+
 LineUpload uploadOnLine(ComLine &line, FlashTable &table, TransferHooks hooks, TransferPace pace,
                         const LineWake *stop)
 {

@@ -25,6 +25,10 @@ struct LineUpload {
     std::string reason() const { return portLoss.empty() ? failureReason(transfer) : portLoss; }
 };
 
+// Why the line could not open its port, in one German line; as the window
+// and brennwerk-upload say it.
+std::string portOpenFailure(const ComLine &line);
+
 // The upload on an opened line, as the window and brennwerk-upload run it.
 // Every wait for an answer sleeps on the device until a byte comes. The
 // transfer ends at once, reported stopped, when `stop` is set or the device

@@ -86,6 +86,9 @@ public:
     void waitForInput(double milliseconds, const LineWake *wake = nullptr) const;
     std::optional<std::uint8_t> readByte();
     bool writeByte(std::uint8_t byte);
+    // Writes as much as the line takes until it has taken nothing for a
+    // second or `stop` is set; the count of bytes written.
+    std::size_t write(const std::uint8_t *bytes, std::size_t count, const LineWake *stop = nullptr);
 
     bool setRts(bool on);
     bool setDtr(bool on);

@@ -46,6 +46,10 @@ struct SerialDevice::Native {
 
     ~Native()
     {
+        // What the line has not taken is dropped: the close would wait for
+        // it, up to half a minute on a port that flow control holds.
+        if (int pending = 0; ::ioctl(fd.get(), TIOCOUTQ, &pending) == 0 && pending > 0)
+            ::tcflush(fd.get(), TCOFLUSH);
         // The tty outlives our descriptor where another holds it open (a
         // board on the cable): it must not stay closed to everyone else.
         if (exclusive)
@@ -76,7 +80,7 @@ bool SerialDevice::Native::fill(int timeoutMs)
 
 namespace {
 
-// How long a write may wait for room in the driver's queue before it is dropped.
+// How long a write may wait for room in the driver's queue before the rest is dropped.
 constexpr int writeTimeoutMs = 1000;
 
 bool modemLine(int fd, int bit, bool on)
@@ -339,11 +343,29 @@ std::optional<std::uint8_t> SerialDevice::readByte()
 
 bool SerialDevice::writeByte(std::uint8_t byte)
 {
+    return write(&byte, 1) == 1;
+}
+
+std::size_t SerialDevice::write(const std::uint8_t *bytes, std::size_t count, const LineWake *stop)
+{
     const int fd = m_native->fd.get();
-    pollfd wait{fd, POLLOUT, 0};
-    if (::poll(&wait, 1, writeTimeoutMs) <= 0 || !(wait.revents & POLLOUT))
-        return false;
-    return ::write(fd, &byte, 1) == 1;
+    std::size_t written = 0;
+    while (written < count) {
+        std::array<pollfd, 2> waits{pollfd{fd, POLLOUT, 0},
+                                    pollfd{stop ? static_cast<int>(stop->nativeHandle()) : -1, POLLIN, 0}};
+        const int ready = ::poll(waits.data(), waits.size(), writeTimeoutMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || (waits[1].revents & POLLIN) || !(waits[0].revents & POLLOUT))
+            break;
+        const ssize_t taken = ::write(fd, bytes + written, count - written);
+        if (taken < 0 && errno == EAGAIN)
+            continue;
+        if (taken <= 0)
+            break;
+        written += static_cast<std::size_t>(taken);
+    }
+    return written;
 }
 
 bool SerialDevice::setRts(bool on)

@@ -25,12 +25,25 @@ struct SerialDevice::Native {
     bool fill();
     ~Native()
     {
-        if (handle != INVALID_HANDLE_VALUE)
-            CloseHandle(handle);
+        if (handle == INVALID_HANDLE_VALUE)
+            return;
+        // What the line has not taken is dropped: the close would wait for
+        // it on a port that flow control holds.
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (ClearCommError(handle, &errors, &status) && status.cbOutQue > 0)
+            PurgeComm(handle, PURGE_TXABORT | PURGE_TXCLEAR);
+        CloseHandle(handle);
     }
 };
 
 namespace {
+
+// A write call ends after this long even where flow control holds the
+// line; zero, as a port may come, would wait for ever.
+constexpr DWORD writeSliceMs = 100;
+// How long a write may find no room before the rest is dropped.
+constexpr DWORD writeTimeoutMs = 1000;
 
 OpenFailure failureOfOpen(DWORD error)
 {
@@ -92,6 +105,10 @@ OpenedDevice SerialDevice::open(const std::string &path, const std::vector<std::
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(native->handle, &dcb))
+        return {nullptr, OpenFailure::NotSerial, {}};
+    COMMTIMEOUTS timeouts{};
+    timeouts.WriteTotalTimeoutConstant = writeSliceMs;
+    if (!SetCommTimeouts(native->handle, &timeouts))
         return {nullptr, OpenFailure::NotSerial, {}};
     return {std::unique_ptr<SerialDevice>(new SerialDevice(std::move(native))), OpenFailure::None, {}};
 }
@@ -169,7 +186,9 @@ bool SerialDevice::setState(const LineSettings &line)
 
 void SerialDevice::setReadTimeouts(unsigned interval, unsigned multiplier, unsigned constant)
 {
+    // The write time-outs set at the open stay.
     COMMTIMEOUTS timeouts{};
+    GetCommTimeouts(m_native->handle, &timeouts);
     timeouts.ReadIntervalTimeout = interval;
     timeouts.ReadTotalTimeoutMultiplier = multiplier;
     timeouts.ReadTotalTimeoutConstant = constant;
@@ -227,8 +246,27 @@ std::optional<std::uint8_t> SerialDevice::readByte()
 
 bool SerialDevice::writeByte(std::uint8_t byte)
 {
-    DWORD count = 0;
-    return WriteFile(m_native->handle, &byte, 1, &count, nullptr) && count == 1;
+    return write(&byte, 1) == 1;
+}
+
+std::size_t SerialDevice::write(const std::uint8_t *bytes, std::size_t count, const LineWake *stop)
+{
+    // Each call ends after writeSliceMs at the latest, with what the line took.
+    std::size_t written = 0;
+    DWORD lastTaken = GetTickCount();
+    while (written < count && !(stop && stop->woken())) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(count - written, MAXDWORD));
+        DWORD taken = 0;
+        // Some drivers end a timed-out write as failed, with what it took.
+        if (!WriteFile(m_native->handle, bytes + written, wanted, &taken, nullptr) && GetLastError() != ERROR_SEM_TIMEOUT)
+            break;
+        written += taken;
+        if (taken > 0)
+            lastTaken = GetTickCount();
+        else if (GetTickCount() - lastTaken >= writeTimeoutMs)
+            break;
+    }
+    return written;
 }
 
 bool SerialDevice::setRts(bool on)

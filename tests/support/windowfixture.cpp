@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
+#include <stdexcept>
 
 namespace {
 
@@ -23,7 +24,11 @@ constexpr int portCount = 12;
 } // namespace
 
 WindowFixture::WindowFixture(const QString &programFolder)
-    : m_ports(programfiles::portDevice)
+    : m_ports([this](int port) {
+        if (m_lookupsBroken)
+            throw std::runtime_error(m_lookupError);
+        return programfiles::portDevice(port);
+    })
 {
     if (programFolder.isEmpty()) {
         m_home = std::make_unique<ProgramHome>();
@@ -64,6 +69,12 @@ void WindowFixture::rememberPort(const QString &portNr)
 void WindowFixture::mapPort(int port, const QString &device)
 {
     writeSetting(QStringLiteral("Schnittstellen/COM%1").arg(port), device);
+}
+
+void WindowFixture::breakPortLookups(const QString &error)
+{
+    m_lookupError = error.toStdString();
+    m_lookupsBroken = true;
 }
 
 void WindowFixture::setSchnell(bool on)

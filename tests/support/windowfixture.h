@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,9 @@ public:
     void rememberPort(const QString &portNr);
     void rememberPort(int portNr) { rememberPort(QString::number(portNr)); }
     void mapPort(int port, const QString &device);
+    // From now on every look-up of a port's device throws this error: what
+    // no one expected, on the line's thread.
+    void breakPortLookups(const QString &error);
     // "schnell" under "Einstellungen": the upload at the line's own pace.
     void setSchnell(bool on);
 
@@ -69,6 +73,9 @@ private:
 
     std::unique_ptr<ProgramHome> m_home;
     QString m_folder;
+    // Written before the flag is set, read on the line's thread after it.
+    std::string m_lookupError;
+    std::atomic<bool> m_lookupsBroken{false};
     brennwerk::PortTable m_ports;
     std::unique_ptr<TForm1> m_window;
 };

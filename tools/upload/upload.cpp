@@ -81,7 +81,7 @@ UploadOutcome uploadTable(FlashTable &table, PortTable &ports, int port, const U
     ComLine line(ports);
     if (line.openForBoard(port) == 0) {
         outcome.exitCode = exitPortFailed;
-        outcome.message = "Schnittstelle kann nicht geöffnet werden: " + line.openFailureReason();
+        outcome.message = portOpenFailure(line);
         return outcome;
     }
 
