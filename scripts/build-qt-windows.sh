@@ -51,7 +51,7 @@ collectNotices() {
         cp "$json" "$notices/$folder/"
         # Qt's attribution files keep line breaks inside strings, which no
         # strict JSON reader takes: the file names are picked out as text.
-        grep -o '"\(LicenseFile\|CopyrightFile\)": *"[^"]*"' "$json" | sed 's/.*"\([^"]*\)"$/\1/' \
+        { grep -o '"\(LicenseFile\|CopyrightFile\)": *"[^"]*"' "$json" || true; } | sed 's/.*"\([^"]*\)"$/\1/' \
             | while read -r named; do
                 [ -f "$work/source/$folder/$named" ] || continue
                 mkdir -p "$(dirname "$notices/$folder/$named")"

@@ -17,6 +17,7 @@ licence.
 import argparse
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -38,8 +39,8 @@ platforms und styles) sind Qt {qt_version}, gebaut aus dem Quellpaket
 {qt_source} von Debian mit mingw-w64 durch das Skript
 scripts/build-qt-windows.sh aus dem Quelltext von Brennwerk. Qt steht unter
 der GNU Lesser General Public License, Version 3 (Qt/LGPL-3.0-only.txt, die
-auf Qt/GPL-3.0-only.txt aufbaut). Die Teile, die Qt mitbringt und die in
-diese DLLs eingegangen sind, stehen mit ihren Lizenzen in Qt/Bestandteile.
+auf Qt/GPL-3.0-only.txt aufbaut). Die Teile, die Qt mitbringt und die mit
+dieser Qt gebaut wurden, stehen mit ihren Lizenzen in Qt/Bestandteile.
 
 Den Quelltext dieser Qt bekommt man mit
     apt-get source {qt_source_call}
@@ -115,6 +116,25 @@ def debian_copyright(path):
     return package, os.path.realpath(f"/usr/share/doc/{package}/copyright")
 
 
+COMMON_LICENSES = "/usr/share/common-licenses/"
+
+
+def copy_common_licenses(output):
+    """Copies the texts that Debian's copyright files name by their place in
+    /usr/share/common-licenses, which a Windows machine does not have."""
+    named = set()
+    for name in os.listdir(output):
+        if name.endswith(".txt"):
+            with open(os.path.join(output, name), encoding="utf-8") as file:
+                named |= set(re.findall(re.escape(COMMON_LICENSES) + r"([A-Za-z0-9+-]+(?:\.[0-9]+)*)", file.read()))
+    folder = os.path.join(output, "common-licenses")
+    for name in sorted(named):
+        if os.path.isfile(COMMON_LICENSES + name):
+            os.makedirs(folder, exist_ok=True)
+            copy_text(COMMON_LICENSES + name, os.path.join(folder, name + ".txt"))
+    return os.path.isdir(folder)
+
+
 def copy_text(source, target):
     with open(source, encoding="utf-8", errors="replace") as file:
         text = file.read()
@@ -149,13 +169,16 @@ def main():
         copy_text(copyright_file, os.path.join(output, package + ".txt"))
         parts.append(f"- {', '.join(sorted(dlls))}: {package}.txt (aus dem Debian-Paket {package})")
 
+    if copy_common_licenses(output):
+        parts.append("\nWo diese Dateien auf einen Text in /usr/share/common-licenses verweisen,\n"
+                     "liegt er im Ordner common-licenses.")
     qt_names = write_qt(arguments.qt, output)
     with open(os.path.join(arguments.qt, "source-package"), encoding="utf-8") as file:
         source, version = file.read().split()
     overview = OVERVIEW.format(parts="\n".join(parts) + "\n", qt_version=version.split("+")[0],
                                qt_minor=".".join(version.split(".")[:2]),
                                qt_source=f"{source} {version}", qt_source_call=f"{source}={version}")
-    overview += "\nBestandteile von Qt in diesen DLLs:\n" + "".join(f"- {name}\n" for name in qt_names)
+    overview += "\nBestandteile von Qt, mit dieser Qt gebaut:\n" + "".join(f"- {name}\n" for name in qt_names)
     with open(os.path.join(output, "LIESMICH.txt"), "w", encoding="utf-8", newline="\r\n") as file:
         file.write(overview)
 

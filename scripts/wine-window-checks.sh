@@ -138,6 +138,7 @@ for _ in $(seq 100); do
 done
 
 check "window: the four pages on screen (pictures in $windowWork)" windowCheck pages
+check "window: F1 shows the handbook with its pictures" windowCheck handbookOnF1
 uploadInWindow() {
     startBoard "$windowWork/bootloader" 3 || { detail="board did not start"; return 1; }
     checkHex=$anyName windowCheck uploadConfirmed

@@ -21,6 +21,7 @@
 
 #include "com.h"
 #include "germantranslation.h"
+#include "handbookwindow.h"
 #include "intedit.h"
 #include "plotpage.h"
 #include "plotview.h"
@@ -39,6 +40,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -91,6 +94,29 @@ private slots:
             QTest::qWait(300);
             QVERIFY(window().grab().save(outputPath(QStringLiteral("page-%1.png").arg(names.value(page)))));
         }
+    }
+
+    // F1 on the window: the handbook in a window of its own, with its pictures.
+    void handbookOnF1()
+    {
+        start("BRENNWERK_CHECK_ECHO");
+        window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QTest::keyClick(&window(), Qt::Key_F1);
+        HandbookWindow *handbook = nullptr;
+        QVERIFY(waitUntil([&handbook] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *found = qobject_cast<HandbookWindow *>(widget); found && found->isVisible())
+                    handbook = found;
+            }
+            return handbook != nullptr;
+        }));
+        const QTextDocument &document = *handbook->findChild<QTextBrowser *>(QStringLiteral("HandbuchText"))->document();
+        QCOMPARE(document.firstBlock().text(), QStringLiteral("Brennwerk – Handbuch"));
+        const QVariant picture = document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("screenshot-brennwerk.png")));
+        QVERIFY(!QImage::fromData(picture.toByteArray()).isNull() || !picture.value<QImage>().isNull());
+        QTest::qWait(300);
+        QVERIFY(handbook->grab().save(outputPath(QStringLiteral("handbuch.png"))));
     }
 
     void uploadConfirmed()
