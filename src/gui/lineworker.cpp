@@ -157,15 +157,6 @@ std::shared_ptr<LineJob> LineWorker::newJob()
     return job;
 }
 
-void LineWorker::post(std::function<void(brennwerk::ComLine &)> request, std::function<void()> done)
-{
-    enqueue([this, request = std::move(request), done = std::move(done)](LineSession &session) {
-        request(session.line());
-        if (done)
-            report(done);
-    });
-}
-
 void LineWorker::finish()
 {
     if (m_finished)

@@ -55,8 +55,6 @@ public:
     std::shared_ptr<LineJob> startReceive();
     // Starts a calibration run, ending one that runs.
     std::shared_ptr<LineJob> startCalibration();
-    // Runs a request on the line itself, then `done` on the window's thread.
-    void post(std::function<void(brennwerk::ComLine &)> request, std::function<void()> done = {});
     // Kills every job, closes the port and ends the line's thread; returns
     // once it has ended. Nothing is reported after, nothing more is done.
     void finish();
@@ -79,6 +77,8 @@ signals:
     void failed(const QString &reason);
 
 private:
+    // Tests run requests of their own on the line (tests/support).
+    friend class LineWorkerAccess;
     // The session's reports, delivered on the window's thread as the signals above.
     class Reports;
     using Request = std::function<void(LineSession &)>;
