@@ -179,7 +179,7 @@ private slots:
         m_fixture->click("EmpfangBtn");
         QVERIFY(window().terminalPage().empfangAktiv());
         // The line's thread is busy while all three are queued.
-        window().lineWorker().post([](brennwerk::ComLine &line) { line.warte(200); });
+        m_fixture->queueOnLine([](brennwerk::ComLine &line) { line.warte(200); });
         QElapsedTimer clock;
         clock.start();
         m_fixture->control<QAbstractButton>("EmpfangBtn")->click();

@@ -6,6 +6,7 @@
 #include "com.h"
 #include "linestate.h"
 #include "lineworker.h"
+#include "lineworkeraccess.h"
 #include "mainform.h"
 #include "programfiles.h"
 
@@ -114,8 +115,13 @@ bool WindowFixture::onLine(const std::function<void(brennwerk::ComLine &)> &requ
 {
     // Shared with the line's thread, which may still run it after a time-out here.
     auto ran = std::make_shared<bool>(false);
-    m_window->lineWorker().post(request, [ran] { *ran = true; });
+    LineWorkerAccess::runOnLine(m_window->lineWorker(), request, [ran] { *ran = true; });
     return waitUntil([ran] { return *ran; }, milliseconds);
+}
+
+void WindowFixture::queueOnLine(const std::function<void(brennwerk::ComLine &)> &request) const
+{
+    LineWorkerAccess::runOnLine(m_window->lineWorker(), request);
 }
 
 void WindowFixture::destroyWindow()

@@ -63,6 +63,8 @@ public:
     // Returns once no exchange runs and the line has done, and reported,
     // all it was asked; false when that takes longer than `milliseconds`.
     bool waitForLine(int milliseconds = 60000) const;
+    // Queues request on the line's own thread and returns at once.
+    void queueOnLine(const std::function<void(brennwerk::ComLine &)> &request) const;
     // Runs request on the line's own thread; returns once it has run.
     bool onLine(const std::function<void(brennwerk::ComLine &)> &request, int milliseconds = 10000) const;
     // On the control's left part, where a radio item takes clicks as well.

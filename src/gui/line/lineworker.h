@@ -6,6 +6,7 @@
 #include "bootloadertransfer.h"
 #include "comline.h"
 #include "flashtable.h"
+#include "linereports.h"
 #include "linewake.h"
 
 #include <QByteArray>
@@ -23,19 +24,6 @@ class PortTable;
 class LineJob;
 class LineSession;
 class QThread;
-
-// What the window shows of the port.
-struct LinePort {
-    brennwerk::ComLine::State state = brennwerk::ComLine::State::New;
-    // "COM n" or "COM ?".
-    QString caption;
-    // Why the last open failed or the port was lost, else the device tried; may be empty.
-    QString reason;
-    int comNr = 0;
-};
-
-// How a calibration run ended.
-enum class CalibrationEnd { Found, NotFound, Stopped };
 
 // The serial line on a thread of its own, for the life of the window. The
 // window talks to it only through the requests below, which return at once
@@ -67,39 +55,37 @@ public:
     std::shared_ptr<LineJob> startReceive();
     // Starts a calibration run, ending one that runs.
     std::shared_ptr<LineJob> startCalibration();
-    // Runs a request on the line itself, then `done` on the window's thread.
-    void post(std::function<void(brennwerk::ComLine &)> request, std::function<void()> done = {});
     // Kills every job, closes the port and ends the line's thread; returns
     // once it has ended. Nothing is reported after, nothing more is done.
     void finish();
     // The line's thread has ended.
     bool finished() const { return m_finished; }
 
-    // For the line's thread: delivers a report on the window's thread.
-    void report(std::function<void()> deliver);
-
 signals:
+    // As the reports of linereports.h say.
     void portChanged(const LinePort &port);
     void progressReset(int maximum);
     void progressStep();
-    // The image being sent: a word's echoes confirmed it, the status changed.
     void wordConfirmed(int word);
     void transferStatus(int step, int index);
-    // portFailure: why the upload's port did not open; empty when it did.
     void greetingFailed(const QString &portFailure);
-    // reason: empty after a success, else why the upload failed.
     void uploadFinished(bool success, const QString &reason);
     void bytesReceived(const QByteArray &bytes);
     void receiveFinished();
     void calibrationProbe(int number, bool answered);
     void calibrationFinished(CalibrationEnd end);
-    // reason: the error's own words.
     void failed(const QString &reason);
 
 private:
+    // Tests run requests of their own on the line (tests/support).
+    friend class LineWorkerAccess;
+    // The session's reports, delivered on the window's thread as the signals above.
+    class Reports;
     using Request = std::function<void(LineSession &)>;
     void enqueue(Request request);
     std::shared_ptr<LineJob> newJob();
+    // For the line's thread: delivers a report on the window's thread.
+    void report(std::function<void()> deliver);
     void serve(brennwerk::PortTable &ports);
 
     QThread *m_thread;

@@ -27,6 +27,72 @@ void guarded(LineSession &session, Step &&step)
 
 } // namespace
 
+class LineWorker::Reports final : public LineReports {
+public:
+    explicit Reports(LineWorker &worker)
+        : m_worker(worker)
+    {
+    }
+
+    void portChanged(const LinePort &port) override
+    {
+        deliver([port](LineWorker &worker) { emit worker.portChanged(port); });
+    }
+    void progressReset(int maximum) override
+    {
+        deliver([maximum](LineWorker &worker) { emit worker.progressReset(maximum); });
+    }
+    void progressStep() override
+    {
+        deliver([](LineWorker &worker) { emit worker.progressStep(); });
+    }
+    void wordConfirmed(int word) override
+    {
+        deliver([word](LineWorker &worker) { emit worker.wordConfirmed(word); });
+    }
+    void transferStatus(int step, int index) override
+    {
+        deliver([step, index](LineWorker &worker) { emit worker.transferStatus(step, index); });
+    }
+    void greetingFailed(const QString &portFailure) override
+    {
+        deliver([portFailure](LineWorker &worker) { emit worker.greetingFailed(portFailure); });
+    }
+    void uploadFinished(bool success, const QString &reason) override
+    {
+        deliver([success, reason](LineWorker &worker) { emit worker.uploadFinished(success, reason); });
+    }
+    void bytesReceived(const QByteArray &bytes) override
+    {
+        deliver([bytes](LineWorker &worker) { emit worker.bytesReceived(bytes); });
+    }
+    void receiveFinished() override
+    {
+        deliver([](LineWorker &worker) { emit worker.receiveFinished(); });
+    }
+    void calibrationProbe(int number, bool answered) override
+    {
+        deliver([number, answered](LineWorker &worker) { emit worker.calibrationProbe(number, answered); });
+    }
+    void calibrationFinished(CalibrationEnd end) override
+    {
+        deliver([end](LineWorker &worker) { emit worker.calibrationFinished(end); });
+    }
+    void failed(const QString &reason) override
+    {
+        deliver([reason](LineWorker &worker) { emit worker.failed(reason); });
+    }
+
+private:
+    template <typename Emit>
+    void deliver(Emit emitSignal)
+    {
+        m_worker.report([worker = &m_worker, emitSignal = std::move(emitSignal)] { emitSignal(*worker); });
+    }
+
+    LineWorker &m_worker;
+};
+
 LineWorker::LineWorker(brennwerk::PortTable &ports, QObject *parent)
     : QObject(parent)
     , m_thread(QThread::create([this, &ports] { serve(ports); }))
@@ -91,15 +157,6 @@ std::shared_ptr<LineJob> LineWorker::newJob()
     return job;
 }
 
-void LineWorker::post(std::function<void(brennwerk::ComLine &)> request, std::function<void()> done)
-{
-    enqueue([this, request = std::move(request), done = std::move(done)](LineSession &session) {
-        request(session.line());
-        if (done)
-            report(done);
-    });
-}
-
 void LineWorker::finish()
 {
     if (m_finished)
@@ -140,7 +197,8 @@ void LineWorker::enqueue(Request request)
 
 void LineWorker::serve(brennwerk::PortTable &ports)
 {
-    LineSession session(ports, *this, *m_wake);
+    Reports reports(*this);
+    LineSession session(ports, reports, *m_wake);
     for (;;) {
         // Cleared before the requests are taken: one queued after wakes the sleep below.
         m_wake->clear();

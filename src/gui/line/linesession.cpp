@@ -43,20 +43,20 @@ LinePort portOf(const ComLine &line)
 
 } // namespace
 
-LineSession::ReportingLine::ReportingLine(brennwerk::PortTable &ports, LineWorker &worker)
+LineSession::ReportingLine::ReportingLine(brennwerk::PortTable &ports, LineReports &reports)
     : ComLine(ports)
-    , m_worker(worker)
+    , m_reports(reports)
 {
 }
 
 void LineSession::ReportingLine::stateChanged()
 {
-    m_worker.report([worker = &m_worker, port = portOf(*this)] { emit worker->portChanged(port); });
+    m_reports.portChanged(portOf(*this));
 }
 
-LineSession::LineSession(brennwerk::PortTable &ports, LineWorker &worker, const brennwerk::LineWake &wake)
-    : m_line(ports, worker)
-    , m_worker(worker)
+LineSession::LineSession(brennwerk::PortTable &ports, LineReports &reports, const brennwerk::LineWake &wake)
+    : m_line(ports, reports)
+    , m_reports(reports)
     , m_wake(wake)
 {
 }
@@ -92,24 +92,20 @@ void LineSession::upload(brennwerk::FlashTable image, brennwerk::TransferPace pa
     // the box about the silent bootloader then says why the port stayed shut.
     const QString portFailure
         = m_line.openForBoard(port) == 0 ? QString::fromStdString(brennwerk::portOpenFailure(m_line)) : QString();
-    LineWorker *worker = &m_worker;
+    LineReports *reports = &m_reports;
     brennwerk::TransferHooks hooks;
-    hooks.progressReset = [worker](int maximum) { worker->report([worker, maximum] { emit worker->progressReset(maximum); }); };
-    hooks.progressStep = [worker] { worker->report([worker] { emit worker->progressStep(); }); };
-    hooks.greetingFailed = [worker, portFailure] {
-        worker->report([worker, portFailure] { emit worker->greetingFailed(portFailure); });
-    };
-    const auto reportStatus = [worker, &image] {
+    hooks.progressReset = [reports](int maximum) { reports->progressReset(maximum); };
+    hooks.progressStep = [reports] { reports->progressStep(); };
+    hooks.greetingFailed = [reports, portFailure] { reports->greetingFailed(portFailure); };
+    const auto reportStatus = [reports, &image] {
         if (const auto status = image.status())
-            worker->report([worker, status = *status] { emit worker->transferStatus(status.step, status.index); });
+            reports->transferStatus(status->step, status->index);
     };
     // The status changes every few milliseconds and is shown once a frame at
     // most: one report a frame, and the last one at the end.
     double statusReportedAt = m_line.zeit() - statusInterval;
     // The transfer changes no bytes: a word changes when its echoes confirm it.
-    image.observers.wordChanged = [worker](int word) {
-        worker->report([worker, word] { emit worker->wordConfirmed(word); });
-    };
+    image.observers.wordChanged = [reports](int word) { reports->wordConfirmed(word); };
     image.observers.statusChanged = [this, &reportStatus, &statusReportedAt] {
         if (m_line.zeit() - statusReportedAt < statusInterval)
             return;
@@ -120,9 +116,7 @@ void LineSession::upload(brennwerk::FlashTable image, brennwerk::TransferPace pa
     reportStatus();
     m_run = Run::None;
     m_job.reset();
-    m_worker.report([worker, success = upload.success(), reason = QString::fromStdString(upload.reason())] {
-        emit worker->uploadFinished(success, reason);
-    });
+    m_reports.uploadFinished(upload.success(), QString::fromStdString(upload.reason()));
 }
 
 void LineSession::startReceive(std::shared_ptr<LineJob> job)
@@ -157,7 +151,7 @@ void LineSession::close()
 void LineSession::fail(const QString &reason)
 {
     endRun(reason);
-    m_worker.report([worker = &m_worker, reason] { emit worker->failed(reason); });
+    m_reports.failed(reason);
 }
 
 void LineSession::endRun(const QString &failure)
@@ -166,11 +160,11 @@ void LineSession::endRun(const QString &failure)
     switch (std::exchange(m_run, Run::None)) {
     case Run::None: return;
     case Run::Upload:
-        m_worker.report([worker = &m_worker, failure] { emit worker->uploadFinished(false, failure); });
+        m_reports.uploadFinished(false, failure);
         return;
     case Run::Receive:
         reportReceived();
-        m_worker.report([worker = &m_worker] { emit worker->receiveFinished(); });
+        m_reports.receiveFinished();
         return;
     case Run::Calibration: endCalibration(CalibrationEnd::Stopped); return;
     }
@@ -213,7 +207,7 @@ void LineSession::reportReceived()
     m_reportedAt = m_line.zeit();
     if (m_received.isEmpty())
         return;
-    m_worker.report([worker = &m_worker, bytes = std::exchange(m_received, {})] { emit worker->bytesReceived(bytes); });
+    m_reports.bytesReceived(std::exchange(m_received, {}));
 }
 
 void LineSession::calibrationStep()
@@ -226,7 +220,7 @@ void LineSession::calibrationStep()
     m_line.warte(answerTime);
     // The answer byte itself means nothing; it stays for the next drain.
     const bool answered = !m_line.pufferleer();
-    m_worker.report([worker = &m_worker, number = m_probe, answered] { emit worker->calibrationProbe(number, answered); });
+    m_reports.calibrationProbe(m_probe, answered);
     if (answered) {
         endCalibration(CalibrationEnd::Found);
         return;
@@ -242,7 +236,7 @@ void LineSession::endCalibration(CalibrationEnd end)
 {
     m_run = Run::None;
     m_job.reset();
-    m_worker.report([worker = &m_worker, end] { emit worker->calibrationFinished(end); });
+    m_reports.calibrationFinished(end);
 }
 
 void LineSession::sleepUntil(double until, bool watchInput)

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "lineworker.h"
+#include "linereports.h"
 
 #include <QFrame>
 #include <functional>

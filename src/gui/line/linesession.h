@@ -6,7 +6,7 @@
 #include "bootloadertransfer.h"
 #include "comline.h"
 #include "flashtable.h"
-#include "lineworker.h"
+#include "linereports.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,12 +18,12 @@ class PortTable;
 }
 class LineJob;
 // The line's own side of the worker: the line and the exchange running on
-// it, with its job. Lives and runs on the line's thread only; reports
-// through the worker.
+// it, with its job. Lives and runs on the line's thread only; tells the
+// window what happens through its reports.
 class LineSession {
 public:
     // wake: set for every request and every kill of a job.
-    LineSession(brennwerk::PortTable &ports, LineWorker &worker, const brennwerk::LineWake &wake);
+    LineSession(brennwerk::PortTable &ports, LineReports &reports, const brennwerk::LineWake &wake);
 
     brennwerk::ComLine &line() { return m_line; }
 
@@ -50,13 +50,13 @@ private:
     // Reports every change of the port to the window.
     class ReportingLine : public brennwerk::ComLine {
     public:
-        ReportingLine(brennwerk::PortTable &ports, LineWorker &worker);
+        ReportingLine(brennwerk::PortTable &ports, LineReports &reports);
 
     protected:
         void stateChanged() override;
 
     private:
-        LineWorker &m_worker;
+        LineReports &m_reports;
     };
 
     // Ends what runs, reporting its end; an upload ends here only by an
@@ -72,7 +72,7 @@ private:
     void lookAtPort();
 
     ReportingLine m_line;
-    LineWorker &m_worker;
+    LineReports &m_reports;
     const brennwerk::LineWake &m_wake;
     Run m_run = Run::None;
     // The job of what runs.
