@@ -14,8 +14,10 @@ trap 'rm -rf "$work"' EXIT
 (cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
 package=$(ls "$work"/brennwerk_*.deb)
 echo "lintian $(basename "$package"):"
-lintian --fail-on error,warning "$package" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error,warning "$package" >/dev/null 2>&1
+status=0
+lintian --fail-on error,warning "$package" >"$work/lintian.log" 2>&1 || status=$?
+grep -v 'running with root privileges' "$work/lintian.log" || true
+[ "$status" = 0 ]
 dpkg-deb -x "$package" "$work/root"
 appstreamcli validate --pedantic --no-net "$work/root/usr/share/metainfo/de.brennwerk.brennwerk.metainfo.xml"
 desktop-file-validate "$work/root/usr/share/applications/brennwerk.desktop"
