@@ -5,6 +5,7 @@
 #include "plotvalues.h"
 #include "valuereader.h"
 
+#include <QFontMetricsF>
 #include <QTest>
 #include <cmath>
 
@@ -38,6 +39,19 @@ bool inside(const QRectF &picture, QPointF point)
     return std::isfinite(point.x()) && std::isfinite(point.y()) && picture.adjusted(-2, -2, 2, 2).contains(point);
 }
 
+// Both ends of a text's base line, as painted.
+std::pair<QPointF, QPointF> baseLine(const PlotScene &scene, const PlotScene::Text &text)
+{
+    QFont font = scene.font;
+    font.setBold(text.bold);
+    const qreal width = QFontMetricsF(font).horizontalAdvance(text.text);
+    const qreal shift = text.anchor == PlotScene::Text::Anchor::End      ? width
+                        : text.anchor == PlotScene::Text::Anchor::Middle ? width / 2
+                                                                          : 0;
+    const QPointF start = text.at - QPointF(shift, 0);
+    return {start, start + QPointF(width, 0)};
+}
+
 } // namespace
 
 // The picture's layout, without a window: the value scale reads like a lab
@@ -63,6 +77,10 @@ private slots:
                                    << QStringList{"2,0", "2,5", "3,0", "3,5", "4,0"};
         QTest::newRow("thousands") << "text" << QByteArray("1000\n25000\n") << false
                                    << QStringList{"0", "5.000", "10.000", "15.000", "20.000", "25.000"};
+        QTest::newRow("the largest numbers") << "text" << QByteArray("1e308\n-1e308\n") << false
+                                             << QStringList{"-1E+308", "-5E+307", "0", "5E+307", "1E+308"};
+        QTest::newRow("near the ends of a double") << "text" << QByteArray("1.7e308\n-1.7e308\n") << false
+                                                   << QStringList{"-1E+308", "0", "1E+308"};
         QTest::newRow("large, close together")
             << "text" << QByteArray("1e17\n1.0000000000000002e17\n") << false
             << QStringList{"9E+16", "9,5E+16", "1E+17", "1,05E+17", "1,1E+17", "1,15E+17"};
@@ -88,6 +106,8 @@ private slots:
         QTest::addColumn<QByteArray>("lines");
         QTest::newRow("the largest numbers") << QByteArray("1e308 -1e308\n-1.7e308 1.7e308\n");
         QTest::newRow("the smallest steps") << QByteArray("1e-300\n2e-300\n");
+        QTest::newRow("long numbers in the legend")
+            << QByteArray("-2.7272727272727e+307 -1.2345678901234e-299 a_label_far_longer_than_the_legend_is_wide:1\n");
         QByteArray many;
         for (int i = 0; i < 20000; ++i)
             many += QByteArray::number(i % 97) + ' ' + QByteArray::number(i % 13 * 1000) + '\n';
@@ -113,7 +133,8 @@ private slots:
             } else if (const auto *line = std::get_if<PlotScene::Line>(&shape)) {
                 QVERIFY(inside(picture, line->from) && inside(picture, line->to));
             } else if (const auto *text = std::get_if<PlotScene::Text>(&shape)) {
-                QVERIFY2(inside(picture, text->at), qPrintable(text->text));
+                const auto [start, end] = baseLine(scene, *text);
+                QVERIFY2(inside(picture, start) && inside(picture, end), qPrintable(text->text));
             }
         }
         QVERIFY2(points > 0, qPrintable(QString::number(points)));

@@ -163,8 +163,43 @@ private slots:
                 continue;
             QVERIFY2(got.first == expected.first && got.last == expected.last, where);
             QVERIFY2(got.minimum == expected.minimum && got.maximum == expected.maximum, where);
-            QVERIFY2(std::abs(got.sum - expected.sum) < 1e-6 * (1 + std::abs(expected.sum)), where);
+            QVERIFY2(std::abs(got.mean() - expected.mean()) < 1e-9 * (1 + std::abs(expected.mean())), where);
         }
+    }
+
+    // The statistics of finite values are theirs, also where their sum
+    // passes the largest double; many values reach the levels of groups.
+    void statistics_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<double>("mean");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::newRow("small numbers") << QByteArray("1\n2\n6\n") << 1 << 3.0 << 1.0 << 6.0;
+        QTest::newRow("the largest double, often") << QByteArray("1.7976931348623157e308\n") << 5000
+                                                   << 1.7976931348623157e308 << 1.7976931348623157e308
+                                                   << 1.7976931348623157e308;
+        QTest::newRow("both ends") << QByteArray("1.5e308\n1.5e308\n-1.5e308\n") << 1000 << 0.5e308 << -1.5e308
+                                   << 1.5e308;
+        QTest::newRow("the smallest steps") << QByteArray("1e-300\n3e-300\n") << 2000 << 2e-300 << 1e-300 << 3e-300;
+    }
+    void statistics()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, repeat);
+        QFETCH(double, mean);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        ValueReader reader{ReceiveLine(DisplayForm::Text)};
+        PlotValues values;
+        for (int i = 0; i < repeat; ++i)
+            reader.read(lines.toStdString(), values);
+        const SeriesSummary all = values.series().at(0).summary(0, values.sampleCount());
+        QVERIFY2(std::isfinite(all.mean()), qPrintable(QString::number(all.mean())));
+        QVERIFY2(std::abs(all.mean() - mean) <= 1e-12 * std::abs(mean), qPrintable(QString::number(all.mean())));
+        QCOMPARE(all.minimum, minimum);
+        QCOMPARE(all.maximum, maximum);
     }
 
     void clear()

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,17 @@ struct SeriesSummary {
     double last = 0;
     double minimum = 0;
     double maximum = 0;
-    double sum = 0;
+    // Wider than a double, so no count of finite values can overflow it:
+    // the mean of values near the largest double is still theirs.
+    long double sum = 0;
 
-    double mean() const { return count ? sum / double(count) : 0; }
+    double mean() const { return count ? double(sum / static_cast<long double>(count)) : 0; }
     // The stretch directly after this one.
     void append(const SeriesSummary &next);
 };
+
+static_assert(std::numeric_limits<long double>::max_exponent >= std::numeric_limits<double>::max_exponent + 64,
+              "a sum of 2^64 doubles must fit in a long double");
 
 // One series of received values, numbered by sample from the sample it began
 // at. A sample the series has no value for is a gap. Any stretch is summed up

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -59,6 +60,9 @@ double niceStep(double least)
     return 10 * power;
 }
 
+// A scale from low to high with ticks at the multiples of step between them.
+// It may span more than a double holds (-1e308 to 1e308), so distances are
+// taken in halves.
 struct Scale {
     double low;
     double high;
@@ -67,17 +71,20 @@ struct Scale {
     // Where a value lies in the area, kept inside it.
     qreal y(double value, const QRectF &area) const
     {
-        return std::clamp(area.bottom() - (value - low) / (high - low) * area.height(), area.top(), area.bottom());
+        const double part = (value / 2 - low / 2) / (high / 2 - low / 2);
+        return std::clamp(area.bottom() - part * area.height(), area.top(), area.bottom());
     }
 
     std::vector<double> ticks() const
     {
+        // Multiples of the step, the ends taken when within rounding of one.
+        const double tolerance = step * 0.5e-6;
+        double k = std::round(low / step);
+        if (k * step / 2 - low / 2 < -tolerance)
+            ++k;
         std::vector<double> values;
-        const long count = std::lround((high - low) / step);
-        for (long i = 0; i <= count; ++i) {
-            const double tick = low + double(i) * step;
-            values.push_back(std::abs(tick) < step * 1e-6 ? 0 : tick);
-        }
+        for (; k * step / 2 - high / 2 <= tolerance; ++k)
+            values.push_back(k == 0 ? 0 : k * step);
         return values;
     }
 
@@ -106,16 +113,27 @@ Scale valueScale(const std::vector<ShownSeries> &series, const PlotShown &shown)
     }
     if (!any)
         return {0, 1, 0.2};
-    // Apart by no more than a double holds.
-    low = std::max(low, -1e300);
-    high = std::min(high, 1e300);
-    if (high - low < 1e-9 * std::max(1.0, std::abs(high))) {
+    constexpr double largest = std::numeric_limits<double>::max();
+    if (high / 2 - low / 2 < 0.5e-9 * std::max(1.0, std::abs(high))) {
         const double margin = std::max(1.0, std::abs(high) * 0.1);
-        low -= margin;
-        high += margin;
+        low = std::max(low - margin, -largest);
+        high = std::min(high + margin, largest);
     }
-    const double step = niceStep((high - low) / 5);
-    return {std::floor(low / step) * step, std::ceil(high / step) * step, step};
+    const double halfSpan = high / 2 - low / 2;
+    // Five steps where the step is a double, else two.
+    double step = niceStep(halfSpan / 2.5);
+    if (!std::isfinite(step))
+        step = niceStep(halfSpan);
+    // The ends on ticks, where a double holds them.
+    const double tickBelow = std::floor(low / step) * step;
+    const double tickAbove = std::ceil(high / step) * step;
+    return {std::isfinite(tickBelow) ? tickBelow : low, std::isfinite(tickAbove) ? tickAbove : high, step};
+}
+
+QFont boldOf(QFont font)
+{
+    font.setBold(true);
+    return font;
 }
 
 // Adds shapes to a scene and measures texts in its font.
@@ -124,6 +142,7 @@ public:
     explicit SceneBuilder(PlotScene &scene)
         : m_scene(scene)
         , m_metrics(scene.font)
+        , m_boldMetrics(boldOf(scene.font))
     {
     }
 
@@ -138,12 +157,18 @@ public:
         m_scene.shapes.emplace_back(PlotScene::Line{from, to, colour});
     }
     qreal width(const QString &text) const { return m_metrics.horizontalAdvance(text); }
+    // A bold text shortened at its end to the width.
+    QString elidedBold(const QString &text, qreal width) const
+    {
+        return m_boldMetrics.elidedText(text, Qt::ElideRight, width);
+    }
     qreal lineHeight() const { return m_metrics.height(); }
     qreal ascent() const { return m_metrics.ascent(); }
 
 private:
     PlotScene &m_scene;
     QFontMetricsF m_metrics;
+    QFontMetricsF m_boldMetrics;
 };
 
 // A line through the series' samples that costs the pixel columns' count,
@@ -192,34 +217,45 @@ void drawSeries(const brennwerk::PlotSeries &series, const QColor &colour, const
         scene.shapes.emplace_back(std::move(strokes));
 }
 
+// "Letzter … · Mittel …" on one line where it fits the legend, else each on a line of its own.
+QStringList pairedLines(const SceneBuilder &draw, const QString &one, const QString &other, qreal width)
+{
+    const QString both = one + QStringLiteral(" · ") + other;
+    if (draw.width(both) <= width)
+        return {both};
+    return {one, other};
+}
+
 void drawStatistics(SceneBuilder &draw, const std::vector<ShownSeries> &series, const brennwerk::PlotValues &values,
                     const PlotShown &shown, qreal left, qreal top, qreal bottom)
 {
     const qreal step = draw.lineHeight();
+    constexpr qreal indent = 14;
+    const qreal width = statisticsWidth - 2 * gap - indent;
     qreal y = top + draw.ascent();
     // The closing lines below the series.
     const int closing = shown.bytes ? 2 : 3;
     const qreal seriesBottom = bottom - closing * step - gap;
     for (std::size_t k = 0; k < series.size(); ++k) {
         const ShownSeries &one = series[k];
-        if (y + 3 * step > seriesBottom && k + 1 < series.size()) {
+        const brennwerk::SeriesSummary &summary = one.summary;
+        QStringList lines{QStringLiteral("keine Werte im Bild")};
+        if (summary.count) {
+            lines = pairedLines(draw, QStringLiteral("Letzter %1").arg(value(summary.last)),
+                                QStringLiteral("Mittel %1").arg(value(summary.mean())), width);
+            lines << pairedLines(draw, QStringLiteral("Min %1").arg(value(summary.minimum)),
+                                 QStringLiteral("Max %1").arg(value(summary.maximum)), width);
+        }
+        if (y + qreal(lines.size() + 1) * step > seriesBottom && k + 1 < series.size()) {
             draw.text({left, y}, QStringLiteral("… %1 weitere Reihen").arg(series.size() - k), faint);
             break;
         }
         draw.box(QRectF(left, y - draw.ascent() + 2, 10, 10), one.colour);
-        draw.text({left + 14, y}, one.name, ink, PlotScene::Text::Anchor::Start, true);
-        y += step;
-        if (!one.summary.count) {
-            draw.text({left + 14, y}, QStringLiteral("keine Werte im Bild"), faint);
-            y += step + gap;
-            continue;
+        draw.text({left + indent, y}, draw.elidedBold(one.name, width), ink, PlotScene::Text::Anchor::Start, true);
+        for (const QString &line : lines) {
+            y += step;
+            draw.text({left + indent, y}, line, summary.count ? ink : faint);
         }
-        const brennwerk::SeriesSummary &summary = one.summary;
-        draw.text({left + 14, y}, QStringLiteral("Letzter %1 · Mittel %2").arg(value(summary.last), value(summary.mean())),
-                  ink);
-        y += step;
-        draw.text({left + 14, y}, QStringLiteral("Min %1 · Max %2").arg(value(summary.minimum), value(summary.maximum)),
-                  ink);
         y += step + gap;
     }
     y = bottom - closing * step + draw.ascent();
@@ -281,9 +317,7 @@ PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, 
     const Scale scale = valueScale(series, shown);
     const std::vector<double> ticks = scale.ticks();
 
-    QFont bold = font;
-    bold.setBold(true);
-    qreal labelWidth = QFontMetricsF(bold).horizontalAdvance(QStringLiteral("Wert"));
+    qreal labelWidth = QFontMetricsF(boldOf(font)).horizontalAdvance(QStringLiteral("Wert"));
     for (const double tick : ticks)
         labelWidth = std::max(labelWidth, draw.width(scale.label(tick)));
     const qreal line = draw.lineHeight();
@@ -340,8 +374,7 @@ void paintScene(QPainter &painter, const PlotScene &scene)
     using Anchor = PlotScene::Text::Anchor;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    QFont bold = scene.font;
-    bold.setBold(true);
+    const QFont bold = boldOf(scene.font);
     for (const PlotScene::Shape &shape : scene.shapes) {
         if (const auto *box = std::get_if<PlotScene::Box>(&shape)) {
             painter.fillRect(box->rect, box->fill);
