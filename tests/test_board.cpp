@@ -99,6 +99,10 @@ private slots:
             << QStringList{QStringLiteral("--stream"), QStringLiteral("30"), QStringLiteral("--rate"),
                            QStringLiteral("100")}
             << 9600 << counting << 29 / 100.0;
+        QTest::newRow("stream with pauses")
+            << QStringList{QStringLiteral("--stream"), QStringLiteral("30"), QStringLiteral("--pause"),
+                           QStringLiteral("10:200")}
+            << 9600 << counting << 2 * 0.2;
     }
     void sendRoleIsPaced()
     {

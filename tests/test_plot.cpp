@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -247,6 +248,37 @@ private slots:
         QVERIFY2(description.contains("b: 300 Werte, letzter 2,5, kleinster -2,5, größter 2,5"),
                  qPrintable(description));
         QVERIFY2(description.contains("Zeilen ohne Zahl: 1"), qPrintable(description));
+    }
+
+    // A board that sends a line every 50 ms and pauses 600 ms after every
+    // ten: each value's time lies within one report of when its line ended,
+    // and the pauses are gaps in time.
+    void arrivalTimes()
+    {
+        constexpr int lines = 30;
+        constexpr double rate = 60;
+        constexpr int pauseEvery = 10;
+        constexpr double pause = 0.6;
+        startWith({"--send-bytes=53,13,10", QStringLiteral("--stream=%1").arg(3 * lines),
+                   QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--pause=%1:%2").arg(3 * pauseEvery).arg(pause * 1000),
+                   "--block=1"});
+        m_fixture->click("RadioText");
+        QVERIFY(receiveOnThePlotPage(3 * lines));
+        QCOMPARE(values().sampleCount(), std::size_t(lines));
+        // Each line is complete with its CR, the second of its three bytes.
+        std::vector<double> late;
+        for (int k = 0; k < lines; ++k) {
+            const int carriageReturn = 3 * k + 1;
+            const double sent = carriageReturn / rate + pause * (carriageReturn / (3 * pauseEvery));
+            late.push_back(values().time(std::size_t(k)) - sent);
+        }
+        const auto [earliest, latest] = std::minmax_element(late.begin(), late.end());
+        qInfo("times within %.1f ms of when the lines ended", (*latest - *earliest) * 1000);
+        for (int k = 0; k < lines; ++k)
+            QVERIFY2(late[std::size_t(k)] - *earliest <= 0.05 + 0.015,
+                     qPrintable(QStringLiteral("line %1: %2 s late").arg(k).arg(late[std::size_t(k)] - *earliest)));
+        for (const int first : {pauseEvery, 2 * pauseEvery})
+            QVERIFY(values().time(std::size_t(first)) - values().time(std::size_t(first - 1)) > pause - 0.05);
     }
 
     // The run goes on while "Verlauf" shows it and ends on the other pages;

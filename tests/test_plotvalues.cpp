@@ -109,6 +109,58 @@ private slots:
         QCOMPARE(values.skippedLines(), std::size_t(skipped));
     }
 
+    // Each value takes the time of the byte that completes it; pieces are
+    // "seconds@bytes", apart by "|", a piece's bytes split by "+" into
+    // arrivals a second apart.
+    void times_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("pieces");
+        QTest::addColumn<QList<double>>("times");
+        QTest::newRow("bytes, each its own") << "decimal" << "0@ab+c|5@d" << QList<double>{0, 0, 1, 5};
+        QTest::newRow("a line at its end") << "text" << "0@1\n2|3@\n" << QList<double>{0, 3};
+        QTest::newRow("a line's end in a later arrival") << "text" << "0@1 2+\n3\n" << QList<double>{1, 1};
+        QTest::newRow("CR LF: the CR ends it") << "text" << "0@1\r+\n2\r\n" << QList<double>{0, 1};
+        QTest::newRow("never before the time before") << "text" << "4@1\n|2@2\n" << QList<double>{4, 4};
+    }
+    void times()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, pieces);
+        QFETCH(QList<double>, times);
+        ValueReader reader{ReceiveLine(formOf(form))};
+        PlotValues values;
+        for (const QString &piece : pieces.split('|')) {
+            const double seconds = piece.section('@', 0, 0).toDouble();
+            std::string bytes;
+            Arrivals arrivals;
+            const QStringList parts = piece.section('@', 1).split('+');
+            for (int k = 0; k < parts.size(); ++k) {
+                arrivals.mark(bytes.size(), seconds + k);
+                bytes += parts[k].toStdString();
+            }
+            reader.read(bytes, values, arrivals);
+        }
+        QList<double> got;
+        for (std::size_t sample = 0; sample < values.sampleCount(); ++sample)
+            got << values.time(sample);
+        QCOMPARE(got, times);
+    }
+
+    // The samples of a stretch of time, found among times that may repeat.
+    void sampleFromTime()
+    {
+        PlotValues values;
+        const ReadValue one{"", 1};
+        for (const double seconds : {0.0, 0.5, 0.5, 2.0, 7.25})
+            values.addSample({&one, 1}, seconds);
+        QCOMPARE(values.firstSampleFrom(-1), std::size_t(0));
+        QCOMPARE(values.firstSampleFrom(0.5), std::size_t(1));
+        QCOMPARE(values.firstSampleFrom(0.6), std::size_t(3));
+        QCOMPARE(values.firstSampleFrom(7.25), std::size_t(4));
+        QCOMPARE(values.firstSampleFrom(8), std::size_t(5));
+    }
+
     // A line past the longest taken is skipped as a whole, and the next one read.
     void overlongLine()
     {

@@ -3,10 +3,14 @@
 
 #include "plotvalues.h"
 
+#include <algorithm>
+
 namespace brennwerk {
 
-void PlotValues::addSample(std::span<const ReadValue> values)
+void PlotValues::addSample(std::span<const ReadValue> values, double seconds)
 {
+    const auto time = float(seconds);
+    m_times.push_back(m_times.empty() ? time : std::max(m_times.back(), time));
     for (std::size_t k = 0; k < values.size(); ++k) {
         if (k == m_series.size())
             m_series.emplace_back(m_sampleCount);
@@ -16,6 +20,13 @@ void PlotValues::addSample(std::span<const ReadValue> values)
             series.setLabel(values[k].label);
     }
     ++m_sampleCount;
+}
+
+std::size_t PlotValues::firstSampleFrom(double seconds) const
+{
+    return std::size_t(std::lower_bound(m_times.begin(), m_times.end(), seconds,
+                                        [](float time, double from) { return double(time) < from; })
+                       - m_times.begin());
 }
 
 void PlotValues::clear()

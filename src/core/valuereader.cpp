@@ -69,20 +69,22 @@ ValueReader::ValueReader(const ReceiveLine &run)
 {
 }
 
-void ValueReader::read(std::string_view bytes, PlotValues &values)
+void ValueReader::read(std::string_view bytes, PlotValues &values, const Arrivals &arrivals)
 {
+    ArrivalCursor arrival(arrivals);
     if (!m_readsText) {
         ReadValue value;
-        for (const char byte : bytes) {
-            value.value = static_cast<unsigned char>(byte);
-            values.addSample({&value, 1});
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            value.value = static_cast<unsigned char>(bytes[at]);
+            values.addSample({&value, 1}, arrival.at(at));
         }
         return;
     }
-    for (const char byte : bytes) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const char byte = bytes[at];
         const bool afterCarriageReturn = std::exchange(m_afterCarriageReturn, byte == '\r');
         if (byte == '\r' || (byte == '\n' && !afterCarriageReturn)) {
-            endLine(values);
+            endLine(values, arrival.at(at));
         } else if (byte != '\n') {
             if (m_line.size() < maximumLineLength)
                 m_line += byte;
@@ -92,13 +94,13 @@ void ValueReader::read(std::string_view bytes, PlotValues &values)
     }
 }
 
-void ValueReader::endLine(PlotValues &values)
+void ValueReader::endLine(PlotValues &values, double seconds)
 {
     const std::vector<ReadValue> read = m_lineTooLong ? std::vector<ReadValue>() : readLine(m_line);
     if (read.empty())
         values.skipLine();
     else
-        values.addSample(read);
+        values.addSample(read, seconds);
     m_line.clear();
     m_lineTooLong = false;
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "arrivals.h"
 #include "plotvalues.h"
 #include "terminalformat.h"
 
@@ -34,10 +35,12 @@ public:
     explicit ValueReader(const ReceiveLine &run);
 
     bool readsText() const { return m_readsText; }
-    void read(std::string_view bytes, PlotValues &values);
+    // A value takes the time of the byte that completes it: its line's end
+    // in a text run, the byte itself in a number run.
+    void read(std::string_view bytes, PlotValues &values, const Arrivals &arrivals = {});
 
 private:
-    void endLine(PlotValues &values);
+    void endLine(PlotValues &values, double seconds);
 
     bool m_readsText;
     // The line read so far, its end not yet come.

@@ -95,7 +95,12 @@ void apply(const std::string &name, const std::string &value, BoardOptions &opti
         send.streamLength = static_cast<std::size_t>(parseInteger(value, 1, maximumCount, "stream"));
     else if (name == "--rate")
         send.rate = parseInteger(value, 1, 1'000'000, "rate");
-    else if (name == "--start-delay")
+    else if (name == "--pause") {
+        const auto colon = value.find(':');
+        check(colon != std::string::npos, "--pause takes N:MS");
+        send.pauseEvery = static_cast<std::size_t>(parseInteger(value.substr(0, colon), 1, maximumCount, "pause"));
+        send.pause = std::chrono::milliseconds(parseInteger(value.substr(colon + 1), 0, 3'600'000, "pause"));
+    } else if (name == "--start-delay")
         send.startDelay = std::chrono::milliseconds(parseInteger(value, 0, 3'600'000, "start delay"));
     else if (name == "--wait-trigger")
         send.waitForTrigger = true;
@@ -183,6 +188,7 @@ the command 'trigger' and, with --trigger-on-byte, every received byte):
   --stream N           send a stream of N bytes per run instead, cycling
                        through the bytes (or counting 0 to 255 without any)
   --rate R             stream rate in bytes per second (the line caps it)
+  --pause N:MS         after every N bytes of the stream, MS ms of silence
   --start-delay MS     delay of the run at start
   --wait-trigger       no run at start
   --trigger-on-byte    every received byte triggers a run

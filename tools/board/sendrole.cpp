@@ -41,6 +41,8 @@ void SendRole::run(Clock::time_point from, Transmitter &line) const
     const std::chrono::duration<double> period(m_options.rate > 0 ? 1.0 / m_options.rate : 0.0);
     for (std::size_t i = 0; i < *m_options.streamLength; ++i) {
         const auto byte = bytes.empty() ? static_cast<std::uint8_t>(i) : bytes[i % bytes.size()];
-        line.send(byte, from + std::chrono::duration_cast<Clock::duration>(period * double(i)));
+        const auto pauses = m_options.pauseEvery ? i / m_options.pauseEvery : 0;
+        line.send(byte, from + std::chrono::duration_cast<Clock::duration>(period * double(i))
+                            + m_options.pause * pauses);
     }
 }

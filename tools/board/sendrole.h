@@ -18,6 +18,9 @@ struct SendOptions {
     std::optional<std::size_t> streamLength;
     // Bytes per second of a stream; 0 sends as fast as the line allows.
     double rate = 0;
+    // After every pauseEvery bytes of a stream, this long silent (a board that measures).
+    std::size_t pauseEvery = 0;
+    std::chrono::milliseconds pause{0};
     std::chrono::milliseconds startDelay{0};
     bool waitForTrigger = false;
     bool triggerOnByte = false;

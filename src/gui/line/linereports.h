@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "arrivals.h"
 #include "comline.h"
 
 #include <QByteArray>
@@ -36,7 +37,8 @@ public:
     virtual void greetingFailed(const QString &portFailure) = 0;
     // reason: empty after a success, else why the upload failed.
     virtual void uploadFinished(bool success, const QString &reason) = 0;
-    virtual void bytesReceived(const QByteArray &bytes) = 0;
+    // arrivals: when the bytes came.
+    virtual void bytesReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals) = 0;
     virtual void receiveFinished() = 0;
     virtual void calibrationProbe(int number, bool answered) = 0;
     virtual void calibrationFinished(CalibrationEnd end) = 0;

@@ -125,6 +125,8 @@ void LineSession::startReceive(std::shared_ptr<LineJob> job)
     m_run = Run::Receive;
     m_job = std::move(job);
     m_received.clear();
+    m_arrivals = {};
+    m_runBegan = m_line.zeit();
     m_flowing = false;
     m_reportedAt = m_line.zeit() - reportInterval;
 }
@@ -195,8 +197,10 @@ void LineSession::receiveStep()
     // A line that never runs dry must still be reported on time.
     const double readUntil = m_line.zeit() + reportInterval;
     const auto before = m_received.size();
-    while (!m_line.pufferleer() && m_line.zeit() < readUntil)
+    for (double now = m_line.zeit(); !m_line.pufferleer() && now < readUntil; now = m_line.zeit()) {
+        m_arrivals.mark(std::size_t(m_received.size()), (now - m_runBegan) / 1000);
         m_received.append(static_cast<char>(m_line.leseByte()));
+    }
     m_flowing = m_received.size() != before;
     if (!m_received.isEmpty() && m_line.zeit() >= m_reportedAt + reportInterval)
         reportReceived();
@@ -207,7 +211,7 @@ void LineSession::reportReceived()
     m_reportedAt = m_line.zeit();
     if (m_received.isEmpty())
         return;
-    m_reports.bytesReceived(std::exchange(m_received, {}));
+    m_reports.bytesReceived(std::exchange(m_received, {}), std::exchange(m_arrivals, {}));
 }
 
 void LineSession::calibrationStep()

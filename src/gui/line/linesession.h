@@ -78,9 +78,11 @@ private:
     // The job of what runs.
     std::shared_ptr<LineJob> m_job;
     double m_nextLook = 0;
-    // The receive run: bytes read and not yet reported, when it last
-    // reported, and whether its last look found bytes.
+    // The receive run: when it began, bytes read and not yet reported with
+    // when they came, when it last reported, and whether its last look found bytes.
+    double m_runBegan = 0;
     QByteArray m_received;
+    brennwerk::Arrivals m_arrivals;
     double m_reportedAt = 0;
     bool m_flowing = false;
     // The calibration run: the number of the next probe and when it is due.

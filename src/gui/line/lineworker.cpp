@@ -62,9 +62,9 @@ public:
     {
         deliver([success, reason](LineWorker &worker) { emit worker.uploadFinished(success, reason); });
     }
-    void bytesReceived(const QByteArray &bytes) override
+    void bytesReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals) override
     {
-        deliver([bytes](LineWorker &worker) { emit worker.bytesReceived(bytes); });
+        deliver([bytes, arrivals](LineWorker &worker) { emit worker.bytesReceived(bytes, arrivals); });
     }
     void receiveFinished() override
     {

@@ -70,7 +70,7 @@ signals:
     void transferStatus(int step, int index);
     void greetingFailed(const QString &portFailure);
     void uploadFinished(bool success, const QString &reason);
-    void bytesReceived(const QByteArray &bytes);
+    void bytesReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
     void receiveFinished();
     void calibrationProbe(int number, bool answered);
     void calibrationFinished(CalibrationEnd end);

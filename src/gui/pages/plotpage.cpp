@@ -88,11 +88,11 @@ void PlotPage::beginRun(const brennwerk::ReceiveLine &run)
     m_ui->VerlaufView->setFollowing(true);
 }
 
-void PlotPage::take(const QByteArray &bytes)
+void PlotPage::take(const QByteArray &bytes, const brennwerk::Arrivals &arrivals)
 {
     const std::size_t samples = m_values.sampleCount();
     const std::size_t skipped = m_values.skippedLines();
-    m_reader.read(std::string_view(bytes.constData(), std::size_t(bytes.size())), m_values);
+    m_reader.read(std::string_view(bytes.constData(), std::size_t(bytes.size())), m_values, arrivals);
     // Bytes of a line that has not ended change nothing drawn.
     if (m_values.sampleCount() != samples || m_values.skippedLines() != skipped)
         m_ui->VerlaufView->valuesChanged();

@@ -34,7 +34,7 @@ public:
 
 private:
     void beginRun(const brennwerk::ReceiveLine &run);
-    void take(const QByteArray &bytes);
+    void take(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
     void clear();
     void chooseShownCount();
     void showPosition(std::size_t first, std::size_t count, std::size_t total);

@@ -165,11 +165,11 @@ brennwerk::DisplayForm TerminalPage::displayForm() const
     return brennwerk::DisplayForm::Text;
 }
 
-void TerminalPage::showReceived(const QByteArray &bytes)
+void TerminalPage::showReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals)
 {
     const std::size_t before = m_empfangsListe.size();
     takeReceived(bytes);
-    emit bytesTaken(bytes.left(qsizetype(m_empfangsListe.size() - before)));
+    emit bytesTaken(bytes.left(qsizetype(m_empfangsListe.size() - before)), arrivals);
 }
 
 void TerminalPage::takeReceived(const QByteArray &bytes)

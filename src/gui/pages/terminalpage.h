@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "arrivals.h"
 #include "exporttable.h"
 #include "terminalformat.h"
 
@@ -53,13 +54,14 @@ signals:
     // The bytes that come next belong to this run: at its start, or once the
     // run stopped before it has sent its last bytes.
     void receiveRunBegins(const brennwerk::ReceiveLine &run);
-    // Received bytes taken into the list, in order.
-    void bytesTaken(const QByteArray &bytes);
+    // Received bytes taken into the list, in order; arrivals: when they came
+    // (some may be of bytes the list had no room for).
+    void bytesTaken(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
     // "Löschen" cleared the view and the list.
     void cleared();
 
 private:
-    void showReceived(const QByteArray &bytes);
+    void showReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
     void takeReceived(const QByteArray &bytes);
     void endReceived();
     void clear_Tabelle();
