@@ -48,6 +48,17 @@ protected:
     }
 };
 
+// The lines drawn through points, in their order.
+QList<QPolygonF> paths(const PlotScene &scene)
+{
+    QList<QPolygonF> found;
+    for (const PlotScene::Shape &shape : scene.shapes) {
+        if (const auto *path = std::get_if<PlotScene::Path>(&shape))
+            found << path->points;
+    }
+    return found;
+}
+
 // The values of one series, sample by sample from 0.
 std::vector<double> valuesOf(const brennwerk::PlotSeries &series)
 {
@@ -270,7 +281,7 @@ private slots:
         for (int k = 0; k < lines; ++k) {
             const int carriageReturn = 3 * k + 1;
             const double sent = carriageReturn / rate + pause * (carriageReturn / (3 * pauseEvery));
-            late.push_back(values().time(std::size_t(k)) - sent);
+            late.push_back(values().time(std::size_t(k), brennwerk::PlotAxis::Arrival) - sent);
         }
         const auto [earliest, latest] = std::minmax_element(late.begin(), late.end());
         qInfo("times within %.1f ms of when the lines ended", (*latest - *earliest) * 1000);
@@ -278,7 +289,60 @@ private slots:
             QVERIFY2(late[std::size_t(k)] - *earliest <= 0.05 + 0.015,
                      qPrintable(QStringLiteral("line %1: %2 s late").arg(k).arg(late[std::size_t(k)] - *earliest)));
         for (const int first : {pauseEvery, 2 * pauseEvery})
-            QVERIFY(values().time(std::size_t(first)) - values().time(std::size_t(first - 1)) > pause - 0.05);
+            QVERIFY(values().time(std::size_t(first), brennwerk::PlotAxis::Arrival)
+                        - values().time(std::size_t(first - 1), brennwerk::PlotAxis::Arrival) > pause - 0.05);
+
+        // Over numbers one line, over time three with the pauses between them.
+        QCOMPARE(paths(view()->scene()).size(), 1);
+        m_fixture->control<QComboBox>("AchseBox")->setCurrentIndex(1);
+        const PlotScene overTime = view()->scene();
+        const QList<QPolygonF> lineParts = paths(overTime);
+        QCOMPARE(lineParts.size(), 3);
+        const qreal perSecond = overTime.plotArea.width() / (values().time(lines - 1, brennwerk::PlotAxis::Arrival)
+                                                             - values().time(0, brennwerk::PlotAxis::Arrival));
+        for (int k = 1; k < 3; ++k)
+            QVERIFY(lineParts[k].first().x() - lineParts[k - 1].last().x() > perSecond * (pause - 0.05));
+        QVERIFY(accessible()->text(QAccessible::Description).contains("Zeit 0,"));
+    }
+
+    // The board's own clock: the first number of each line, in ms or s as
+    // chosen, is the time, and no series; lines without it keep the order.
+    void boardClock_data()
+    {
+        QTest::addColumn<QString>("axis");
+        QTest::addColumn<QByteArray>("lines");
+        QTest::newRow("ms") << "Zeit der Platine: erste Zahl in ms"
+                            << QByteArray("ms:1000 T:20.5\r\nms:1500 T:21\r\nms:9000 T:21.5\r\n");
+        QTest::newRow("s") << "Zeit der Platine: erste Zahl in s" << QByteArray("1 20.5\r\n1.5 21\r\n9 21.5\r\n");
+    }
+    void boardClock()
+    {
+        QFETCH(QString, axis);
+        QFETCH(QByteArray, lines);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write(lines);
+        file.close();
+        startWith({"--send-file=" + file.fileName()});
+        m_fixture->click("RadioText");
+        auto *axes = m_fixture->control<QComboBox>("AchseBox");
+        axes->setCurrentIndex(axes->findText(axis));
+        QVERIFY(axes->currentIndex() > 1);
+        QVERIFY(receiveOnThePlotPage(std::size_t(lines.size())));
+        const PlotShown shown = view()->shown();
+        QCOMPARE(values().time(1, shown.axis), 1.5);
+        const std::vector<ShownSeries> series = shownSeries(values(), shown);
+        QCOMPARE(series.size(), std::size_t(1));
+        QCOMPARE(series[0].summary.maximum, 21.5);
+        // The three values where the board's times put them: 1 s, 1.5 s, 9 s.
+        const PlotScene scene = view()->scene();
+        const QList<QPolygonF> parts = paths(scene);
+        QCOMPARE(parts.size(), 1);
+        QCOMPARE(parts[0].size(), 3);
+        const QRectF area = scene.plotArea;
+        QCOMPARE(parts[0][0].x(), area.left());
+        QVERIFY(std::abs(parts[0][1].x() - (area.left() + area.width() / 16)) < 0.01);
+        QCOMPARE(parts[0][2].x(), area.right());
     }
 
     // The run goes on while "Verlauf" shows it and ends on the other pages;

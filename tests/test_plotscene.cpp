@@ -100,6 +100,93 @@ private slots:
         QCOMPARE(scaleLabels(scene), labels);
     }
 
+    // The time axis stays readable as the span grows; its name says the labels' form.
+    void timeAxis_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("half a second") << 0.0 << 0.5 << "Zeit (s)"
+                                       << QStringList{"0,05", "0,10", "0,15", "0,20", "0,25", "0,30", "0,35", "0,40", "0,45"};
+        QTest::newRow("ten seconds") << 0.0 << 10.0 << "Zeit (s)"
+                                     << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+        QTest::newRow("two and a half minutes")
+            << 0.0 << 150.0 << "Zeit (min:s)"
+            << QStringList{"0:15", "0:30", "0:45", "1:00", "1:15", "1:30", "1:45", "2:00", "2:15"};
+        QTest::newRow("two hours") << 0.0 << 7200.0 << "Zeit (h:min)"
+                                   << QStringList{"0:15", "0:30", "0:45", "1:00", "1:15", "1:30", "1:45"};
+        QTest::newRow("seconds past an hour") << 3590.0 << 3610.0 << "Zeit (h:min:s)"
+                                              << QStringList{"0:59:55", "1:00:00", "1:00:05"};
+        QTest::newRow("a day and a half") << 0.0 << 129600.0 << "Zeit (h:min)"
+                                          << QStringList{"6:00", "12:00", "18:00", "24:00", "30:00"};
+    }
+    void timeAxis()
+    {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(QString, name);
+        QFETCH(QStringList, labels);
+        brennwerk::PlotValues values;
+        const brennwerk::ReadValue one{"", 1};
+        for (int i = 0; i <= 100; ++i)
+            values.addSample({&one, 1}, from + (to - from) * i / 100);
+        const PlotScene scene = drawPlot(values, {0, values.sampleCount(), false, false, brennwerk::PlotAxis::Arrival},
+                                         pageSize, pictureFont());
+        QStringList below;
+        QString axisName;
+        for (const PlotScene::Shape &shape : scene.shapes) {
+            const auto *text = std::get_if<PlotScene::Text>(&shape);
+            if (!text || text->at.y() < scene.plotArea.bottom() + 4 || text->at.x() > scene.plotArea.right() + 8)
+                continue;
+            if (text->bold)
+                axisName = text->text;
+            else
+                below << text->text;
+        }
+        QCOMPARE(axisName, name);
+        QCOMPARE(below, labels);
+    }
+
+    // A pause in the stream is a gap in time: nothing is drawn across it,
+    // whether the shown values are fewer than the pixel columns or more.
+    void pauseIsAGap_data()
+    {
+        QTest::addColumn<int>("perSecond");
+        QTest::newRow("few values") << 10;
+        QTest::newRow("many values") << 2000;
+    }
+    void pauseIsAGap()
+    {
+        QFETCH(int, perSecond);
+        brennwerk::PlotValues values;
+        const brennwerk::ReadValue one{"", 1};
+        for (const double start : {0.0, 5.0}) {
+            for (int i = 0; i < perSecond; ++i)
+                values.addSample({&one, 1}, start + double(i) / perSecond);
+        }
+        const PlotShown shown{0, values.sampleCount(), false, false, brennwerk::PlotAxis::Arrival};
+        const PlotScene scene = drawPlot(values, shown, pageSize, pictureFont());
+        const QRectF area = scene.plotArea;
+        const double last = 5.0 + double(perSecond - 1) / perSecond;
+        const auto xOf = [&](double seconds) { return area.left() + seconds / last * area.width(); };
+        int drawn = 0;
+        const auto check = [&](QPointF from, QPointF to) {
+            ++drawn;
+            return std::max(from.x(), to.x()) <= xOf(1.0) + 1 || std::min(from.x(), to.x()) >= xOf(5.0) - 1;
+        };
+        for (const PlotScene::Shape &shape : scene.shapes) {
+            if (const auto *path = std::get_if<PlotScene::Path>(&shape)) {
+                for (qsizetype i = 1; i < path->points.size(); ++i)
+                    QVERIFY2(check(path->points[i - 1], path->points[i]), qPrintable(QString::number(path->points[i].x())));
+            } else if (const auto *strokes = std::get_if<PlotScene::Strokes>(&shape)) {
+                for (const QLineF &stroke : strokes->lines)
+                    QVERIFY(check(stroke.p1(), stroke.p2()));
+            }
+        }
+        QVERIFY(drawn > 10);
+    }
+
     // Values at the ends of what a double holds, and many of them.
     void everyShapeInThePicture_data()
     {

@@ -143,22 +143,42 @@ private slots:
         }
         QList<double> got;
         for (std::size_t sample = 0; sample < values.sampleCount(); ++sample)
-            got << values.time(sample);
+            got << values.time(sample, PlotAxis::Arrival);
         QCOMPARE(got, times);
     }
 
-    // The samples of a stretch of time, found among times that may repeat.
+    // The samples of a stretch of time, found among times that may repeat,
+    // on the arrival's clock and on the board's, whose first number of a
+    // line is its time (and no series); a board clock that goes back stands still.
+    void sampleFromTime_data()
+    {
+        QTest::addColumn<int>("axis");
+        QTest::addColumn<double>("perSecond");
+        QTest::newRow("arrival") << int(PlotAxis::Arrival) << 0.0;
+        QTest::newRow("board, ms") << int(PlotAxis::BoardMilliseconds) << 1000.0;
+        QTest::newRow("board, s") << int(PlotAxis::BoardSeconds) << 1.0;
+    }
     void sampleFromTime()
     {
-        PlotValues values;
-        const ReadValue one{"", 1};
-        for (const double seconds : {0.0, 0.5, 0.5, 2.0, 7.25})
-            values.addSample({&one, 1}, seconds);
-        QCOMPARE(values.firstSampleFrom(-1), std::size_t(0));
-        QCOMPARE(values.firstSampleFrom(0.5), std::size_t(1));
-        QCOMPARE(values.firstSampleFrom(0.6), std::size_t(3));
-        QCOMPARE(values.firstSampleFrom(7.25), std::size_t(4));
-        QCOMPARE(values.firstSampleFrom(8), std::size_t(5));
+        QFETCH(int, axis);
+        QFETCH(double, perSecond);
+        const auto on = PlotAxis(axis);
+        ValueReader reader{ReceiveLine(DisplayForm::Text)};
+        PlotValues values(true);
+        const double seconds[] = {0, 0.5, 0.5, 2, 7.25, 3};
+        for (const double at : seconds) {
+            Arrivals arrival;
+            arrival.mark(0, at);
+            const double board = at * (perSecond ? perSecond : 1);
+            reader.read("t:" + std::to_string(board) + " 1\n", values, arrival);
+        }
+        QCOMPARE(values.time(4, on), 7.25);
+        QCOMPARE(values.time(5, on), 7.25);
+        QCOMPARE(values.firstSampleFrom(-1, on), std::size_t(0));
+        QCOMPARE(values.firstSampleFrom(0.5, on), std::size_t(1));
+        QCOMPARE(values.firstSampleFrom(0.6, on), std::size_t(3));
+        QCOMPARE(values.firstSampleFrom(7.25, on), std::size_t(4));
+        QCOMPARE(values.firstSampleFrom(8, on), std::size_t(6));
     }
 
     // A line past the longest taken is skipped as a whole, and the next one read.

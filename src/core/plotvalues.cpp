@@ -9,8 +9,12 @@ namespace brennwerk {
 
 void PlotValues::addSample(std::span<const ReadValue> values, double seconds)
 {
-    const auto time = float(seconds);
-    m_times.push_back(m_times.empty() ? time : std::max(m_times.back(), time));
+    const auto keep = [](std::vector<float> &times, double time) {
+        times.push_back(times.empty() ? float(time) : std::max(times.back(), float(time)));
+    };
+    keep(m_times, seconds);
+    if (m_firstNumberClock && !values.empty())
+        keep(m_firstNumbers, values.front().value);
     for (std::size_t k = 0; k < values.size(); ++k) {
         if (k == m_series.size())
             m_series.emplace_back(m_sampleCount);
@@ -22,16 +26,34 @@ void PlotValues::addSample(std::span<const ReadValue> values, double seconds)
     ++m_sampleCount;
 }
 
-std::size_t PlotValues::firstSampleFrom(double seconds) const
+namespace {
+
+// Board clock's units in a second.
+double perSecond(PlotAxis axis)
 {
-    return std::size_t(std::lower_bound(m_times.begin(), m_times.end(), seconds,
-                                        [](float time, double from) { return double(time) < from; })
-                       - m_times.begin());
+    return axis == PlotAxis::BoardMilliseconds ? 1000 : 1;
+}
+
+} // namespace
+
+double PlotValues::time(std::size_t sample, PlotAxis axis) const
+{
+    return boardClock(axis) && m_firstNumberClock ? m_firstNumbers[sample] / perSecond(axis) : m_times[sample];
+}
+
+std::size_t PlotValues::firstSampleFrom(double seconds, PlotAxis axis) const
+{
+    const bool onBoard = boardClock(axis) && m_firstNumberClock;
+    const std::vector<float> &times = onBoard ? m_firstNumbers : m_times;
+    const double from = onBoard ? seconds * perSecond(axis) : seconds;
+    return std::size_t(std::lower_bound(times.begin(), times.end(), from,
+                                        [](float time, double at) { return double(time) < at; })
+                       - times.begin());
 }
 
 void PlotValues::clear()
 {
-    *this = PlotValues();
+    *this = PlotValues(m_firstNumberClock);
 }
 
 } // namespace brennwerk

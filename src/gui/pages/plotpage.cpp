@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <algorithm>
 #include <climits>
 
@@ -68,6 +69,8 @@ PlotPage::PlotPage(Ui::TForm1 *ui, TerminalPage &terminal, QWidget *window)
     connect(m_ui->FolgenCheck, &QCheckBox::toggled, view, &PlotView::setFollowing);
     connect(m_ui->SkalaCheck, &QCheckBox::toggled, view, &PlotView::setFitScale);
     connect(m_ui->AnzahlBox, &QComboBox::currentIndexChanged, this, &PlotPage::chooseShownCount);
+    connect(m_ui->AchseBox, &QComboBox::currentIndexChanged, this, &PlotPage::chooseAxis);
+    chooseAxis();
     messages::connectGuarded(m_ui->BildSpeichernBtn, &QPushButton::clicked, this, &PlotPage::BildSpeichernBtnClick,
                              window);
 }
@@ -80,10 +83,16 @@ PlotPage::~PlotPage()
 
 void PlotPage::beginRun(const brennwerk::ReceiveLine &run)
 {
-    m_values.clear();
+    m_values = brennwerk::PlotValues(run.textRun());
     m_reader = brennwerk::ValueReader(run);
     // Text runs bring numbers of any size: their scale always fits them.
     m_ui->SkalaCheck->setEnabled(!run.textRun());
+    // The board's clock is a text line's first number.
+    auto *axes = qobject_cast<QStandardItemModel *>(m_ui->AchseBox->model());
+    for (const auto axis : {brennwerk::PlotAxis::BoardMilliseconds, brennwerk::PlotAxis::BoardSeconds})
+        axes->item(int(axis))->setEnabled(run.textRun());
+    if (!run.textRun() && boardClock(brennwerk::PlotAxis(m_ui->AchseBox->currentIndex())))
+        m_ui->AchseBox->setCurrentIndex(int(brennwerk::PlotAxis::Arrival));
     m_ui->VerlaufView->setValues(&m_values, !run.textRun());
     m_ui->VerlaufView->setFollowing(true);
 }
@@ -109,6 +118,13 @@ void PlotPage::chooseShownCount()
     const int index = m_ui->AnzahlBox->currentIndex();
     if (index >= 0 && index < int(std::size(shownCounts)))
         m_ui->VerlaufView->setShownCount(shownCounts[index]);
+}
+
+void PlotPage::chooseAxis()
+{
+    const int index = m_ui->AchseBox->currentIndex();
+    if (index >= 0)
+        m_ui->VerlaufView->setAxis(brennwerk::PlotAxis(index));
 }
 
 // The scroll bar follows the view; only the user's moves reach the view.

@@ -18,9 +18,9 @@ class TerminalPage;
 class QWidget;
 
 // The page "Verlauf": the values of the current receive run as a line over
-// their order, read from the bytes the terminal takes as its display form
-// says; they stay after the run until "Löschen" or the next run. The picture
-// is saved as PNG or SVG.
+// their order or over time, read from the bytes the terminal takes as its
+// display form says; they stay after the run until "Löschen" or the next
+// run. The picture is saved as PNG or SVG.
 class PlotPage : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +37,7 @@ private:
     void take(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
     void clear();
     void chooseShownCount();
+    void chooseAxis();
     void showPosition(std::size_t first, std::size_t count, std::size_t total);
     void showZoom(std::size_t count);
     // The chosen name (empty when cancelled) and whether it is written as SVG.

@@ -3,7 +3,7 @@
 
 #include "plotscene.h"
 
-#include "plotvalues.h"
+#include "timescale.h"
 
 #include <QFontMetricsF>
 #include <QLocale>
@@ -26,6 +26,9 @@ const QColor palette[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28), QC
 
 constexpr qreal statisticsWidth = 186;
 constexpr qreal gap = 6;
+// Times of arrival come in bunches up to the line's report (50 ms) apart: a
+// shorter pause cannot be told from that.
+constexpr double shortestPause = 0.15;
 
 const QLocale &german()
 {
@@ -171,17 +174,73 @@ private:
     QFontMetricsF m_boldMetrics;
 };
 
+// Where the shown samples lie across the area: by number, or by time from
+// the first shown sample's to the last one's.
+struct Across {
+    const brennwerk::PlotValues &values;
+    const PlotShown &shown;
+    QRectF area;
+    double from = 0;
+    double to = 1;
+    // On a time axis, a step between neighbouring samples longer than this
+    // is a pause: the line ends before it.
+    double pause = 0;
+
+    Across(const brennwerk::PlotValues &values, const PlotShown &shown, const QRectF &area)
+        : values(values)
+        , shown(shown)
+        , area(area)
+    {
+        if (!overTime(shown.axis) || !shown.count)
+            return;
+        from = values.time(shown.first, shown.axis);
+        to = std::max(values.time(shown.first + shown.count - 1, shown.axis), from + 1e-3);
+        const double meanStep = shown.count > 1 ? (to - from) / double(shown.count - 1) : 0;
+        pause = std::max(3 * meanStep, shortestPause);
+    }
+
+    qreal xOfTime(double seconds) const { return area.left() + (seconds - from) / (to - from) * area.width(); }
+    qreal xOfSample(std::size_t sample) const
+    {
+        if (overTime(shown.axis))
+            return xOfTime(values.time(sample, shown.axis));
+        return area.left() + (qreal(sample - shown.first) + 0.5) * area.width() / qreal(shown.count);
+    }
+    // The shown samples in pixel column `column` of `columns`.
+    std::pair<std::size_t, std::size_t> samplesOf(std::size_t column, std::size_t columns) const
+    {
+        const std::size_t end = shown.first + shown.count;
+        if (!overTime(shown.axis))
+            return {shown.first + column * shown.count / columns, shown.first + (column + 1) * shown.count / columns};
+        const auto at = [&](std::size_t edge) {
+            if (edge == 0)
+                return shown.first;
+            if (edge == columns)
+                return end;
+            const double seconds = from + (to - from) * double(edge) / double(columns);
+            return std::clamp(values.firstSampleFrom(seconds, shown.axis), shown.first, end);
+        };
+        return {at(column), at(column + 1)};
+    }
+    // A pause in time lies just before the sample.
+    bool pauseBefore(std::size_t sample) const
+    {
+        return overTime(shown.axis) && sample > shown.first
+               && values.time(sample, shown.axis) - values.time(sample - 1, shown.axis) > pause;
+    }
+};
+
 // A line through the series' samples that costs the pixel columns' count,
-// not the samples': where a column holds one sample or none, a path through
-// each; where columns hold several, one upright stroke per column from the
-// least to the greatest of its values, reaching the column before's last
-// value. A gap ends the line.
-void drawSeries(const brennwerk::PlotSeries &series, const QColor &colour, const PlotShown &shown,
-                const QRectF &area, const Scale &scale, PlotScene &scene)
+// not the samples': where there are fewer samples than columns, a path
+// through each; else one upright stroke per column from the least to the
+// greatest of its values, reaching the column before's last value. A gap
+// or a pause in time ends the line.
+void drawSeries(const brennwerk::PlotSeries &series, const QColor &colour, const Across &across, const Scale &scale,
+                PlotScene &scene)
 {
+    const PlotShown &shown = across.shown;
+    const QRectF &area = across.area;
     const auto pixelColumns = std::size_t(std::max(1.0, area.width()));
-    const std::size_t columns = std::min(shown.count, pixelColumns);
-    const bool dense = shown.count >= pixelColumns;
     constexpr qreal halfWidth = PlotScene::lineWidth / 2;
     QPolygonF points;
     PlotScene::Strokes strokes{{}, colour};
@@ -194,23 +253,31 @@ void drawSeries(const brennwerk::PlotSeries &series, const QColor &colour, const
         points.clear();
         before.reset();
     };
-    for (std::size_t column = 0; column < columns; ++column) {
-        const std::size_t from = shown.first + column * shown.count / columns;
-        const std::size_t to = shown.first + (column + 1) * shown.count / columns;
-        const brennwerk::SeriesSummary part = series.summary(from, to);
-        if (!part.count) {
-            endLine();
-            continue;
+    if (shown.count < pixelColumns) {
+        for (std::size_t sample = shown.first; sample < shown.first + shown.count; ++sample) {
+            const brennwerk::SeriesSummary part = series.summary(sample, sample + 1);
+            if (!part.count || across.pauseBefore(sample))
+                endLine();
+            if (part.count)
+                points << QPointF(across.xOfSample(sample), scale.y(part.first, area));
         }
-        const qreal x = area.left() + (qreal(column) + 0.5) * area.width() / qreal(columns);
-        if (!dense) {
-            points << QPointF(x, scale.y(part.first, area));
-            continue;
+    } else {
+        for (std::size_t column = 0; column < pixelColumns; ++column) {
+            const auto [from, to] = across.samplesOf(column, pixelColumns);
+            // Over time a column may hold no sample, and the line goes on past it.
+            if (from == to)
+                continue;
+            const brennwerk::SeriesSummary part = series.summary(from, to);
+            if (!part.count || across.pauseBefore(from))
+                endLine();
+            if (!part.count)
+                continue;
+            const qreal x = area.left() + (qreal(column) + 0.5) * area.width() / qreal(pixelColumns);
+            const double low = before ? std::min(part.minimum, *before) : part.minimum;
+            const double high = before ? std::max(part.maximum, *before) : part.maximum;
+            strokes.lines.emplace_back(x, scale.y(high, area) - halfWidth, x, scale.y(low, area) + halfWidth);
+            before = part.last;
         }
-        const double low = before ? std::min(part.minimum, *before) : part.minimum;
-        const double high = before ? std::max(part.maximum, *before) : part.maximum;
-        strokes.lines.emplace_back(x, scale.y(high, area) - halfWidth, x, scale.y(low, area) + halfWidth);
-        before = part.last;
     }
     endLine();
     if (!strokes.lines.empty())
@@ -276,12 +343,13 @@ std::vector<ShownSeries> shownSeries(const brennwerk::PlotValues &values, const 
 {
     std::vector<ShownSeries> series;
     const std::size_t count = values.series().size();
-    for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t k = boardClock(shown.axis) ? 1 : 0; k < count; ++k) {
         const brennwerk::PlotSeries &one = values.series()[k];
         QString name = QString::fromStdString(one.label());
         if (name.isEmpty())
             name = shown.bytes ? QStringLiteral("Bytes") : QStringLiteral("Wert %1").arg(k + 1);
-        series.push_back({name, palette[k % std::size(palette)], one.summary(shown.first, shown.first + shown.count)});
+        series.push_back({&one, name, palette[series.size() % std::size(palette)],
+                          one.summary(shown.first, shown.first + shown.count)});
     }
     return series;
 }
@@ -293,6 +361,11 @@ QString describe(const brennwerk::PlotValues &values, const PlotShown &shown)
     QStringList parts{QStringLiteral("Im Bild die Werte Nr. %1 bis %2 von %3.")
                           .arg(sampleNumber(shown.first), sampleNumber(shown.first + shown.count - 1),
                                count(values.sampleCount()))};
+    if (overTime(shown.axis) && shown.count) {
+        parts << QStringLiteral("Zeit %1 bis %2 s.")
+                     .arg(german().toString(values.time(shown.first, shown.axis), 'f', 3),
+                          german().toString(values.time(shown.first + shown.count - 1, shown.axis), 'f', 3));
+    }
     for (const ShownSeries &one : shownSeries(values, shown)) {
         const auto &summary = one.summary;
         if (!summary.count) {
@@ -317,7 +390,23 @@ PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, 
     const Scale scale = valueScale(series, shown);
     const std::vector<double> ticks = scale.ticks();
 
-    qreal labelWidth = QFontMetricsF(boldOf(font)).horizontalAdvance(QStringLiteral("Wert"));
+    // Over time the scale of times and its form are known before the area
+    // is: a first guess of the step tells the labels' width.
+    const bool timeAxis = overTime(shown.axis) && shown.count;
+    const double firstTime = timeAxis ? values.time(shown.first, shown.axis) : 0;
+    const double lastTime = timeAxis ? values.time(shown.first + shown.count - 1, shown.axis) : 0;
+    const double timeSpan = std::max(lastTime - firstTime, 1e-3);
+    const double largestTime = std::max(std::abs(firstTime), std::abs(lastTime));
+    const qreal estimatedWidth = size.width() - statisticsWidth - 60;
+    TimeScale times = TimeScale::fitting(timeSpan * draw.width(QStringLiteral("0:00:00")) / estimatedWidth,
+                                         largestTime);
+    times = TimeScale::fitting(timeSpan * (draw.width(times.label(lastTime)) + 3 * gap) / estimatedWidth,
+                               largestTime);
+    const QString axisName = overTime(shown.axis) ? QStringLiteral("Zeit (%1)").arg(times.unit) : QStringLiteral("Nr.");
+
+    const QFontMetricsF boldMetrics(boldOf(font));
+    qreal labelWidth = std::max(boldMetrics.horizontalAdvance(QStringLiteral("Wert")),
+                                boldMetrics.horizontalAdvance(axisName) - gap);
     for (const double tick : ticks)
         labelWidth = std::max(labelWidth, draw.width(scale.label(tick)));
     const qreal line = draw.lineHeight();
@@ -326,6 +415,7 @@ PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, 
     scene.plotArea = QRectF(QPointF(std::ceil(labelWidth + 2 * gap), std::ceil(line + gap)),
                             QPointF(std::floor(right), std::floor(size.height() - line - 2 * gap)));
     const QRectF area = scene.plotArea;
+    const Across across(values, shown, area);
 
     draw.box(QRectF(QPointF(0, 0), QSizeF(size)), background);
     // The value scale: grid, ticks and their values; its name above.
@@ -338,26 +428,32 @@ PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, 
     }
     draw.text({area.left() - gap, draw.ascent() + 1}, QStringLiteral("Wert"), ink, Anchor::End, true);
 
-    // The sample numbers below, as far apart as their texts need.
-    if (shown.count) {
-        const auto xOf = [&](std::size_t index) {
-            return area.left() + (qreal(index - shown.first) + 0.5) * area.width() / qreal(shown.count);
-        };
+    // The sample numbers or times below, as far apart as their texts need.
+    // A label at an end of the axis that would run into the axis's name or the legend is left out.
+    const auto xTick = [&](qreal x, const QString &label) {
+        draw.line({x, area.bottom()}, {x, area.bottom() + 4}, ink);
+        const qreal half = draw.width(label) / 2;
+        if (x - half >= area.left() - gap + 2 && x + half <= area.right() + gap)
+            draw.text({x, area.bottom() + 4 + draw.ascent()}, label, ink, Anchor::Middle);
+    };
+    if (timeAxis) {
+        for (double k = std::ceil(firstTime / times.step - 1e-9); k * times.step <= lastTime + times.step * 1e-9; ++k)
+            xTick(across.xOfTime(k * times.step), times.label(k * times.step));
+    } else if (shown.count) {
         const qreal widest = draw.width(sampleNumber(shown.first + shown.count)) + 3 * gap;
         const double step = niceStep(std::max(1.0, double(shown.count) * widest / area.width()));
         const auto stepCount = std::size_t(step);
         // Numbers from 1: the first multiple of the step at or after the first shown.
         for (std::size_t number = (shown.first + stepCount) / stepCount * stepCount;
-             number <= shown.first + shown.count; number += stepCount) {
-            const qreal x = xOf(number - 1);
-            draw.line({x, area.bottom()}, {x, area.bottom() + 4}, ink);
-            draw.text({x, area.bottom() + 4 + draw.ascent()}, count(number), ink, Anchor::Middle);
-        }
+             number <= shown.first + shown.count; number += stepCount)
+            xTick(across.xOfSample(number - 1), count(number));
     }
-    draw.text({area.left() - gap, area.bottom() + 4 + draw.ascent()}, QStringLiteral("Nr."), ink, Anchor::End, true);
+    draw.text({area.left() - gap, area.bottom() + 4 + draw.ascent()}, axisName, ink, Anchor::End, true);
 
-    for (std::size_t k = 0; k < series.size() && shown.count; ++k)
-        drawSeries(values.series()[k], series[k].colour, shown, area, scale, scene);
+    for (const ShownSeries &one : series) {
+        if (shown.count)
+            drawSeries(*one.series, one.colour, across, scale, scene);
+    }
 
     draw.line(area.bottomLeft(), area.topLeft(), ink);
     draw.line(area.bottomLeft(), area.bottomRight(), ink);

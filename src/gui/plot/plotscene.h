@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plotseries.h"
+#include "plotvalues.h"
 
 #include <QColor>
 #include <QFont>
@@ -17,9 +18,6 @@
 #include <vector>
 
 class QPainter;
-namespace brennwerk {
-class PlotValues;
-}
 
 // Which samples the picture shows, and how.
 struct PlotShown {
@@ -28,10 +26,14 @@ struct PlotShown {
     // The values are bytes of a number run; without fitScale their scale is 0 to 255.
     bool bytes = true;
     bool fitScale = false;
+    // Over time, the shown samples are drawn where their times put them.
+    brennwerk::PlotAxis axis = brennwerk::PlotAxis::Number;
 };
 
-// A series as the picture shows it: its name, colour and what the shown samples hold of it.
+// A series as the picture shows it: its name, colour and what the shown
+// samples hold of it. On the board's clock its first series is the time.
 struct ShownSeries {
+    const brennwerk::PlotSeries *series;
     QString name;
     QColor colour;
     brennwerk::SeriesSummary summary;

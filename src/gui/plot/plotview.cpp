@@ -100,12 +100,18 @@ void PlotView::setFitScale(bool fit)
     requestFrame();
 }
 
+void PlotView::setAxis(brennwerk::PlotAxis axis)
+{
+    m_axis = axis;
+    requestFrame();
+}
+
 PlotShown PlotView::shown() const
 {
     const std::size_t total = m_values ? m_values->sampleCount() : 0;
     const std::size_t count = m_shownCount ? std::min(m_shownCount, total) : total;
     const std::size_t first = m_following ? total - count : std::min(m_first, total - count);
-    return {first, count, m_bytes, m_fitScale};
+    return {first, count, m_bytes, m_fitScale, m_axis};
 }
 
 PlotScene PlotView::scene() const

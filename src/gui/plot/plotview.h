@@ -46,6 +46,9 @@ public:
     void scrollTo(std::size_t first);
     // Byte values on a scale fitted to them instead of 0 to 255.
     void setFitScale(bool fit);
+    // The shown values over their numbers or over time; which values are
+    // shown, followed, scrolled and zoomed stays the same.
+    void setAxis(brennwerk::PlotAxis axis);
 
     PlotShown shown() const;
     // The picture as the view shows it now.
@@ -73,6 +76,7 @@ private:
     const brennwerk::PlotValues *m_values = nullptr;
     bool m_bytes = true;
     bool m_fitScale = false;
+    brennwerk::PlotAxis m_axis = brennwerk::PlotAxis::Number;
     std::size_t m_shownCount = 1000;
     bool m_following = true;
     // The first shown while not following.
