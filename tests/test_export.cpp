@@ -4,7 +4,9 @@
 #include "com.h"
 #include "exporttable.h"
 #include "mainform.h"
+#include "plotvalues.h"
 #include "pseudoterminal.h"
+#include "savedvalues.h"
 #include "support/filebytes.h"
 #include "support/windowfixture.h"
 #include "terminalpage.h"
@@ -29,6 +31,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -107,6 +110,28 @@ QList<QByteArrayList> expectedCells(const std::vector<std::string> &list, int co
         rows.last() << QByteArray::fromStdString(list[i]);
     }
     return rows;
+}
+
+// Samples of the page "Verlauf" as "seconds@v1,v2,…|…", an empty value a
+// gap; the first numbers kept as a board's clock.
+PlotValues plotValues(const QString &samples)
+{
+    PlotValues values(true);
+    for (const QString &sample : samples.split('|')) {
+        std::vector<ReadValue> read;
+        for (const QString &number : sample.section('@', 1).split(','))
+            read.push_back({"", number.isEmpty() ? std::nan("") : number.toDouble()});
+        values.addSample(read, sample.section('@', 0, 0).toDouble());
+    }
+    return values;
+}
+
+std::vector<std::string> names(const QStringList &texts)
+{
+    std::vector<std::string> list;
+    for (const QString &text : texts)
+        list.push_back(text.toStdString());
+    return list;
 }
 
 const QByteArray bof = QByteArray::fromHex("090808000000100000000000");
@@ -231,6 +256,118 @@ private slots:
         QFETCH(int, columns);
         QFETCH(QByteArray, text);
         QCOMPARE(exportToBytes(values(list), columns, m_dir.filePath("werte.csv"), ExportFormat::Csv), text);
+    }
+
+    // The values of the page "Verlauf" as German spreadsheets read CSV: a
+    // header row, the number or time, the values with a decimal comma in the
+    // fewest digits that read back the same, a series' gap an empty cell.
+    void savedValuesCsv_data()
+    {
+        QTest::addColumn<QString>("samples");
+        QTest::addColumn<int>("axis");
+        QTest::addColumn<QStringList>("series");
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray bom = "\xEF\xBB\xBF";
+        QTest::newRow("numbers, a series begins later")
+            << "0@1.5|0.1@2.5,2" << int(PlotAxis::Number) << QStringList{"a", "b"}
+            << bom + "Nr.;a;b\r\n1;1,5\r\n2;2,5;2\r\n";
+        QTest::newRow("arrival, a gap") << "0@1.5,7|0.1@,8|0.35@-2,9" << int(PlotAxis::Arrival) << QStringList{"a", "b"}
+                                        << bom + "Zeit (s);a;b\r\n0;1,5;7\r\n0,1;;8\r\n0,35;-2;9\r\n";
+        QTest::newRow("board clock in ms") << "0@1000,20.5|0@1500,21" << int(PlotAxis::BoardMilliseconds)
+                                           << QStringList{"T"} << bom + "Zeit (s);T\r\n1;20,5\r\n1,5;21\r\n";
+        QTest::newRow("board clock in s, as it went back")
+            << "0@5,1|0@3,2" << int(PlotAxis::BoardSeconds) << QStringList{"Wert 2"}
+            << bom + "Zeit (s);Wert 2\r\n5;1\r\n3;2\r\n";
+        QTest::newRow("extremes, a name with quotes and umlauts")
+            << "0@1e308|0@-0.000015" << int(PlotAxis::Number) << QStringList{QString::fromUtf8("\"Größe\"")}
+            << bom + QString::fromUtf8("Nr.;\"\"\"Größe\"\"\"\r\n1;1e+308\r\n2;-1,5e-05\r\n").toUtf8();
+    }
+    void savedValuesCsv()
+    {
+        QFETCH(QString, samples);
+        QFETCH(int, axis);
+        QFETCH(QStringList, series);
+        QFETCH(QByteArray, text);
+        const PlotValues values = plotValues(samples);
+        const QString path = m_dir.filePath("verlauf.csv");
+        writeSavedValues(SavedValues(values, PlotAxis(axis), names(series)), path.toStdString(), ExportFormat::Csv);
+        QCOMPARE(::fileBytes(path), text);
+    }
+
+    // The saved values read back by gnumeric and LibreOffice: the same
+    // numbers as numbers, the workbook with a chart of lines that names the
+    // series' ranges, the CSV read by LibreOffice in German.
+    void savedValuesReadBySpreadsheets()
+    {
+        SKIP_WITHOUT_WORKBOOKS();
+        if (ssconvert().isEmpty() || libreOffice().isEmpty() || QStandardPaths::findExecutable("unzip").isEmpty())
+            QSKIP("gnumeric's ssconvert, LibreOffice or unzip is not installed");
+        // 30 samples, a pause after the first 15, the second series with a gap.
+        QStringList samples;
+        QList<QByteArrayList> expected{{"'Zeit (s)", "'Temperatur", QString::fromUtf8("'Größe").toUtf8()}};
+        for (int i = 0; i < 30; ++i) {
+            const double seconds = i * 0.05 + (i >= 15 ? 2 : 0);
+            const double temperature = 20 + i * 0.25;
+            const bool gap = i % 7 == 3;
+            const QString size = gap ? QString() : QString::number(1000 - i * 1.5);
+            samples << QStringLiteral("%1@%2,%3").arg(seconds).arg(temperature).arg(size);
+            expected << QByteArrayList{QByteArray::number(seconds), QByteArray::number(temperature),
+                                       size.toUtf8()};
+        }
+        const PlotValues values = plotValues(samples.join('|'));
+        const SavedValues saved(values, PlotAxis::Arrival, names({"Temperatur", QString::fromUtf8("Größe")}));
+        const QString workbook = m_dir.filePath("verlauf.xlsx");
+        const QString csv = m_dir.filePath("verlauf.csv");
+        writeSavedValues(saved, workbook.toStdString(), ExportFormat::Xlsx);
+        writeSavedValues(saved, csv.toStdString(), ExportFormat::Csv);
+
+        const auto sameNumbers = [](const QList<QByteArrayList> &read, const QList<QByteArrayList> &wanted) {
+            if (read.size() != wanted.size())
+                return QStringLiteral("%1 rows").arg(read.size());
+            for (int row = 0; row < wanted.size(); ++row) {
+                for (int column = 0; column < wanted[row].size(); ++column) {
+                    const QByteArray got = column < read[row].size() ? read[row][column] : QByteArray();
+                    const QByteArray want = wanted[row][column];
+                    const bool same = row == 0 || want.isEmpty()
+                        ? got == want
+                        : std::abs(got.toDouble() - want.toDouble()) <= 1e-9 * std::abs(want.toDouble());
+                    if (!same)
+                        return QStringLiteral("row %1, column %2: %3, not %4").arg(row).arg(column).arg(got, want);
+                }
+            }
+            return QString();
+        };
+        QString fault = sameNumbers(gnumericCells(workbook), expected);
+        QVERIFY2(fault.isEmpty(), qPrintable("gnumeric: " + fault));
+        // The time as written: 0.1 and not 0.100000001490116.
+        QCOMPARE(gnumericCells(workbook).at(3).at(0).toDouble(), 0.1);
+
+        // gnumeric takes the chart over with its ranges.
+        QProcess unpack;
+        unpack.start("gzip", {"-dc", m_dir.filePath("gnumeric/verlauf.xlsx.gnumeric")});
+        QVERIFY(unpack.waitForFinished(60000));
+        const QByteArray graph = unpack.readAllStandardOutput();
+        for (const char *range : {"GogXYPlot", ">Werte!$A$2:$A$31<", ">Werte!$B$2:$B$31<", ">Werte!$C$2:$C$31<",
+                                  ">Werte!$C$1<"})
+            QVERIFY2(graph.contains(range), range);
+
+        QVERIFY(runLibreOffice("CSV:59,34,76,1,,1031", "xlsx", "lo-csv", {csv}));
+        fault = sameNumbers(gnumericCells(m_dir.filePath("lo-csv/verlauf.xlsx")), expected);
+        QVERIFY2(fault.isEmpty(), qPrintable("LibreOffice, the CSV in German: " + fault));
+        QVERIFY(runLibreOffice({}, "ods", "lo-ods", {workbook}));
+        QProcess unzip;
+        unzip.start("unzip", {"-p", workbook, "xl/charts/chart1.xml"});
+        QVERIFY(unzip.waitForFinished(60000));
+        const QByteArray chart = unzip.readAllStandardOutput();
+        for (const char *range : {"<c:f>Werte!$A$2:$A$31</c:f>", "<c:f>Werte!$B$2:$B$31</c:f>",
+                                  "<c:f>Werte!$C$2:$C$31</c:f>", "<c:f>Werte!$B$1</c:f>", "<c:f>Werte!$C$1</c:f>",
+                                  "<c:scatterChart>"})
+            QVERIFY2(chart.contains(range), range);
+        // LibreOffice takes the chart over with its ranges.
+        unzip.start("unzip", {"-p", m_dir.filePath("lo-ods/verlauf.ods"), "Object 1/content.xml"});
+        QVERIFY(unzip.waitForFinished(60000));
+        const QByteArray loChart = unzip.readAllStandardOutput();
+        QVERIFY2(loChart.contains("Werte.B2:") && loChart.contains("Werte.C2:"), loChart.left(2000).constData());
     }
 
     void replacesAnExistingFile_data()

@@ -7,11 +7,13 @@
 #include "plotview.h"
 #include "support/windowfixture.h"
 #include "terminalpage.h"
+#include "workbookwriter.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -442,6 +444,41 @@ private slots:
         QVERIFY(m_fixture->waitForLine());
     }
 
+    // "Werte speichern…" writes the run's values over the axis chosen, as a
+    // workbook or CSV (read back in test_export); a file that cannot be
+    // written gets the export's box.
+    void valuesSaved()
+    {
+        startWith({"--send-bytes=49,32,50,13,10,51,32,52,13,10"});
+        m_fixture->click("RadioText");
+        QVERIFY(receiveOnThePlotPage(10));
+        m_fixture->control<QComboBox>("AchseBox")->setCurrentIndex(1);
+        const QStringList filters = brennwerk::valuesWorkbookWriter()
+            ? QStringList{"Excel-Arbeitsmappe (*.xlsx)", "CSV (*.csv)"}
+            : QStringList{"CSV (*.csv)"};
+        QList<ShownBox> boxes;
+        const QString csv = saveThrough("WerteSpeichernBtn", "Werte speichern", filters,
+                                        m_fixture->filePath("verlauf.csv"), boxes);
+        QVERIFY(!csv.isEmpty());
+        QVERIFY(boxes.isEmpty());
+        QFile written(csv);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QList<QByteArray> rows = written.readAll().split('\n');
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0], QByteArray("\xEF\xBB\xBFZeit (s);Wert 1;Wert 2\r"));
+        QVERIFY2(rows[2].endsWith(";3;4\r"), rows[2].constData());
+        if (brennwerk::valuesWorkbookWriter()) {
+            const QString workbook = saveThrough("WerteSpeichernBtn", "Werte speichern", filters,
+                                                 m_fixture->filePath("verlauf.xlsx"), boxes);
+            QVERIFY(boxes.isEmpty());
+            QVERIFY(QFileInfo(workbook).size() > 0);
+        }
+        saveThrough("WerteSpeichernBtn", "Werte speichern", filters, m_fixture->filePath("fehlt/verlauf.csv"),
+                    boxes);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString("Fehler beim Export"));
+    }
+
     void accessibleNames()
     {
         startWith({"--stream=10"});
@@ -492,7 +529,17 @@ private:
     // "Bild speichern…" with the name typed into the dialog.
     QString savedPictureFile(const QString &name)
     {
-        const QString path = m_fixture->filePath(name);
+        QList<ShownBox> boxes;
+        const QString path = saveThrough("BildSpeichernBtn", "Bild speichern",
+                                         {"PNG-Bild (*.png)", "SVG-Grafik (*.svg)"}, m_fixture->filePath(name), boxes);
+        return boxes.isEmpty() ? path : QString();
+    }
+
+    // A click on the button, the path typed into the file dialog it opens,
+    // which must have that title and filters; the boxes shown after it.
+    QString saveThrough(const QString &button, const QString &title, const QStringList &filters, const QString &path,
+                        QList<ShownBox> &boxes)
+    {
         QTimer answering;
         answering.setInterval(5);
         bool titled = false;
@@ -501,17 +548,14 @@ private:
             if (!dialog || !dialog->isVisible() || dialog->property("answered").toBool())
                 return;
             dialog->setProperty("answered", true);
-            titled = dialog->windowTitle() == "Bild speichern"
-                     && dialog->nameFilters() == QStringList{"PNG-Bild (*.png)", "SVG-Grafik (*.svg)"};
+            titled = dialog->windowTitle() == title && dialog->nameFilters() == filters;
             dialog->findChild<QLineEdit *>("fileNameEdit")->setText(path);
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         });
         answering.start();
-        const QList<ShownBox> boxes = closingMessageBoxes([this] { m_fixture->click("BildSpeichernBtn"); });
+        boxes = closingMessageBoxes([&] { m_fixture->click(button); });
         answering.stop();
-        if (!titled || !boxes.isEmpty())
-            return {};
-        return path;
+        return titled ? path : QString();
     }
 
     // The picture saved as PNG and as SVG (read by rsvg-convert) shows each

@@ -54,17 +54,17 @@ bool holds(const FormatLimits &limits, std::size_t rows, std::size_t columns)
     return rows <= limits.rows && columns <= limits.columns;
 }
 
-// Empty when format holds a table whose values reach into `rows` rows and
-// `columns` columns; otherwise the refusal naming the limit and the formats
-// written that hold it.
-std::string refusal(ExportFormat format, std::size_t rows, std::size_t columns)
+} // namespace
+
+std::string exportRefusal(ExportFormat format, std::size_t rows, std::size_t columns,
+                          const std::vector<ExportFormat> &offered)
 {
     const FormatLimits &limits = limitsOf(format);
     if (holds(limits, rows, columns))
         return {};
     std::string others;
     std::size_t widest = 0;
-    for (const ExportFormat written : writtenFormats()) {
+    for (const ExportFormat written : offered) {
         const FormatLimits &other = limitsOf(written);
         widest = std::max(widest, other.columns);
         if (holds(other, rows, columns))
@@ -80,6 +80,13 @@ std::string refusal(ExportFormat format, std::size_t rows, std::size_t columns)
     if (!others.empty())
         text += " Als " + others + " lassen sie sich speichern.";
     return text;
+}
+
+namespace {
+
+std::string refusal(ExportFormat format, std::size_t rows, std::size_t columns)
+{
+    return exportRefusal(format, rows, columns, writtenFormats());
 }
 
 // Refuses, before anything is written, a table whose values the format loses.
@@ -220,9 +227,9 @@ ExportChoice exportChoice(std::size_t valueCount, int spaltenzahl)
     return choice;
 }
 
-ExportFormat exportFormatOf(const std::string &path, ExportFormat chosen)
+ExportFormat exportFormatOf(const std::string &path, ExportFormat chosen, const std::vector<ExportFormat> &among)
 {
-    for (const ExportFormat format : writtenFormats()) {
+    for (const ExportFormat format : among) {
         if (endsWith(path, limitsOf(format).extension))
             return format;
     }

@@ -58,9 +58,16 @@ struct ExportChoice {
 };
 ExportChoice exportChoice(std::size_t valueCount, int spaltenzahl);
 
-// The format a file name's extension asks for among those written, else the
-// one chosen in the dialog.
-ExportFormat exportFormatOf(const std::string &path, ExportFormat chosen);
+// Empty when the format holds a table whose values reach into `rows` rows and
+// `columns` columns; otherwise the refusal naming the limit and those of the
+// offered formats that hold it.
+std::string exportRefusal(ExportFormat format, std::size_t rows, std::size_t columns,
+                          const std::vector<ExportFormat> &offered);
+
+// The format a file name's extension asks for among those written (or
+// `among`), else the one chosen in the dialog.
+ExportFormat exportFormatOf(const std::string &path, ExportFormat chosen,
+                            const std::vector<ExportFormat> &among = writtenFormats());
 
 // Raised, before the file is created, for a table whose values the format cannot hold.
 class ExportLimitError : public std::runtime_error {

@@ -8,8 +8,10 @@
 namespace brennwerk {
 
 class ExportTable;
+class SavedValues;
 
 using TableWriter = void (*)(const ExportTable &table, const std::string &path);
+using ValuesWriter = void (*)(const SavedValues &values, const std::string &path);
 
 // Writes the table's non-empty cells as numbers into the one sheet of an
 // Office Open XML workbook (.xlsx), row by row. Null in a build without
@@ -18,5 +20,7 @@ using TableWriter = void (*)(const ExportTable &table, const std::string &path);
 // std::runtime_error and leaves no file behind; an existing file stays whole
 // when it cannot be opened for writing.
 TableWriter workbookWriter();
+// The same for the values of the page "Verlauf", with a line chart of their series.
+ValuesWriter valuesWorkbookWriter();
 
 } // namespace brennwerk

@@ -10,4 +10,9 @@ TableWriter workbookWriter()
     return nullptr;
 }
 
+ValuesWriter valuesWorkbookWriter()
+{
+    return nullptr;
+}
+
 } // namespace brennwerk

@@ -3,8 +3,10 @@
 
 #include "plotpage.h"
 
+#include "exportdialog.h"
 #include "messages.h"
 #include "plotsvg.h"
+#include "savedvalues.h"
 #include "terminalpage.h"
 #include "ui_mainform.h"
 
@@ -72,6 +74,8 @@ PlotPage::PlotPage(Ui::TForm1 *ui, TerminalPage &terminal, QWidget *window)
     connect(m_ui->AchseBox, &QComboBox::currentIndexChanged, this, &PlotPage::chooseAxis);
     chooseAxis();
     messages::connectGuarded(m_ui->BildSpeichernBtn, &QPushButton::clicked, this, &PlotPage::BildSpeichernBtnClick,
+                             window);
+    messages::connectGuarded(m_ui->WerteSpeichernBtn, &QPushButton::clicked, this, &PlotPage::WerteSpeichernBtnClick,
                              window);
 }
 
@@ -160,6 +164,30 @@ void PlotPage::BildSpeichernBtnClick()
     if (!writePicture(m_ui->VerlaufView->scene(), fileName, svgFile))
         messages::fehler(m_window, QStringLiteral("Das Bild konnte nicht gespeichert werden:\n%1")
                                        .arg(QDir::toNativeSeparators(fileName)));
+}
+
+// The values as the picture names them, over the axis chosen; the same
+// boxes as the terminal's export.
+void PlotPage::WerteSpeichernBtnClick()
+{
+    try {
+        const std::vector<brennwerk::ExportFormat> formats = brennwerk::savedValuesFormats();
+        const auto [fileName, format] = askExportFile(m_window, QStringLiteral("Werte speichern"),
+                                                      QStringLiteral("SaveValuesDialog"), formats, formats);
+        if (fileName.isEmpty())
+            return;
+        // The values as they are now: a run may have gone on while the dialog was open.
+        const PlotShown shown = m_ui->VerlaufView->shown();
+        std::vector<std::string> names;
+        for (const ShownSeries &one : shownSeries(m_values, shown))
+            names.push_back(one.name.toStdString());
+        const brennwerk::SavedValues saved(m_values, shown.axis, std::move(names));
+        brennwerk::writeSavedValues(saved, fileName.toStdString(), format);
+    } catch (const brennwerk::ExportLimitError &error) {
+        messages::plain(m_window, QString::fromStdString(error.what()));
+    } catch (const std::exception &) {
+        messages::plain(m_window, QStringLiteral("Fehler beim Export"));
+    }
 }
 
 std::pair<QString, bool> PlotPage::askPictureFile()

@@ -20,7 +20,8 @@ class QWidget;
 // The page "Verlauf": the values of the current receive run as a line over
 // their order or over time, read from the bytes the terminal takes as its
 // display form says; they stay after the run until "Löschen" or the next
-// run. The picture is saved as PNG or SVG.
+// run. The picture is saved as PNG or SVG, the values with their numbers or
+// times as a workbook with a chart or as CSV.
 class PlotPage : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ public:
     const brennwerk::PlotValues &values() const { return m_values; }
 
     void BildSpeichernBtnClick();
+    void WerteSpeichernBtnClick();
 
 private:
     void beginRun(const brennwerk::ReceiveLine &run);

@@ -4,6 +4,7 @@
 #include "terminalpage.h"
 
 #include "codepage.h"
+#include "exportdialog.h"
 #include "intconv.h"
 #include "linejob.h"
 #include "linestate.h"
@@ -12,7 +13,6 @@
 #include "terminalformat.h"
 #include "ui_mainform.h"
 
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -279,7 +279,8 @@ void TerminalPage::SpeichernBtnClick()
         if (choice.formats.empty())
             return;
         mache_Tabelle(m_empfangsListe);
-        const auto [fileName, format] = askExportFile(choice.formats);
+        const auto [fileName, format] = askExportFile(m_window, QStringLiteral("Empfangene Daten speichern"),
+                                                      QStringLiteral("SaveDialog1"), choice.formats);
         if (fileName.isEmpty())
             return;
         schreibe_Tabelle(m_StringGrid2, fileName, format);
@@ -302,52 +303,6 @@ QString TerminalPage::askColumnCount()
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("Abbrechen"));
     return box.exec() == QDialog::Accepted ? box.textValue() : preset;
-}
-
-std::pair<QString, brennwerk::ExportFormat>
-TerminalPage::askExportFile(const std::vector<brennwerk::ExportFormat> &formats)
-{
-    struct Offer {
-        brennwerk::ExportFormat format;
-        QString filter;
-        QString suffix;
-    };
-    const Offer offers[] = {
-        {brennwerk::ExportFormat::Excel, QStringLiteral("Excel (*.xls)"), QStringLiteral("xls")},
-        {brennwerk::ExportFormat::Xlsx, QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"), QStringLiteral("xlsx")},
-        {brennwerk::ExportFormat::Csv, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv")}};
-    QList<Offer> offered;
-    QStringList filters;
-    for (const Offer &offer : offers) {
-        if (std::find(formats.begin(), formats.end(), offer.format) != formats.end()) {
-            offered << offer;
-            filters << offer.filter;
-        }
-    }
-    const auto offerOf = [&offered](const QString &filter) {
-        for (const Offer &offer : offered) {
-            if (offer.filter == filter)
-                return offer;
-        }
-        return offered.constFirst();
-    };
-
-    QFileDialog dialog(m_window, QStringLiteral("Empfangene Daten speichern"));
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(offered.constFirst().suffix);
-    // A name typed without extension gets the one of the format chosen.
-    connect(&dialog, &QFileDialog::filterSelected, &dialog,
-            [&dialog, &offerOf](const QString &filter) { dialog.setDefaultSuffix(offerOf(filter).suffix); });
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    const QString fileName = dialog.selectedFiles().constFirst();
-    return {fileName, brennwerk::exportFormatOf(fileName.toStdString(),
-                                                offerOf(dialog.selectedNameFilter()).format)};
 }
 
 void TerminalPage::mache_Tabelle(const std::vector<std::uint8_t> &liste)

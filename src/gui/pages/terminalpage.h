@@ -72,8 +72,6 @@ private:
     void addToMemo2(const QString &text);
     void showPendingText();
     QString askColumnCount();
-    // The chosen name (empty when cancelled) and the format to write it in.
-    std::pair<QString, brennwerk::ExportFormat> askExportFile(const std::vector<brennwerk::ExportFormat> &formats);
 
     Ui::TForm1 *m_ui;
     LineWorker &m_worker;

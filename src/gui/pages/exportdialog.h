@@ -1,0 +1,21 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "exporttable.h"
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+// The file dialog of an export, offering `formats` (the first as the
+// default): the chosen name (empty when cancelled) and the format to write
+// it in, the one its extension names among `among`, else the one chosen.
+std::pair<QString, brennwerk::ExportFormat> askExportFile(QWidget *parent, const QString &title,
+                                                          const QString &objectName,
+                                                          const std::vector<brennwerk::ExportFormat> &formats,
+                                                          const std::vector<brennwerk::ExportFormat> &among
+                                                          = brennwerk::writtenFormats());
