@@ -175,15 +175,38 @@ exportedValues() {
     done
 }
 checkExchange "window: terminal text, number and CR in three forms, saved as $saveTypes under a name in Cyrillic, each read as the same table" exportedValues
-# The page "Verlauf": the picture saved in both types, the SVG read by rsvg-convert.
+# The page "Verlauf": the picture saved in both types, the SVG read by
+# rsvg-convert; the values over time as CSV with a decimal comma and, where
+# the build writes it, as a workbook that ssconvert reads with the same four
+# rows and whose chart names the series' ranges.
 plotPictures() {
     windowCheck plot || return 1
     file -b "$windowWork/verlauf.png" | grep -q '^PNG image data' \
         || { detail="verlauf.png is $(file -b "$windowWork/verlauf.png")"; return 1; }
     rsvg-convert -o "$windowWork/verlauf-svg.png" "$windowWork/verlauf.svg" 2>"$windowWork/rsvg.log" \
         || { detail="rsvg-convert cannot read verlauf.svg: $(head -n 1 "$windowWork/rsvg.log")"; return 1; }
+    local csv values
+    csv=$(tr -d '\r' <"$windowWork/verlauf-werte.csv" | sed '1s/^\xEF\xBB\xBF//')
+    detail="verlauf-werte.csv: $(tr '\n' ' ' <<<"$csv")"
+    [ "$(head -n 1 <<<"$csv")" = 'Zeit (s);a;b' ] || return 1
+    values=$(tail -n +2 <<<"$csv" | cut -d';' -f2-)
+    [ "$values" = $'10;5\n20;15\n15;25\n30;20' ] || return 1
+    # Times of arrival, in seconds with a decimal comma.
+    tail -n +2 <<<"$csv" | cut -d';' -f1 | grep -qvE '^[0-9]+(,[0-9]+)?$' && return 1
+    [ -n "$xlsxwriter" ] || return 0
+    ssconvert "$windowWork/verlauf-werte.xlsx" "$windowWork/verlauf-werte-xlsx.csv" >/dev/null 2>&1 \
+        || { detail="ssconvert cannot read verlauf-werte.xlsx"; return 1; }
+    detail="verlauf-werte.xlsx read as: $(tr '\n' ' ' <"$windowWork/verlauf-werte-xlsx.csv")"
+    # The cells below the chart come as empty ones.
+    [ "$(tr -d '\r' <"$windowWork/verlauf-werte-xlsx.csv" | sed 's/,*$//; /^$/d' | cut -d, -f2-)" \
+        = $'a,b\n10,5\n20,15\n15,25\n30,20' ] || return 1
+    local chart
+    chart=$(unzip -p "$windowWork/verlauf-werte.xlsx" xl/charts/chart1.xml)
+    detail="the workbook's chart names other ranges"
+    grep -qF '<c:f>Werte!$B$2:$B$5</c:f>' <<<"$chart" && grep -qF '<c:f>Werte!$C$2:$C$5</c:f>' <<<"$chart" \
+        && grep -qF '<c:f>Werte!$A$2:$A$5</c:f>' <<<"$chart"
 }
-checkExchange "window: the page Verlauf draws echoed text lines during the run, saved as PNG and SVG" plotPictures
+checkExchange "window: the page Verlauf draws echoed text lines during the run over numbers and over time, saved as PNG and SVG, the values as ${xlsxwriter:+a workbook with its chart and as }CSV" plotPictures
 checkExchange "window: the calibration counts until the chip answers" windowCheck calibration
 # A save the disk takes only part of: the window check runs with files
 # limited to a few kB (a longer write fails instead of ending the program;

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // What one picture of the page "Verlauf" costs, by how many values it shows:
-// reading the bytes, laying out the picture (a summary per pixel column) and
-// painting it at the page's size, in byte runs and in text runs of two series.
+// reading the bytes, laying out the picture (a summary per pixel column) over
+// the values' numbers and over their times (a thousand a second) and painting
+// it at the page's size, in byte runs and in text runs of two series.
 // Usage: bench_plot [frames]
 #include "plotscene.h"
 #include "plotvalues.h"
@@ -37,11 +38,14 @@ int main(int argc, char *argv[])
     font.setPixelSize(11);
     QImage image(pageSize, QImage::Format_RGB32);
 
-    std::printf("%-6s %10s %14s %12s %12s\n", "run", "values", "read ns/value", "layout ms", "paint ms");
+    std::printf("%-6s %10s %14s %12s %16s %12s\n", "run", "values", "read ns/value", "layout ms", "over time ms",
+                "paint ms");
     for (const bool text : {false, true}) {
         for (const std::size_t count : {300u, 1'000u, 10'000u, 100'000u, 1'000'000u}) {
             std::string bytes;
+            brennwerk::Arrivals arrivals;
             for (std::size_t i = 0; i < count; ++i) {
+                arrivals.mark(bytes.size(), double(i) / 1000);
                 if (text)
                     bytes += "T:" + std::to_string(20 + i % 70 / 10.0) + " p:" + std::to_string(1000 + i * 37 % 50)
                              + "\r\n";
@@ -53,13 +57,19 @@ int main(int argc, char *argv[])
                                                                       : brennwerk::DisplayForm::Hex)};
             QElapsedTimer timer;
             timer.start();
-            reader.read(bytes, values);
+            reader.read(bytes, values, arrivals);
             const double read = double(timer.nsecsElapsed()) / double(count);
 
             const PlotShown shown{0, values.sampleCount(), !text, false};
+            PlotShown overTime = shown;
+            overTime.axis = brennwerk::PlotAxis::Arrival;
             double layout = 0;
+            double layoutOverTime = 0;
             double paint = 0;
             for (int frame = 0; frame < frames; ++frame) {
+                timer.restart();
+                drawPlot(values, overTime, pageSize, font);
+                layoutOverTime += milliseconds(timer);
                 timer.restart();
                 const PlotScene scene = drawPlot(values, shown, pageSize, font);
                 layout += milliseconds(timer);
@@ -69,8 +79,8 @@ int main(int argc, char *argv[])
                 painter.end();
                 paint += milliseconds(timer);
             }
-            std::printf("%-6s %10zu %14.1f %12.2f %12.2f\n", text ? "text" : "bytes", count, read, layout / frames,
-                        paint / frames);
+            std::printf("%-6s %10zu %14.1f %12.2f %16.2f %12.2f\n", text ? "text" : "bytes", count, read,
+                        layout / frames, layoutOverTime / frames, paint / frames);
         }
     }
     return 0;

@@ -30,6 +30,7 @@
 #include "toolspage.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
@@ -193,8 +194,9 @@ private slots:
     }
 
     // Text lines echoed by the board are drawn on the page "Verlauf" while
-    // the run goes on there; the picture is saved as PNG and as SVG for the
-    // script to read.
+    // the run goes on there, over their numbers and over time; the picture
+    // is saved as PNG and as SVG, the values over time in each type the
+    // build writes, for the script to read.
     void plot()
     {
         start("BRENNWERK_CHECK_ECHO");
@@ -219,11 +221,30 @@ private slots:
         for (const QString &name : {QStringLiteral("verlauf.png"), QStringLiteral("verlauf.svg")}) {
             const QString path = outputPath(name);
             QFile::remove(path);
-            const QStringList seen = savePicture(path);
+            const QStringList seen = saveThrough(QStringLiteral("BildSpeichernBtn"), path);
             QVERIFY2(seen.contains(QStringLiteral("Abbrechen")), qPrintable(seen.join(", ")));
             QVERIFY2(QFileInfo::exists(path), qPrintable(seen.join(", ")));
         }
         QCOMPARE(QImage(outputPath(QStringLiteral("verlauf.png"))).size(), view->size());
+
+        m_fixture->control<QComboBox>(QStringLiteral("AchseBox"))->setCurrentIndex(1);
+        QTest::qWait(300);
+        QVERIFY(window().grab().save(outputPath(QStringLiteral("page-verlauf-zeit.png"))));
+        bool timeAxis = false;
+        for (const PlotScene::Shape &shape : view->scene().shapes) {
+            const auto *text = std::get_if<PlotScene::Text>(&shape);
+            timeAxis = timeAxis || (text && text->text == QStringLiteral("Zeit (s)"));
+        }
+        QVERIFY(timeAxis);
+        const QStringList types = qEnvironmentVariable("BRENNWERK_CHECK_SAVE_TYPES").split(' ', Qt::SkipEmptyParts);
+        for (const QString &type : types) {
+            if (type == QLatin1String("xls"))
+                continue;
+            const QString path = outputPath(QStringLiteral("verlauf-werte.") + type);
+            QFile::remove(path);
+            const QStringList seen = saveThrough(QStringLiteral("WerteSpeichernBtn"), path);
+            QVERIFY2(QFileInfo::exists(path), qPrintable(seen.join(", ")));
+        }
         pages->setCurrentIndex(1);
         m_fixture->click(QStringLiteral("EmpfangBtn"));
         QVERIFY(m_fixture->waitForLine());
@@ -353,8 +374,9 @@ private:
         return answers;
     }
 
-    // "Bild speichern…" with the path typed into the dialog; the dialog's buttons and the boxes' texts.
-    QStringList savePicture(const QString &path)
+    // "Bild speichern…" or "Werte speichern…" with the path typed into the
+    // dialog; the dialog's buttons and the boxes' texts.
+    QStringList saveThrough(const QString &button, const QString &path)
     {
         QStringList seen;
         QTimer answering;
@@ -375,7 +397,7 @@ private:
             }
         });
         answering.start();
-        QTest::mouseClick(m_fixture->control<QPushButton>(QStringLiteral("BildSpeichernBtn")), Qt::LeftButton);
+        QTest::mouseClick(m_fixture->control<QPushButton>(button), Qt::LeftButton);
         answering.stop();
         return seen;
     }
