@@ -193,6 +193,7 @@ private slots:
         QTest::addColumn<QByteArray>("lines");
         QTest::newRow("the largest numbers") << QByteArray("1e308 -1e308\n-1.7e308 1.7e308\n");
         QTest::newRow("the smallest steps") << QByteArray("1e-300\n2e-300\n");
+        QTest::newRow("a board clock past what a float holds") << QByteArray("1e300 1\n-1e300 2\n5 3\n1e38 4\n");
         QTest::newRow("long numbers in the legend")
             << QByteArray("-2.7272727272727e+307 -1.2345678901234e-299 a_label_far_longer_than_the_legend_is_wide:1\n");
         QByteArray many;
@@ -203,28 +204,35 @@ private slots:
     void everyShapeInThePicture()
     {
         QFETCH(QByteArray, lines);
-        brennwerk::PlotValues values;
+        brennwerk::PlotValues values(true);
         brennwerk::ValueReader reader{brennwerk::ReceiveLine(brennwerk::DisplayForm::Text)};
         reader.read(lines.toStdString(), values);
         const QRectF picture(QPointF(0, 0), QSizeF(pageSize));
-        const PlotScene scene = drawPlot(values, {0, values.sampleCount(), false, false}, pageSize, pictureFont());
-        QVERIFY(scene.plotArea.width() > 300 && scene.plotArea.height() > 150);
-        int points = 0;
-        for (const PlotScene::Shape &shape : scene.shapes) {
-            if (const auto *path = std::get_if<PlotScene::Path>(&shape)) {
-                for (const QPointF &point : path->points)
-                    points += inside(picture, point) ? 1 : -100000;
-            } else if (const auto *strokes = std::get_if<PlotScene::Strokes>(&shape)) {
-                for (const QLineF &stroke : strokes->lines)
-                    points += inside(picture, stroke.p1()) && inside(picture, stroke.p2()) ? 1 : -100000;
-            } else if (const auto *line = std::get_if<PlotScene::Line>(&shape)) {
-                QVERIFY(inside(picture, line->from) && inside(picture, line->to));
-            } else if (const auto *text = std::get_if<PlotScene::Text>(&shape)) {
-                const auto [start, end] = baseLine(scene, *text);
-                QVERIFY2(inside(picture, start) && inside(picture, end), qPrintable(text->text));
+        // Over numbers and over time, all of it arrived at once, on the first numbers as a board's clock.
+        for (const auto axis : {brennwerk::PlotAxis::Number, brennwerk::PlotAxis::Arrival,
+                                brennwerk::PlotAxis::BoardMilliseconds, brennwerk::PlotAxis::BoardSeconds}) {
+            const PlotScene scene
+                = drawPlot(values, {0, values.sampleCount(), false, false, axis}, pageSize, pictureFont());
+            QVERIFY(scene.plotArea.width() > 300 && scene.plotArea.height() > 150);
+            int points = 0;
+            for (const PlotScene::Shape &shape : scene.shapes) {
+                if (const auto *path = std::get_if<PlotScene::Path>(&shape)) {
+                    for (const QPointF &point : path->points)
+                        points += inside(picture, point) ? 1 : -100000;
+                } else if (const auto *strokes = std::get_if<PlotScene::Strokes>(&shape)) {
+                    for (const QLineF &stroke : strokes->lines)
+                        points += inside(picture, stroke.p1()) && inside(picture, stroke.p2()) ? 1 : -100000;
+                } else if (const auto *line = std::get_if<PlotScene::Line>(&shape)) {
+                    QVERIFY(inside(picture, line->from) && inside(picture, line->to));
+                } else if (const auto *text = std::get_if<PlotScene::Text>(&shape)) {
+                    const auto [start, end] = baseLine(scene, *text);
+                    QVERIFY2(inside(picture, start) && inside(picture, end), qPrintable(text->text));
+                }
             }
+            // On the board's clock a line of one number holds no series.
+            const bool drawn = !shownSeries(values, {0, values.sampleCount(), false, false, axis}).empty();
+            QVERIFY2(drawn ? points > 0 : points == 0, qPrintable(QStringLiteral("%1 on axis %2").arg(points).arg(int(axis))));
         }
-        QVERIFY2(points > 0, qPrintable(QString::number(points)));
     }
 };
 

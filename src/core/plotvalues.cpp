@@ -4,6 +4,7 @@
 #include "plotvalues.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace brennwerk {
 
@@ -13,8 +14,10 @@ void PlotValues::addSample(std::span<const ReadValue> values, double seconds)
         times.push_back(times.empty() ? float(time) : std::max(times.back(), float(time)));
     };
     keep(m_times, seconds);
+    // A number past what a float holds is no clock; it stands at the float's end.
+    constexpr double largest = std::numeric_limits<float>::max();
     if (m_firstNumberClock && !values.empty())
-        keep(m_firstNumbers, values.front().value);
+        keep(m_firstNumbers, std::clamp(values.front().value, -largest, largest));
     for (std::size_t k = 0; k < values.size(); ++k) {
         if (k == m_series.size())
             m_series.emplace_back(m_sampleCount);

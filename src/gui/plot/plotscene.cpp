@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -174,6 +175,17 @@ private:
     QFontMetricsF m_boldMetrics;
 };
 
+// The times from the first shown sample's to the last one's, apart by at
+// least a millisecond or, where that is below a double's step, by one step.
+std::pair<double, double> shownTimes(const brennwerk::PlotValues &values, const PlotShown &shown)
+{
+    const double from = values.time(shown.first, shown.axis);
+    double to = std::max(values.time(shown.first + shown.count - 1, shown.axis), from + 1e-3);
+    if (!(to > from))
+        to = std::nextafter(from, std::numeric_limits<double>::infinity());
+    return {from, to};
+}
+
 // Where the shown samples lie across the area: by number, or by time from
 // the first shown sample's to the last one's.
 struct Across {
@@ -193,8 +205,7 @@ struct Across {
     {
         if (!overTime(shown.axis) || !shown.count)
             return;
-        from = values.time(shown.first, shown.axis);
-        to = std::max(values.time(shown.first + shown.count - 1, shown.axis), from + 1e-3);
+        std::tie(from, to) = shownTimes(values, shown);
         const double meanStep = shown.count > 1 ? (to - from) / double(shown.count - 1) : 0;
         pause = std::max(3 * meanStep, shortestPause);
     }
@@ -393,9 +404,8 @@ PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, 
     // Over time the scale of times and its form are known before the area
     // is: a first guess of the step tells the labels' width.
     const bool timeAxis = overTime(shown.axis) && shown.count;
-    const double firstTime = timeAxis ? values.time(shown.first, shown.axis) : 0;
-    const double lastTime = timeAxis ? values.time(shown.first + shown.count - 1, shown.axis) : 0;
-    const double timeSpan = std::max(lastTime - firstTime, 1e-3);
+    const auto [firstTime, lastTime] = timeAxis ? shownTimes(values, shown) : std::pair<double, double>(0, 1);
+    const double timeSpan = lastTime - firstTime;
     const double largestTime = std::max(std::abs(firstTime), std::abs(lastTime));
     const qreal estimatedWidth = size.width() - statisticsWidth - 60;
     TimeScale times = TimeScale::fitting(timeSpan * draw.width(QStringLiteral("0:00:00")) / estimatedWidth,
@@ -437,8 +447,14 @@ PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, 
             draw.text({x, area.bottom() + 4 + draw.ascent()}, label, ink, Anchor::Middle);
     };
     if (timeAxis) {
-        for (double k = std::ceil(firstTime / times.step - 1e-9); k * times.step <= lastTime + times.step * 1e-9; ++k)
-            xTick(across.xOfTime(k * times.step), times.label(k * times.step));
+        // Counted, not stepped: far from zero a step may be below a double's.
+        const double firstTick = std::ceil(firstTime / times.step - 1e-9);
+        const double ticks = std::floor(lastTime / times.step + 1e-9) - firstTick;
+        for (int k = 0; k <= ticks && k <= 100; ++k) {
+            const double tick = (firstTick + k) * times.step;
+            if (tick >= firstTime - times.step * 1e-6 && tick <= lastTime + times.step * 1e-6)
+                xTick(across.xOfTime(tick), times.label(tick));
+        }
     } else if (shown.count) {
         const qreal widest = draw.width(sampleNumber(shown.first + shown.count)) + 3 * gap;
         const double step = niceStep(std::max(1.0, double(shown.count) * widest / area.width()));

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr double lifetime = 100 * 365.25 * 86400;
+
 const QLocale &german()
 {
     static const QLocale locale(QLocale::German, QLocale::Germany);
@@ -67,6 +69,9 @@ TimeScale TimeScale::fitting(double least, double largest)
             step = decimalStep(least / day) * day;
     }
     QString unit = QStringLiteral("s");
+    // Past a lifetime a board's clock counts no time of day: plain seconds.
+    if (largest >= lifetime)
+        return {step, unit};
     if (largest >= hour)
         unit = step >= minute ? QStringLiteral("h:min") : QStringLiteral("h:min:s");
     else if (largest >= minute)
@@ -78,7 +83,7 @@ QString TimeScale::label(double seconds) const
 {
     const int decimals = decimalsOf(step);
     if (unit == QLatin1String("s"))
-        return german().toString(seconds, 'f', decimals);
+        return std::abs(seconds) >= 1e7 ? german().toString(seconds, 'g', 6) : german().toString(seconds, 'f', decimals);
     // A board's clock may count from below zero.
     if (seconds < 0)
         return QLatin1Char('-') + label(-seconds);

@@ -7,7 +7,8 @@
 
 // The steps and labels of a time axis in seconds since the run began,
 // readable at any span: seconds, then minutes and seconds, then hours and
-// minutes (with seconds where the step needs them).
+// minutes (with seconds where the step needs them); seconds again past a
+// hundred years, which no board counts.
 struct TimeScale {
     double step;
     // The form of the labels, for the axis's name: "s", "min:s", "h:min" or "h:min:s".
