@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "bootloadertransfer.h"
 #include "comline.h"
 
 #include <QByteArray>
@@ -21,17 +22,12 @@ struct LinePort {
 // How a calibration run ended.
 enum class CalibrationEnd { Found, NotFound, Stopped };
 
-// What the line's side tells the window. Called on the line's thread; each
-// report reaches the window later, in the order they were made, and none
-// after the line has finished.
-class LineReports {
+// What the line's side tells the window, an upload's course among it.
+// Called on the line's thread; each report reaches the window later, in the
+// order they were made, and none after the line has finished.
+class LineReports : public brennwerk::TransferEvents {
 public:
     virtual void portChanged(const LinePort &port) = 0;
-    virtual void progressReset(int maximum) = 0;
-    virtual void progressStep() = 0;
-    // The image being sent: a word's echoes confirmed it, the status changed.
-    virtual void wordConfirmed(int word) = 0;
-    virtual void transferStatus(int step, int index) = 0;
     // portFailure: why the upload's port did not open; empty when it did.
     virtual void greetingFailed(const QString &portFailure) = 0;
     // reason: empty after a success, else why the upload failed.
@@ -42,7 +38,4 @@ public:
     virtual void calibrationFinished(CalibrationEnd end) = 0;
     // reason: the error's own words.
     virtual void failed(const QString &reason) = 0;
-
-protected:
-    ~LineReports() = default;
 };

@@ -21,8 +21,6 @@ constexpr double lookInterval = 200;
 // times a second: a little faster than the usual terminals, and no more
 // painting. Whatever comes meanwhile waits in the port.
 constexpr double reportInterval = 50;
-// The upload's status is reported once a screen frame at most.
-constexpr double statusInterval = 16;
 // Bits alternating one and zero: the chip times them to find its clock.
 constexpr int probeByte = 85;
 constexpr double probeInterval = 25;
@@ -81,41 +79,17 @@ void LineSession::flush(int port)
     m_line.openForBoard(port);
 }
 
-void LineSession::upload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port,
+void LineSession::upload(const brennwerk::FlashTable &image, brennwerk::TransferPace pace, int port,
                          std::shared_ptr<LineJob> job)
 {
     endRun();
     m_run = Run::Upload;
     m_job = std::move(job);
-    m_line.schliessen();
-    // Without its port the upload still runs into its time-outs, as before;
-    // the box about the silent bootloader then says why the port stayed shut.
-    const QString portFailure
-        = m_line.openForBoard(port) == 0 ? QString::fromStdString(brennwerk::portOpenFailure(m_line)) : QString();
-    LineReports *reports = &m_reports;
-    brennwerk::TransferHooks hooks;
-    hooks.progressReset = [reports](int maximum) { reports->progressReset(maximum); };
-    hooks.progressStep = [reports] { reports->progressStep(); };
-    hooks.greetingFailed = [reports, portFailure] { reports->greetingFailed(portFailure); };
-    const auto reportStatus = [reports, &image] {
-        if (const auto status = image.status())
-            reports->transferStatus(status->step, status->index);
-    };
-    // The status changes every few milliseconds and is shown once a frame at
-    // most: one report a frame, and the last one at the end.
-    double statusReportedAt = m_line.zeit() - statusInterval;
-    // The transfer changes no bytes: a word changes when its echoes confirm it.
-    image.observers.wordChanged = [reports](int word) { reports->wordConfirmed(word); };
-    image.observers.statusChanged = [this, &reportStatus, &statusReportedAt] {
-        if (m_line.zeit() - statusReportedAt < statusInterval)
-            return;
-        statusReportedAt = m_line.zeit();
-        reportStatus();
-    };
-    const brennwerk::LineUpload upload = brennwerk::uploadOnLine(m_line, image, hooks, pace, &m_job->stop());
-    reportStatus();
+    const brennwerk::LineUpload upload = brennwerk::uploadOnPort(m_line, port, image, pace, m_reports, &m_job->stop());
     m_run = Run::None;
     m_job.reset();
+    if (upload.greetingFailed())
+        m_reports.greetingFailed(upload.portFailure.empty() ? QString() : QString::fromStdString(upload.reason()));
     m_reports.uploadFinished(upload.success(), QString::fromStdString(upload.reason()));
 }
 

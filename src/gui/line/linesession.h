@@ -30,7 +30,7 @@ public:
     void openPort(int port);
     void send(const QByteArray &bytes, const LineJob &job);
     void flush(int port);
-    void upload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port, std::shared_ptr<LineJob> job);
+    void upload(const brennwerk::FlashTable &image, brennwerk::TransferPace pace, int port, std::shared_ptr<LineJob> job);
     void startReceive(std::shared_ptr<LineJob> job);
     void startCalibration(std::shared_ptr<LineJob> job);
     // Ends what runs and closes the port.

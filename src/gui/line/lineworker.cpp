@@ -50,9 +50,9 @@ public:
     {
         deliver([word](LineWorker &worker) { emit worker.wordConfirmed(word); });
     }
-    void transferStatus(int step, int index) override
+    void statusChanged(brennwerk::TransferStatus status) override
     {
-        deliver([step, index](LineWorker &worker) { emit worker.transferStatus(step, index); });
+        deliver([status](LineWorker &worker) { emit worker.transferStatus(status); });
     }
     void greetingFailed(const QString &portFailure) override
     {
@@ -124,14 +124,16 @@ void LineWorker::flush(int port)
     enqueue([port](LineSession &session) { session.flush(port); });
 }
 
-std::shared_ptr<LineJob> LineWorker::startUpload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port)
+std::shared_ptr<LineJob> LineWorker::startUpload(const brennwerk::FlashTable &table, brennwerk::TransferPace pace,
+                                                 int port)
 {
-    // The window's table tells its view of every change; the copy tells no one.
-    image.observers = {};
+    // What is sent is the table as it is now; the window's table takes the
+    // marks the upload reports. Its view's observers stay with it.
+    auto image = std::make_shared<brennwerk::FlashTable>(table);
+    image->observers = {};
     auto job = newJob();
-    enqueue([image = std::move(image), pace, port, job](LineSession &session) mutable {
-        session.upload(std::move(image), pace, port, job);
-    });
+    enqueue([image = std::shared_ptr<const brennwerk::FlashTable>(std::move(image)), pace, port,
+             job](LineSession &session) { session.upload(*image, pace, port, job); });
     return job;
 }
 

@@ -49,9 +49,9 @@ public:
     // Throws away the received bytes waiting, by closing the port and
     // opening port n again, when there are any.
     void flush(int port);
-    // Reopens port n and transfers the image to the bootloader.
+    // Reopens port n and transfers the table, as it is now, to the bootloader.
     // Killed, it ends within one answer window.
-    std::shared_ptr<LineJob> startUpload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port);
+    std::shared_ptr<LineJob> startUpload(const brennwerk::FlashTable &table, brennwerk::TransferPace pace, int port);
     std::shared_ptr<LineJob> startReceive();
     // Starts a calibration run, ending one that runs.
     std::shared_ptr<LineJob> startCalibration();
@@ -67,7 +67,7 @@ signals:
     void progressReset(int maximum);
     void progressStep();
     void wordConfirmed(int word);
-    void transferStatus(int step, int index);
+    void transferStatus(brennwerk::TransferStatus status);
     void greetingFailed(const QString &portFailure);
     void uploadFinished(bool success, const QString &reason);
     void bytesReceived(const QByteArray &bytes);

@@ -71,7 +71,7 @@ UploadPage::UploadPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState,
             [this] { m_ui->ProgressBar1->setValue(m_ui->ProgressBar1->value() + 1); });
     connect(&worker, &LineWorker::wordConfirmed, this, [this](int word) { m_flashTable.confirm(word); });
     connect(&worker, &LineWorker::transferStatus, this,
-            [this](int step, int index) { m_flashTable.setStatus(step, index); });
+            [this](brennwerk::TransferStatus status) { m_flashTable.setStatus(status.step, status.index); });
     connect(&worker, &LineWorker::greetingFailed, this, [this](const QString &portFailure) {
         QString text = QStringLiteral("Keine/Falsche Antwort vom Bootloader!");
         if (!portFailure.isEmpty())
