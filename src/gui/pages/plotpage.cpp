@@ -5,9 +5,11 @@
 
 #include "messages.h"
 #include "plotsvg.h"
+#include "plotview.h"
 #include "terminalpage.h"
-#include "ui_mainform.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +17,8 @@
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <climits>
@@ -44,15 +48,15 @@ bool writePicture(const PlotScene &scene, const QString &fileName, bool svgFile)
 
 } // namespace
 
-PlotPage::PlotPage(Ui::TForm1 *ui, TerminalPage &terminal, QWidget *window)
+PlotPage::PlotPage(const PlotControls &controls, TerminalPage &terminal, QWidget *window)
     : QObject(window)
-    , m_ui(ui)
+    , m_controls(controls)
     , m_window(window)
     , m_reader(brennwerk::ReceiveLine(brennwerk::DisplayForm::Decimal))
 {
-    PlotView *view = m_ui->VerlaufView;
+    PlotView *view = m_controls.VerlaufView;
     view->setValues(&m_values, true);
-    view->setShownCount(shownCounts[m_ui->AnzahlBox->currentIndex()]);
+    view->setShownCount(shownCounts[m_controls.AnzahlBox->currentIndex()]);
     connect(&terminal, &TerminalPage::receiveRunBegins, this, &PlotPage::beginRun);
     connect(&terminal, &TerminalPage::bytesTaken, this, &PlotPage::take);
     connect(&terminal, &TerminalPage::cleared, this, &PlotPage::clear);
@@ -60,22 +64,22 @@ PlotPage::PlotPage(Ui::TForm1 *ui, TerminalPage &terminal, QWidget *window)
     connect(view, &PlotView::shownChanged, this, &PlotPage::showPosition);
     connect(view, &PlotView::zoomed, this, &PlotPage::showZoom);
     connect(view, &PlotView::followingChanged, this, [this](bool following) {
-        const QSignalBlocker quiet(m_ui->FolgenCheck);
-        m_ui->FolgenCheck->setChecked(following);
+        const QSignalBlocker quiet(m_controls.FolgenCheck);
+        m_controls.FolgenCheck->setChecked(following);
     });
-    connect(m_ui->VerlaufBar, &QScrollBar::valueChanged, view,
+    connect(m_controls.VerlaufBar, &QScrollBar::valueChanged, view,
             [view](int first) { view->scrollTo(std::size_t(first)); });
-    connect(m_ui->FolgenCheck, &QCheckBox::toggled, view, &PlotView::setFollowing);
-    connect(m_ui->SkalaCheck, &QCheckBox::toggled, view, &PlotView::setFitScale);
-    connect(m_ui->AnzahlBox, &QComboBox::currentIndexChanged, this, &PlotPage::chooseShownCount);
-    messages::connectGuarded(m_ui->BildSpeichernBtn, &QPushButton::clicked, this, &PlotPage::BildSpeichernBtnClick,
+    connect(m_controls.FolgenCheck, &QCheckBox::toggled, view, &PlotView::setFollowing);
+    connect(m_controls.SkalaCheck, &QCheckBox::toggled, view, &PlotView::setFitScale);
+    connect(m_controls.AnzahlBox, &QComboBox::currentIndexChanged, this, &PlotPage::chooseShownCount);
+    messages::connectGuarded(m_controls.BildSpeichernBtn, &QPushButton::clicked, this, &PlotPage::BildSpeichernBtnClick,
                              window);
 }
 
 PlotPage::~PlotPage()
 {
     // The view outlives the values it was shown.
-    m_ui->VerlaufView->setValues(nullptr, true);
+    m_controls.VerlaufView->setValues(nullptr, true);
 }
 
 void PlotPage::beginRun(const brennwerk::ReceiveLine &run)
@@ -83,9 +87,9 @@ void PlotPage::beginRun(const brennwerk::ReceiveLine &run)
     m_values.clear();
     m_reader = brennwerk::ValueReader(run);
     // Text runs bring numbers of any size: their scale always fits them.
-    m_ui->SkalaCheck->setEnabled(!run.textRun());
-    m_ui->VerlaufView->setValues(&m_values, !run.textRun());
-    m_ui->VerlaufView->setFollowing(true);
+    m_controls.SkalaCheck->setEnabled(!run.textRun());
+    m_controls.VerlaufView->setValues(&m_values, !run.textRun());
+    m_controls.VerlaufView->setFollowing(true);
 }
 
 void PlotPage::take(const QByteArray &bytes)
@@ -95,26 +99,26 @@ void PlotPage::take(const QByteArray &bytes)
     m_reader.read(std::string_view(bytes.constData(), std::size_t(bytes.size())), m_values);
     // Bytes of a line that has not ended change nothing drawn.
     if (m_values.sampleCount() != samples || m_values.skippedLines() != skipped)
-        m_ui->VerlaufView->valuesChanged();
+        m_controls.VerlaufView->valuesChanged();
 }
 
 void PlotPage::clear()
 {
     m_values.clear();
-    m_ui->VerlaufView->valuesChanged();
+    m_controls.VerlaufView->valuesChanged();
 }
 
 void PlotPage::chooseShownCount()
 {
-    const int index = m_ui->AnzahlBox->currentIndex();
+    const int index = m_controls.AnzahlBox->currentIndex();
     if (index >= 0 && index < int(std::size(shownCounts)))
-        m_ui->VerlaufView->setShownCount(shownCounts[index]);
+        m_controls.VerlaufView->setShownCount(shownCounts[index]);
 }
 
 // The scroll bar follows the view; only the user's moves reach the view.
 void PlotPage::showPosition(std::size_t first, std::size_t count, std::size_t total)
 {
-    QScrollBar *bar = m_ui->VerlaufBar;
+    QScrollBar *bar = m_controls.VerlaufBar;
     const QSignalBlocker quiet(bar);
     bar->setRange(0, int(std::min<std::size_t>(total - count, INT_MAX)));
     bar->setPageStep(int(std::clamp<std::size_t>(count, 1, INT_MAX)));
@@ -125,7 +129,7 @@ void PlotPage::showPosition(std::size_t first, std::size_t count, std::size_t to
 // A count the wheel chose that is none of the choices stands in the box greyed.
 void PlotPage::showZoom(std::size_t count)
 {
-    QComboBox *box = m_ui->AnzahlBox;
+    QComboBox *box = m_controls.AnzahlBox;
     const QSignalBlocker quiet(box);
     const auto *chosen = std::find(std::begin(shownCounts), std::end(shownCounts), count);
     if (chosen != std::end(shownCounts)) {
@@ -141,7 +145,7 @@ void PlotPage::BildSpeichernBtnClick()
     const auto [fileName, svgFile] = askPictureFile();
     if (fileName.isEmpty())
         return;
-    if (!writePicture(m_ui->VerlaufView->scene(), fileName, svgFile))
+    if (!writePicture(m_controls.VerlaufView->scene(), fileName, svgFile))
         messages::fehler(m_window, QStringLiteral("Das Bild konnte nicht gespeichert werden:\n%1")
                                        .arg(QDir::toNativeSeparators(fileName)));
 }

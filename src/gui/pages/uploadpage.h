@@ -8,13 +8,27 @@
 #include <QObject>
 #include <QString>
 
-namespace Ui {
-class TForm1;
-}
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
 class FlashTableModel;
 class LineState;
 class LineWorker;
 class QWidget;
+
+// The controls of the page "Brennwerk", from the window's design: all the page touches.
+struct UploadControls {
+    QPushButton *OpenhexBtn;
+    QPlainTextEdit *Memo1;
+    QPushButton *UebernehmenBtn;
+    QTableView *StringGrid1;
+    QPushButton *UebertragenBtn;
+    QProgressBar *ProgressBar1;
+    QLabel *Image1;
+    QLabel *Image2;
+};
 
 // The page "Brennwerk": the HEX file in Memo1, its conversion into the flash
 // word table StringGrid1, and the transfer to the bootloader.
@@ -22,7 +36,7 @@ class UploadPage : public QObject {
     Q_OBJECT
 public:
     // window: the parent of the page's message boxes.
-    UploadPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState, QWidget *window);
+    UploadPage(const UploadControls &controls, LineWorker &worker, LineState &lineState, QWidget *window);
 
     const brennwerk::FlashTable &flashTable() const { return m_flashTable; }
     const QString &hexDatei() const { return m_hexDatei; }
@@ -43,7 +57,7 @@ private:
     void hidePictures();
     void showResult(bool success, const QString &reason);
 
-    Ui::TForm1 *m_ui;
+    UploadControls m_controls;
     LineWorker &m_worker;
     LineState &m_lineState;
     QWidget *m_window;
