@@ -98,10 +98,6 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
         setWindowTitle(m_titel + QStringLiteral(" [") + fileName + QStringLiteral("]"));
     });
     connect(m_worker, &LineWorker::portChanged, m_com, &TCom::showPort);
-    // After the pages' own handlers of each end, connected before.
-    connect(m_worker, &LineWorker::uploadFinished, m_lineState, &LineState::ended);
-    connect(m_worker, &LineWorker::receiveFinished, m_lineState, &LineState::ended);
-    connect(m_worker, &LineWorker::calibrationFinished, m_lineState, &LineState::ended);
     connect(m_worker, &LineWorker::failed, this,
             [this](const QString &reason) { messages::unhandled(this, reason, messages::Wait::No); });
     messages::connectGuarded(m_ui->ComboBox1, &QComboBox::currentTextChanged, this, &TForm1::ComboBox1Change, this);

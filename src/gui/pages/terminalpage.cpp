@@ -86,8 +86,6 @@ TerminalPage::TerminalPage(const TerminalControls &controls, LineWorker &worker,
     connectGuarded(m_controls.Button1, &QPushButton::clicked, this, &TerminalPage::Button1Click, window);
     connectGuarded(m_controls.ClearBtn, &QPushButton::clicked, this, &TerminalPage::ClearBtnClick, window);
     connectGuarded(m_controls.SpeichernBtn, &QPushButton::clicked, this, &TerminalPage::SpeichernBtnClick, window);
-    connect(&worker, &LineWorker::bytesReceived, this, &TerminalPage::showReceived);
-    connect(&worker, &LineWorker::receiveFinished, this, &TerminalPage::endReceived);
 }
 
 void TerminalPage::SendeTextEditChange()
@@ -142,6 +140,10 @@ void TerminalPage::EmpfangBtnClick()
         if (m_receiveLines.size() == 1)
             emit receiveRunBegins(m_receiveLines.front());
         m_receiveJob = m_worker.startReceive();
+        // A stopped run's last bytes may still come after the next run began: each run's own job brings them.
+        connect(m_receiveJob.get(), &ReceiveJob::bytesReceived, this, &TerminalPage::showReceived);
+        connect(m_receiveJob.get(), &ReceiveJob::finished, this, &TerminalPage::endReceived);
+        m_lineState.follow(*m_receiveJob);
         return;
     }
     m_controls.EmpfangBtn->setText(QStringLiteral("Empfang starten"));

@@ -19,7 +19,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class LineJob;
+class ReceiveJob;
 class LineState;
 class LineWorker;
 class QWidget;
@@ -97,7 +97,7 @@ private:
     QWidget *m_window;
     bool m_empfangAktiv = false;
     // The receive run started; its stop ends it and nothing else.
-    std::shared_ptr<LineJob> m_receiveJob;
+    std::shared_ptr<ReceiveJob> m_receiveJob;
     std::vector<std::uint8_t> m_empfangsListe;
     // The view's line of each run started whose end has not come yet: a run
     // stopped and started again quickly still sends its last bytes.

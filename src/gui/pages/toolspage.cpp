@@ -7,6 +7,7 @@
 #include "documentopener.h"
 #include "intedit.h"
 #include "linestate.h"
+#include "linejob.h"
 #include "lineworker.h"
 #include "messages.h"
 
@@ -25,26 +26,24 @@ ToolsPage::ToolsPage(const ToolsControls &controls, LineWorker &worker, LineStat
     messages::connectGuarded(m_controls.SchaltskizzeBtn, &QPushButton::clicked, this, &ToolsPage::SchaltskizzeBtnClick,
                              window);
     messages::connectGuarded(m_controls.DatenblattBtn, &QPushButton::clicked, this, &ToolsPage::DatenblattBtnClick, window);
-    connect(&worker, &LineWorker::calibrationProbe, this, &ToolsPage::showProbe);
-    connect(&worker, &LineWorker::calibrationFinished, this, &ToolsPage::showEnd);
 }
 
 void ToolsPage::CalBtnClick()
 {
     // A click during a run starts it again.
-    const bool restart = m_lineState.activity() == LineState::Activity::Calibrating;
     if (!m_lineState.start(LineState::Activity::Calibrating, m_window))
         return;
-    if (restart)
-        ++m_staleRuns;
+    if (m_calibration)
+        disconnect(m_calibration.get(), nullptr, this, nullptr);
     m_kalZaehler = 1;
-    m_worker.startCalibration();
+    m_calibration = m_worker.startCalibration();
+    connect(m_calibration.get(), &CalibrationJob::probe, this, &ToolsPage::showProbe);
+    connect(m_calibration.get(), &CalibrationJob::finished, this, &ToolsPage::showEnd);
+    m_lineState.follow(*m_calibration);
 }
 
 void ToolsPage::showProbe(int number, bool answered)
 {
-    if (m_staleRuns > 0)
-        return;
     m_controls.Osccaledit->setNumber(number);
     if (!answered)
         m_controls.ProgressBar2->setValue(number);
@@ -53,10 +52,7 @@ void ToolsPage::showProbe(int number, bool answered)
 
 void ToolsPage::showEnd(CalibrationEnd end)
 {
-    if (m_staleRuns > 0) {
-        --m_staleRuns;
-        return;
-    }
+    m_calibration.reset();
     switch (end) {
     case CalibrationEnd::Found:
         messages::information(m_window, QStringLiteral("Kalibrierung beendet"), messages::Wait::No);

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 
 class QProgressBar;
 class QPushButton;
 class TIntEdit;
 enum class CalibrationEnd;
+class CalibrationJob;
 class LineState;
 class LineWorker;
 class QWidget;
@@ -49,6 +51,6 @@ private:
     LineState &m_lineState;
     QWidget *m_window;
     int m_kalZaehler = 0;
-    // Runs started again before their end came: what they still report is stale.
-    int m_staleRuns = 0;
+    // The run shown; one started again no longer is.
+    std::shared_ptr<CalibrationJob> m_calibration;
 };

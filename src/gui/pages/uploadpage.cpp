@@ -8,6 +8,7 @@
 #include "flashtablemodel.h"
 #include "hexconversion.h"
 #include "hexfile.h"
+#include "linejob.h"
 #include "linestate.h"
 #include "lineworker.h"
 #include "messages.h"
@@ -66,22 +67,6 @@ UploadPage::UploadPage(const UploadControls &controls, LineWorker &worker, LineS
     messages::connectGuarded(m_controls.UebernehmenBtn, &QPushButton::clicked, this, &UploadPage::UebernehmenBtnClick, window);
     messages::connectGuarded(m_controls.UebertragenBtn, &QPushButton::clicked, this, &UploadPage::UebertragenBtnClick, window);
 
-    connect(&worker, &LineWorker::progressReset, this, [this](int maximum) {
-        m_controls.ProgressBar1->setValue(0);
-        m_controls.ProgressBar1->setMaximum(maximum);
-    });
-    connect(&worker, &LineWorker::progressStep, this,
-            [this] { m_controls.ProgressBar1->setValue(m_controls.ProgressBar1->value() + 1); });
-    connect(&worker, &LineWorker::wordConfirmed, this, [this](int word) { m_flashTable.confirm(word); });
-    connect(&worker, &LineWorker::transferStatus, this,
-            [this](brennwerk::TransferStatus status) { m_flashTable.setStatus(status.step, status.index); });
-    connect(&worker, &LineWorker::greetingFailed, this, [this](const QString &portFailure) {
-        QString text = QStringLiteral("Keine/Falsche Antwort vom Bootloader!");
-        if (!portFailure.isEmpty())
-            text += QStringLiteral("\n\n") + portFailure;
-        messages::fehler(m_window, text, messages::Wait::No);
-    });
-    connect(&worker, &LineWorker::uploadFinished, this, &UploadPage::showResult);
 }
 
 void UploadPage::ladeHexDatei(const QString &path)
@@ -157,11 +142,30 @@ void UploadPage::UebertragenBtnClick()
     if (!m_lineState.start(LineState::Activity::Uploading, m_window))
         return;
     const auto pace = programfiles::readSchnell() ? brennwerk::TransferPace::Fast : brennwerk::TransferPace::Fixed;
-    m_worker.startUpload(m_flashTable, pace, m_lineState.portNr());
+    m_upload = m_worker.startUpload(m_flashTable, pace, m_lineState.portNr());
+    UploadJob *job = m_upload.get();
+    connect(job, &UploadJob::progressReset, this, [this](int maximum) {
+        m_controls.ProgressBar1->setValue(0);
+        m_controls.ProgressBar1->setMaximum(maximum);
+    });
+    connect(job, &UploadJob::progressStep, this,
+            [this] { m_controls.ProgressBar1->setValue(m_controls.ProgressBar1->value() + 1); });
+    connect(job, &UploadJob::wordConfirmed, this, [this](int word) { m_flashTable.confirm(word); });
+    connect(job, &UploadJob::statusChanged, this,
+            [this](brennwerk::TransferStatus status) { m_flashTable.setStatus(status.step, status.index); });
+    connect(job, &UploadJob::greetingFailed, this, [this](const QString &portFailure) {
+        QString text = QStringLiteral("Keine/Falsche Antwort vom Bootloader!");
+        if (!portFailure.isEmpty())
+            text += QStringLiteral("\n\n") + portFailure;
+        messages::fehler(m_window, text, messages::Wait::No);
+    });
+    connect(job, &UploadJob::finished, this, &UploadPage::showResult);
+    m_lineState.follow(*job);
 }
 
 void UploadPage::showResult(bool success, const QString &reason)
 {
+    m_upload.reset();
     // The last status and marks show with the result, not a frame later.
     m_flashTableModel->flush();
     // The cross says why, in the words the command-line upload uses; no box, as before.

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
@@ -15,6 +16,7 @@ class QPushButton;
 class QTableView;
 class FlashTableModel;
 class LineState;
+class UploadJob;
 class LineWorker;
 class QWidget;
 
@@ -40,6 +42,8 @@ public:
 
     const brennwerk::FlashTable &flashTable() const { return m_flashTable; }
     const QString &hexDatei() const { return m_hexDatei; }
+    // The upload running, until its result is shown; null otherwise.
+    const UploadJob *upload() const { return m_upload.get(); }
 
     void ladeHexDatei(const QString &path);
     void OpenhexBtnClick();
@@ -64,4 +68,5 @@ private:
     QString m_hexDatei;
     brennwerk::FlashTable m_flashTable;
     FlashTableModel *m_flashTableModel;
+    std::shared_ptr<UploadJob> m_upload;
 };
