@@ -244,16 +244,48 @@ private slots:
     // An opener that waits for its viewer, as xdg-open does outside a desktop:
     // neither holds anything of ours, so the port and its lock stay free for
     // an upload in the window and, once it is closed, for brennwerk-upload.
+    void viewerThatStaysOpenHoldsNothingOfOurs_data()
+    {
+        QTest::addColumn<bool>("realOpener");
+        QTest::newRow("stand-in waiting for the viewer") << false;
+        QTest::newRow("xdg-open in its generic mode") << true;
+    }
     void viewerThatStaysOpenHoldsNothingOfOurs()
     {
+        QFETCH(bool, realOpener);
         BoardProcess board;
         QVERIFY2(board.start({"--role=bootloader"}), qPrintable(board.errorString()));
         m_fixture->mapPort(3, board.devicePath());
         m_fixture->rememberPort(3);
+        // The viewer notes its process and stays open.
         const QString viewerFile = m_temp->filePath("viewer");
-        writeExecutable(m_temp->filePath("bin/xdg-open"),
-                        "#!/bin/sh\nsleep 60 &\necho $! > '" + viewerFile.toUtf8() + ".part'\nmv '" + viewerFile.toUtf8()
-                            + ".part' '" + viewerFile.toUtf8() + "'\nwait\n");
+        const QByteArray viewerProgram = m_temp->filePath("bin/viewer").toUtf8();
+        writeExecutable(viewerProgram, "#!/bin/sh\necho $$ > '" + viewerFile.toUtf8() + ".part'\nmv '" + viewerFile.toUtf8()
+                                           + ".part' '" + viewerFile.toUtf8() + "'\nexec sleep 60\n");
+        const QByteArray display = qgetenv("DISPLAY");
+        const auto restoreDisplay = qScopeGuard([display] { qputenv("DISPLAY", display); });
+        if (realOpener) {
+            if (QStandardPaths::findExecutable("xdg-open").isEmpty())
+                QSKIP("xdg-open is not installed");
+            // No desktop it knows: it runs the program for the type itself and waits for it.
+            for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                     "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "WAYLAND_DISPLAY", "BROWSER"})
+                qunsetenv(name);
+            // Only named: xdg-open looks up a program for the type where a display is named.
+            qputenv("DISPLAY", ":0");
+            qputenv("XDG_CONFIG_HOME", m_temp->filePath("config").toUtf8());
+            // The system's type database; the program comes from the user's data folder.
+            qputenv("XDG_DATA_DIRS", "/usr/share");
+            QVERIFY(QDir(m_temp->path()).mkpath("data-home/applications"));
+            QVERIFY(QDir(m_temp->path()).mkpath("config"));
+            writeExecutable(m_temp->filePath("data-home/applications/viewer.desktop"),
+                            "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + viewerProgram
+                                + " %f\nMimeType=application/pdf;\n");
+            writeExecutable(m_temp->filePath("config/mimeapps.list"),
+                            "[Default Applications]\napplication/pdf=viewer.desktop\n");
+        } else {
+            writeExecutable(m_temp->filePath("bin/xdg-open"), "#!/bin/sh\n'" + viewerProgram + "' \"$1\"\n");
+        }
         qputenv("PATH", m_temp->filePath("bin").toUtf8() + ':' + m_path);
         start({BRENNWERK_TEST_DATA "/blink.hex"});
         QVERIFY(closingMessageBoxes([&] {
