@@ -288,6 +288,10 @@ private slots:
                                    << noRecords(ForeignFormat::SRecords) << "";
         QTest::newRow("ELF header, even with a record line by chance")
             << QStringList{"\x7f" "ELF\x01\x01\x01", jump} << 1 << noRecords(ForeignFormat::Elf) << "";
+        QTest::newRow("ELF header, even with a record behind text by chance")
+            << QStringList{"\x7f" "ELF\x01\x01\x01", "x" + jump} << 0 << noRecords(ForeignFormat::Elf) << "";
+        QTest::newRow("every record behind blanks") << QStringList{"  " + jump, " " + record9} << 2
+                                                    << textBeforeRecord(1, "  ") << "";
         QTest::newRow("control bytes, a record mark by chance")
             << QStringList{QString("\x12\xc0") + QChar(0), ":0G"} << 1 << noRecords(ForeignFormat::Binary) << "";
         // Every byte lands at its own address: low bytes at even, high bytes at odd ones.

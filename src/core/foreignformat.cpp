@@ -25,6 +25,14 @@ bool holdsBinary(const std::string &line)
                        [](unsigned char c) { return (c < 0x20 && c != '\t' && c != '\f') || c == 0x7F; });
 }
 
+// At the line's start, or behind other characters where the conversion
+// refuses it with its line.
+bool holdsRecordAnywhere(const std::string &line)
+{
+    const std::size_t colon = line.find(':');
+    return colon != std::string::npos && holdsRecord(std::string_view(line).substr(colon));
+}
+
 bool sRecord(const std::string &line)
 {
     return line.size() >= 2 && line[0] == 'S' && std::isdigit(static_cast<unsigned char>(line[1]));
@@ -37,7 +45,7 @@ std::optional<ForeignFormat> foreignFormat(const std::vector<std::string> &lines
     constexpr std::string_view elfMagic = "\x7f" "ELF";
     if (!lines.empty() && lines.front().starts_with(elfMagic))
         return ForeignFormat::Elf;
-    if (std::any_of(lines.begin(), lines.end(), [](const std::string &line) { return holdsRecord(line); }))
+    if (std::any_of(lines.begin(), lines.end(), holdsRecordAnywhere))
         return std::nullopt;
     if (std::all_of(lines.begin(), lines.end(), blank))
         return ForeignFormat::Empty;

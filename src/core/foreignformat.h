@@ -16,9 +16,10 @@ namespace brennwerk {
 // Empty: no characters but blanks and line ends. Text: anything else.
 enum class ForeignFormat { Empty, Elf, Binary, SRecords, Text };
 
-// Nothing when some line begins with an Intel HEX record, so that its faults
-// are told by the record; otherwise what the lines seem to hold. An ELF file
-// is told as such even if a line of it looks like a record by chance.
+// Nothing when some line holds an Intel HEX record, at its start or behind
+// other characters, so that the faults are told by the record; otherwise what
+// the lines seem to hold. An ELF file is told as such even if a line of it
+// looks like a record by chance.
 std::optional<ForeignFormat> foreignFormat(const std::vector<std::string> &lines);
 
 } // namespace brennwerk

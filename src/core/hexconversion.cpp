@@ -215,12 +215,13 @@ ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &ta
 ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table)
 {
     table.init();
+    if (const std::optional<ForeignFormat> format = foreignFormat(lines)) {
+        removeNonRecordLines(lines);
+        return {.fill = FillResult::NoRecords, .format = *format};
+    }
     if (const ConversionResult result = textBeforeRecord(lines); !result.complete())
         return result;
-    const std::optional<ForeignFormat> format = foreignFormat(lines);
     removeNonRecordLines(lines);
-    if (format)
-        return {.fill = FillResult::NoRecords, .format = *format};
     const ConversionResult result = fillTable(lines, table);
     if (!result.complete())
         return result;

@@ -76,11 +76,11 @@ struct ConversionResult {
 ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &table);
 
 // The one conversion, for the window and the command line alike: init, refuse
-// a line with a record behind other characters (the lines stay as they are),
-// remove the non-record lines (the caller shows what is left, also after a
-// failure), refuse lines of which none is a record, fill, refuse a program
-// whose word 0 is no jump into it, and relocate. Only then does the table
-// report conversionComplete().
+// a file of another kind, then a line with a record behind other characters
+// (the lines stay as they are), remove the non-record lines (the caller shows
+// what is left, also after a failure), fill, refuse a program whose word 0 is
+// no jump into it, and relocate. Only then does the table report
+// conversionComplete().
 ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table);
 
 } // namespace brennwerk
