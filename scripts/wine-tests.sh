@@ -328,6 +328,22 @@ printf 'x' | cat - "$blink" >"$work/behind.hex"
 check "a record behind another character: refused, naming what stands before it" uploadRefusesFile \
     "$work/behind.hex" \
     "Zeile 1 beginnt nicht mit „:“; vor dem Datensatz steht „x“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+check "a NUL in a record: refused, naming its line and the NUL" uploadRefusesFile \
+    "$root/tests/data/blink_nul.hex" \
+    "Ungültiges Zeichen in Zeile 4: „:10003000\\x00…“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+check "the compiler's ELF file: refused as such, naming the file to take" uploadRefusesFile \
+    "$root/tests/data/blink.elf" \
+    "Die Datei ist eine ELF-Datei, wie sie der Compiler schreibt, und enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die avr-objcopy -O ihex daraus schreibt."
+check "a binary image: refused as such" uploadRefusesFile \
+    "$root/tests/data/blink.bin" \
+    "Die Datei ist eine Binärdatei ohne Textzeilen, etwa von avr-objcopy -O binary, und enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die avr-objcopy -O ihex schreibt."
+check "Motorola S-records: refused as such" uploadRefusesFile \
+    "$root/tests/data/blink.srec" \
+    "Die Datei enthält Motorola-S-Datensätze statt Intel-HEX-Datensätzen. Bitte die HEX-Datei im Intel-Format wählen, wie sie avr-objcopy -O ihex schreibt."
+: >"$work/empty.hex"
+check "an empty file: refused as empty" uploadRefusesFile \
+    "$work/empty.hex" \
+    "Die Datei ist leer; sie enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei des Programms wählen, wie sie avr-objcopy -O ihex schreibt."
 uploadWithByteOrderMark() {
     local dir=$work/blink/bom
     printf '\xEF\xBB\xBF' | cat - "$blink" >"$work/blink_bom.hex"

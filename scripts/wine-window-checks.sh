@@ -114,13 +114,14 @@ cp "$windows/commandrecorder.exe" "$drive/windows/pdfleser.exe"
 wine regedit /S "$(windowsPath "$windowWork/pdf.reg")" >/dev/null 2>&1
 
 # windowCheck SLOT: one test function of window_check.exe against the boards,
-# with blink.hex or the file checkHex names.
+# with blink.hex or the file checkHex names, run from the checked folder or
+# the one checkFolder names.
 windowCheck() {
     local slot=$1
     BRENNWERK_CHECK_BOOTLOADER=3 BRENNWERK_CHECK_WRONG_ECHO=4 BRENNWERK_CHECK_ECHO=5 BRENNWERK_CHECK_CALIBRATION=6 \
         BRENNWERK_CHECK_HEX="$(windowsPath "${checkHex:-$blink}")" BRENNWERK_CHECK_OUTPUT="$(windowsPath "$windowWork")" \
         BRENNWERK_CHECK_RECORD="$(windowsPath "$windowWork/record.txt")" BRENNWERK_CHECK_SAVE_TYPES="$saveTypes" \
-        wine "$checked/window_check.exe" "$slot" -o "$(windowsPath "$windowWork/$slot.log"),txt" >/dev/null 2>&1
+        wine "${checkFolder:-$checked}/window_check.exe" "$slot" -o "$(windowsPath "$windowWork/$slot.log"),txt" >/dev/null 2>&1
     local code=$?
     detail=$(tr -d '\r' <"$windowWork/$slot.log" 2>/dev/null | grep -aE '^(FAIL|QWARN|   Loc|   Actual|   Expected)' | head -n 6 | tr '\n' ' ')
     return $code
@@ -235,6 +236,13 @@ for type in $saveTypes; do
     checkExchange "window: saved as $type onto a disk that takes $limit bytes: \"Fehler beim Export\"" failedSave "$type" "$limit"
 done
 check "window: Paint and the shell open the documents" windowCheck documents
+# The unpacked zip in a folder the ANSI code page cannot spell, with the
+# documents beside the program.
+cyrillicCopy="$windowWork/Программы"
+rm -rf "$cyrillicCopy"
+cp -r "$checked" "$cyrillicCopy"
+documentsBeside() { checkFolder=$cyrillicCopy BRENNWERK_CHECK_BESIDE=1 windowCheck documents; }
+check "window: the documents open from the program's folder named in Cyrillic" documentsBeside
 
 # --- the program from the zip, started as a person starts it --------------
 

@@ -104,9 +104,9 @@ SimRun uploadToChip(const brennwerk::FlashTable &table, brennwerk::TransferPace 
     }
     brennwerk::PortTable ports;
     const int port = ports.addDevice(sim.devicePath().toStdString());
-    brennwerk::FlashTable sent = table;
+    brennwerk::TransferEvents unseen;
     const auto start = std::chrono::steady_clock::now();
-    const auto outcome = brennwerk::uploadTable(sent, ports, port, {}, pace);
+    const auto outcome = brennwerk::uploadTable(table, ports, port, unseen, pace);
     run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     run.ok = outcome.exitCode == brennwerk::exitVerified && outcome.transfer.pagesSent == pages;
     run.failure = QString::fromStdString(outcome.message);
@@ -170,12 +170,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(board.errorString()));
         return 1;
     }
-    int pagesReported = 0;
+    brennwerk::TransferEvents unseen;
     const auto start = std::chrono::steady_clock::now();
     brennwerk::PortTable ports;
     const int port = ports.addDevice(board.devicePath().toStdString());
-    const auto outcome = brennwerk::upload(hexFile.toStdString(), ports, port,
-                                           {{}, [&pagesReported] { ++pagesReported; }});
+    const auto outcome = brennwerk::upload(hexFile.toStdString(), ports, port, unseen);
     const double measuredMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     board.stop();
     if (outcome.exitCode != brennwerk::exitVerified || outcome.transfer.pagesSent != pages) {

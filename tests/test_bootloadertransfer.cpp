@@ -129,23 +129,31 @@ FlashTable programTable(int words)
     return table;
 }
 
-struct Recorded {
+// Hears the transfer as the window does: the table takes the marks and the status.
+struct Recorded : TransferEvents {
+    explicit Recorded(FlashTable &marked)
+        : table(marked)
+    {
+    }
+    void progressReset(int maximum) override
+    {
+        progressMaximum = maximum;
+        progressSteps = 0;
+    }
+    void progressStep() override { ++progressSteps; }
+    void wordConfirmed(int word) override { table.confirm(word); }
+    void statusChanged(TransferStatus status) override { table.setStatus(status.step, status.index); }
+
+    FlashTable &table;
     int processed = 0;
     int progressMaximum = -1;
     int progressSteps = 0;
-    int greetingFailures = 0;
 };
 
-TransferHooks recordingHooks(Recorded &recorded)
+TransferHooks countingHooks(Recorded &recorded)
 {
     TransferHooks hooks;
     hooks.checkpoint = [&recorded] { ++recorded.processed; };
-    hooks.progressReset = [&recorded](int maximum) {
-        recorded.progressMaximum = maximum;
-        recorded.progressSteps = 0;
-    };
-    hooks.progressStep = [&recorded] { ++recorded.progressSteps; };
-    hooks.greetingFailed = [&recorded] { ++recorded.greetingFailures; };
     return hooks;
 }
 
@@ -249,7 +257,8 @@ private slots:
             if (++processed == 100)
                 throw TransferStopped{};
         };
-        const auto result = transfer(line, table, hooks);
+        Recorded marks(table);
+        const auto result = transfer(line, table, hooks, marks);
         QVERIFY(result.stopped);
         QVERIFY(!result.success());
         QCOMPARE(failureReason(result), std::string("Übertragung abgebrochen"));
@@ -275,13 +284,13 @@ private slots:
         QFETCH(double, messageMs);
         FlashTable table = programTable(41);
         ScriptedBootloader line;
-        Recorded recorded;
-        TransferHooks hooks = recordingHooks(recorded);
+        Recorded recorded(table);
+        TransferHooks hooks = countingHooks(recorded);
         hooks.checkpoint = [&recorded, &line, messageMs] {
             ++recorded.processed;
             line.spend(messageMs);
         };
-        const TransferResult result = transfer(line, table, hooks);
+        const TransferResult result = transfer(line, table, hooks, recorded);
 
         QVERIFY2(result.success(), failureReason(result).c_str());
         QCOMPARE(failureReason(result), std::string());
@@ -333,7 +342,7 @@ private slots:
         }
         QVERIFY(gap(line.sent.size() - 1) >= 20);  // after a page 10 ms, before 203 another 10
 
-        QCOMPARE(recorded.greetingFailures, 0);
+        QVERIFY(!result.greetingFailed());
         QVERIFY(recorded.processed > 4 * 16 * 4);
         QCOMPARE(table.status(), pageDone);
         QCOMPARE(confirmedWords(table), range(0, 47) + range(928, 943));
@@ -355,13 +364,15 @@ private slots:
         FlashTable fixedTable = programTable(41);
         ScriptedBootloader fixed;
         TransferHooks noHooks;
-        QVERIFY(transfer(fixed, fixedTable, noHooks).success());
+        Recorded fixedMarks(fixedTable);
+        QVERIFY(transfer(fixed, fixedTable, noHooks, fixedMarks).success());
 
         FlashTable table = programTable(41);
         ScriptedBootloader line;
         TransferHooks hooks;
         hooks.checkpoint = [&line, messageMs] { line.spend(messageMs); };
-        const TransferResult result = transfer(line, table, hooks, TransferPace::Fast);
+        Recorded marks(table);
+        const TransferResult result = transfer(line, table, hooks, marks, TransferPace::Fast);
         QVERIFY2(result.success(), failureReason(result).c_str());
 
         QCOMPARE(line.sent.size(), fixed.sent.size());
@@ -404,7 +415,8 @@ private slots:
             if (!line.pufferleer())
                 line.spend(3);
         };
-        QVERIFY(transfer(line, table, hooks).success());
+        Recorded marks(table);
+        QVERIFY(transfer(line, table, hooks, marks).success());
         // Page 0: command, address, then word 0 (indices 4, 5) and word 1.
         const double highToNextLow = line.sent[6].time - line.sent[5].time;
         // 2 ms, the two echoes' messages (3 ms each), then the 2 ms since
@@ -421,7 +433,8 @@ private slots:
         QList<Step> seen;
         table.observers.statusChanged = [&] { seen << Step{table.status()->step, table.status()->index}; };
         TransferHooks hooks;
-        QVERIFY(transfer(line, table, hooks).success());
+        Recorded marks(table);
+        QVERIFY(transfer(line, table, hooks, marks).success());
         QCOMPARE(seen.size(), 2 * (16 * 6 + 1));
         QCOMPARE(seen.mid(0, 7), (QList<Step>{{12, 0}, {13, 0}, {14, 0}, {15, 0}, {16, 0}, {17, 0}, {12, 1}}));
         QCOMPARE(seen.mid(seen.size() - 3), (QList<Step>{{16, 15}, {17, 15}, {20, 16}}));
@@ -495,16 +508,16 @@ private slots:
         line.echoHighBytes = echoHighBytes;
         line.wrongEchoAt = wrongEchoAt;
         line.closePages = closePages;
-        Recorded recorded;
-        TransferHooks hooks = recordingHooks(recorded);
-        const TransferResult result = transfer(line, table, hooks, pace);
+        Recorded recorded(table);
+        TransferHooks hooks = countingHooks(recorded);
+        const TransferResult result = transfer(line, table, hooks, recorded, pace);
 
         QVERIFY(!result.success());
         QCOMPARE(QString::fromStdString(failureReason(result)), reason);
         QCOMPARE(line.pages(), pages);
         QCOMPARE(line.sent.back().value, bootloader::endCommand);
         QCOMPARE(int(line.sent.size()), 2 + 35 * int(pages.size()));
-        QCOMPARE(recorded.greetingFailures, greetingFailures);
+        QCOMPARE(int(result.greetingFailed()), greetingFailures);
         QCOMPARE(confirmedWords(table).size(), confirmedCount);
     }
 
@@ -521,7 +534,8 @@ private slots:
         QCOMPARE(table.word(943), (FlashWord{-175, 13}));
         ScriptedBootloader line;
         TransferHooks hooks;
-        const TransferResult result = transfer(line, table, hooks);
+        Recorded marks(table);
+        const TransferResult result = transfer(line, table, hooks, marks);
         QVERIFY2(result.success(), failureReason(result).c_str());
         QCOMPARE(line.sent[line.sent.size() - 3].value, 81);
         QCOMPARE(line.sent[line.sent.size() - 2].value, 13);
@@ -560,13 +574,13 @@ private slots:
         }
         QVERIFY(!table.conversionComplete());
         ScriptedBootloader line;
-        Recorded recorded;
-        TransferHooks hooks = recordingHooks(recorded);
-        const TransferResult result = transfer(line, table, hooks);
+        Recorded recorded(table);
+        TransferHooks hooks = countingHooks(recorded);
+        const TransferResult result = transfer(line, table, hooks, recorded);
         QVERIFY(result.refused);
         QVERIFY(!result.success());
         QVERIFY(line.sent.empty());
-        QCOMPARE(recorded.greetingFailures, 0);
+        QVERIFY(!result.greetingFailed());
         QCOMPARE(recorded.progressMaximum, -1);
         QCOMPARE(failureReason(result),
                  std::string("Die letzte Umsetzung der HEX-Datei ist nicht vollständig; die Tabelle wird nicht übertragen."));
@@ -587,9 +601,9 @@ private slots:
         QFETCH(QList<int>, pages);
         FlashTable table = programTable(words);
         ScriptedBootloader line;
-        Recorded recorded;
-        TransferHooks hooks = recordingHooks(recorded);
-        const TransferResult result = transfer(line, table, hooks);
+        Recorded recorded(table);
+        TransferHooks hooks = countingHooks(recorded);
+        const TransferResult result = transfer(line, table, hooks, recorded);
         QVERIFY(result.success());
         QCOMPARE(line.pages(), pages);
         QCOMPARE(result.pagesSent, int(pages.size()));

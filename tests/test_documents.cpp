@@ -1,14 +1,22 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "support/boardprocess.h"
 #include "support/windowfixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +30,50 @@ void writeExecutable(const QString &path, const QByteArray &content)
     file.write(content);
     file.close();
     QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// The processes started below pid, and those they started, as /proc shows them.
+QList<qint64> descendants(qint64 pid)
+{
+    QMultiHash<qint64, qint64> children;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid …"; the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children.insert(fields[1].toLongLong(), entry.toLongLong());
+    }
+    QList<qint64> found;
+    QList<qint64> parents{pid};
+    while (!parents.isEmpty()) {
+        const qint64 parent = parents.takeFirst();
+        for (const qint64 child : children.values(parent)) {
+            found << child;
+            parents << child;
+        }
+    }
+    return found;
+}
+
+// Each open file of a process beyond standard input, output and error, as
+// device and inode, with the name /proc gives it.
+QHash<QPair<quint64, quint64>, QString> openFiles(qint64 pid)
+{
+    QHash<QPair<quint64, quint64>, QString> files;
+    const QString folder = QString("/proc/%1/fd/").arg(pid);
+    for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::System)) {
+        struct stat status;
+        if (entry.toInt() <= 2 || ::stat(QFile::encodeName(folder + entry).constData(), &status) != 0)
+            continue;
+        char target[4096];
+        const ssize_t length = ::readlink(QFile::encodeName(folder + entry).constData(), target, sizeof target);
+        files.insert({quint64(status.st_dev), quint64(status.st_ino)},
+                     QString::fromLocal8Bit(target, length > 0 ? length : 0));
+    }
+    return files;
 }
 
 // Notes every message box shown while it exists, also one that another watcher
@@ -189,6 +241,94 @@ private slots:
         QCOMPARE(boxes[0].text, "bestueckbild.jpg kann nicht geöffnet werden. " + message);
     }
 
+    // An opener that waits for its viewer, as xdg-open does outside a desktop:
+    // neither holds anything of ours, so the port and its lock stay free for
+    // an upload in the window and, once it is closed, for brennwerk-upload.
+    void viewerThatStaysOpenHoldsNothingOfOurs_data()
+    {
+        QTest::addColumn<bool>("realOpener");
+        QTest::newRow("stand-in waiting for the viewer") << false;
+        QTest::newRow("xdg-open in its generic mode") << true;
+    }
+    void viewerThatStaysOpenHoldsNothingOfOurs()
+    {
+        QFETCH(bool, realOpener);
+        BoardProcess board;
+        QVERIFY2(board.start({"--role=bootloader"}), qPrintable(board.errorString()));
+        m_fixture->mapPort(3, board.devicePath());
+        m_fixture->rememberPort(3);
+        // The viewer notes its process and stays open.
+        const QString viewerFile = m_temp->filePath("viewer");
+        const QByteArray viewerProgram = m_temp->filePath("bin/viewer").toUtf8();
+        writeExecutable(viewerProgram, "#!/bin/sh\necho $$ > '" + viewerFile.toUtf8() + ".part'\nmv '" + viewerFile.toUtf8()
+                                           + ".part' '" + viewerFile.toUtf8() + "'\nexec sleep 60\n");
+        const QByteArray display = qgetenv("DISPLAY");
+        const auto restoreDisplay = qScopeGuard([display] { qputenv("DISPLAY", display); });
+        if (realOpener) {
+            if (QStandardPaths::findExecutable("xdg-open").isEmpty())
+                QSKIP("xdg-open is not installed");
+            // No desktop it knows: it runs the program for the type itself and waits for it.
+            for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                     "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "WAYLAND_DISPLAY", "BROWSER"})
+                qunsetenv(name);
+            // Only named: xdg-open looks up a program for the type where a display is named.
+            qputenv("DISPLAY", ":0");
+            qputenv("XDG_CONFIG_HOME", m_temp->filePath("config").toUtf8());
+            // The system's type database; the program comes from the user's data folder.
+            qputenv("XDG_DATA_DIRS", "/usr/share");
+            QVERIFY(QDir(m_temp->path()).mkpath("data-home/applications"));
+            QVERIFY(QDir(m_temp->path()).mkpath("config"));
+            writeExecutable(m_temp->filePath("data-home/applications/viewer.desktop"),
+                            "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + viewerProgram
+                                + " %f\nMimeType=application/pdf;\n");
+            writeExecutable(m_temp->filePath("config/mimeapps.list"),
+                            "[Default Applications]\napplication/pdf=viewer.desktop\n");
+        } else {
+            writeExecutable(m_temp->filePath("bin/xdg-open"), "#!/bin/sh\n'" + viewerProgram + "' \"$1\"\n");
+        }
+        qputenv("PATH", m_temp->filePath("bin").toUtf8() + ':' + m_path);
+        start({BRENNWERK_TEST_DATA "/blink.hex"});
+        QVERIFY(closingMessageBoxes([&] {
+                    click("DatenblattBtn");
+                    QVERIFY(waitUntil([&] { return QFile::exists(viewerFile); }));
+                }).isEmpty());
+        QFile pidFile(viewerFile);
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const qint64 viewer = pidFile.readAll().trimmed().toLongLong();
+        const auto stopViewer = qScopeGuard([viewer] { ::kill(pid_t(viewer), SIGTERM); });
+
+        const auto ours = openFiles(QCoreApplication::applicationPid());
+        const QList<qint64> boardProcesses = descendants(board.processId()) << board.processId();
+        const QList<qint64> started = descendants(QCoreApplication::applicationPid());
+        QVERIFY(started.contains(viewer));
+        QStringList heldOfOurs;
+        for (const qint64 pid : started) {
+            if (boardProcesses.contains(pid))
+                continue;
+            const auto held = openFiles(pid);
+            for (auto file = held.begin(); file != held.end(); ++file) {
+                if (ours.contains(file.key()))
+                    heldOfOurs << QString("process %1 holds %2").arg(pid).arg(file.value());
+            }
+        }
+        QVERIFY2(heldOfOurs.isEmpty(), qPrintable(heldOfOurs.join('\n')));
+
+        QVERIFY(closingMessageBoxes([&] { click("UebernehmenBtn"); }).isEmpty());
+        const auto boxes = closingMessageBoxes([&] {
+            click("UebertragenBtn");
+            QVERIFY(m_fixture->waitForLine());
+        });
+        QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes[0].text));
+        QVERIFY(m_fixture->window().findChild<QLabel *>("Image1")->isVisible());
+
+        m_fixture->destroyWindow();
+        QProcess upload;
+        upload.start(BRENNWERK_BINARY_DIR "/tools/upload/brennwerk-upload", {BRENNWERK_TEST_DATA "/blink.hex", board.devicePath()});
+        QVERIFY(upload.waitForFinished(60000));
+        QVERIFY2(upload.exitCode() == 0, upload.readAllStandardError().constData());
+        QCOMPARE(::kill(pid_t(viewer), 0), 0);
+    }
+
     // The real xdg-open with no program for the type and no display.
     void realOpenerWithoutHandler()
     {
@@ -238,7 +378,7 @@ private:
         return arguments;
     }
 
-    void start() { m_fixture->start(); }
+    void start(const QStringList &parameters = {}) { m_fixture->start(parameters); }
     void click(const QString &name) { m_fixture->click(name); }
 
     QByteArray m_path;

@@ -124,6 +124,27 @@ QString badAddressRecord(int line, const QString &record)
         .arg(record);
 }
 
+QString badCharacter(int line, const QString &record)
+{
+    return QString("Ungültiges Zeichen in Zeile %1: „%2“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.")
+        .arg(line)
+        .arg(record);
+}
+
+QString cutShort(int line, const QString &record)
+{
+    return QString("Unvollständiger Datensatz in Zeile %1: „%2“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.")
+        .arg(line)
+        .arg(record);
+}
+
+// What a user reads for a file that is no HEX file; the texts themselves are
+// checked with the files in badInput.
+QString noRecords(ForeignFormat format)
+{
+    return QString::fromStdString(ConversionResult{.fill = FillResult::NoRecords, .format = format}.message());
+}
+
 QString record(int address, const std::vector<std::uint8_t> &bytes, int type = 0)
 {
     return QString::fromStdString(hexRecord(std::uint8_t(type), std::uint16_t(address), bytes));
@@ -205,22 +226,26 @@ private slots:
             << badAddressRecord(2, record(0, {0, 0, 0, 0}, 4)) << "0:18,192";
         QTest::newRow("segment address record of 1 byte")
             << QStringList{record(0, {0x10}, 2), jump} << 2 << badAddressRecord(1, record(0, {0x10}, 2)) << "";
-        QTest::newRow("colon alone") << QStringList{":"} << 1 << "'$' ist kein gültiger Integerwert" << "";
-        QTest::newRow("one count digit") << QStringList{":1"} << 1 << "'$' ist kein gültiger Integerwert" << "";
-        QTest::newRow("ends before the type") << QStringList{":040010"} << 1 << "'$' ist kein gültiger Integerwert" << "";
+        // A line that breaks off or holds other characters is named with its line.
+        QTest::newRow("colon alone") << QStringList{jump, ":"} << 2 << cutShort(2, ":") << "0:18,192";
+        QTest::newRow("one count digit") << QStringList{jump, ":1"} << 2 << cutShort(2, ":1") << "0:18,192";
+        QTest::newRow("ends before the type") << QStringList{jump, ":040010"} << 2 << cutShort(2, ":040010") << "0:18,192";
         QTest::newRow("ends before the first data byte")
-            << QStringList{":04001000"} << 1 << "'$' ist kein gültiger Integerwert" << "";
-        QTest::newRow("ends inside a data byte") << QStringList{":02000000123"} << 1 << "'$' ist kein gültiger Integerwert" << "";
+            << QStringList{jump, ":04001000"} << 2 << cutShort(2, ":04001000") << "0:18,192";
+        QTest::newRow("ends inside a data byte") << QStringList{":02000000123"} << 1 << cutShort(1, ":02000000123") << "";
         QTest::newRow("ends before the checksum") << QStringList{jump, ":0200100012C0"} << 2
-                                                 << "'$' ist kein gültiger Integerwert" << "0:18,192";
+                                                 << cutShort(2, ":0200100012C0") << "0:18,192";
         QTest::newRow("count beyond the data reads the checksum, then fails")
-            << QStringList{":0600000001020304FA"} << 1 << "'$' ist kein gültiger Integerwert" << "";
+            << QStringList{":0600000001020304FA"} << 1 << cutShort(1, ":0600000001020304FA") << "";
         QTest::newRow("words before a failing line stay")
-            << QStringList{jump, record9, ":02000000zz00"} << 3 << "'$zz' ist kein gültiger Integerwert"
+            << QStringList{jump, record9, ":02000000zz00"} << 3 << badCharacter(3, ":02000000z…")
             << "0:18,192;8:1,2;9:3,4";
-        QTest::newRow("non-hex count") << QStringList{":0G00000001"} << 1 << "'$0G' ist kein gültiger Integerwert" << "";
-        QTest::newRow("blank inside a field") << QStringList{":02 0000001"} << 1 << "'$ 0' ist kein gültiger Integerwert" << "";
-        QTest::newRow("malformed end record") << QStringList{":000000"} << 1 << "'$' ist kein gültiger Integerwert" << "";
+        QTest::newRow("non-hex count") << QStringList{jump, ":0G00000001"} << 2 << badCharacter(2, ":0G…") << "0:18,192";
+        QTest::newRow("blank inside a field") << QStringList{jump, ":02 0000001"} << 2 << badCharacter(2, ":02 …")
+                                              << "0:18,192";
+        QTest::newRow("malformed end record") << QStringList{jump, ":000000"} << 2 << cutShort(2, ":000000") << "0:18,192";
+        QTest::newRow("non-hex character at the end") << QStringList{jump, ":00000001FG"} << 2
+                                                      << badCharacter(2, ":00000001FG") << "0:18,192";
         QTest::newRow("lower-case digits, text after the checksum")
             << QStringList{":04000000abc0ef1290xx"} << 1 << "" << "0:175,195;1:239,18;943:252,204";
         QTest::newRow("wrong checksum names the line")
@@ -248,11 +273,27 @@ private slots:
         QTest::newRow("extended address without data")
             << QStringList{jump, record9, record(0, {0xFF, 0xFF}, 4)} << 3 << "" << QString("8:1,2;9:3,4;") + relocatedJump;
         QTest::newRow("malformed extended address")
-            << QStringList{":02000004ZZ00FA"} << 1 << "'$ZZ' ist kein gültiger Integerwert" << "";
+            << QStringList{jump, ":02000004ZZ00FA"} << 2 << badCharacter(2, ":02000004Z…") << "0:18,192";
         QTest::newRow("NUL inside a field shows escaped")
-            << QStringList{withNul(":1", "0000000")} << 1 << "'$1\\x00' ist kein gültiger Integerwert" << "";
+            << QStringList{jump, withNul(":1", "0000000")} << 2 << badCharacter(2, ":1\\x00…") << "0:18,192";
         QTest::newRow("NUL inside a data byte")
-            << QStringList{withNul(":0200000012", "4")} << 1 << "'$\\x004' ist kein gültiger Integerwert" << "";
+            << QStringList{withNul(":0200000012", "4")} << 1 << badCharacter(1, ":0200000012\\x00…") << "";
+        QTest::newRow("UTF-8 character whole") << QStringList{jump, ":02ÿ"} << 2 << badCharacter(2, ":02ÿ") << "0:18,192";
+        // Not one line is a record: the file is of another kind.
+        QTest::newRow("no lines") << QStringList{} << 0 << noRecords(ForeignFormat::Empty) << "";
+        QTest::newRow("blank lines only") << QStringList{"", "  ", "\t"} << 0 << noRecords(ForeignFormat::Empty) << "";
+        QTest::newRow("record marks too short for a record")
+            << QStringList{"; Kommentar", ":1", ":02000000"} << 2 << noRecords(ForeignFormat::Text) << "";
+        QTest::newRow("S-records") << QStringList{"S00600004844521B", "S1050000FFC03B", "", "S9030000FC"} << 0
+                                   << noRecords(ForeignFormat::SRecords) << "";
+        QTest::newRow("ELF header, even with a record line by chance")
+            << QStringList{"\x7f" "ELF\x01\x01\x01", jump} << 1 << noRecords(ForeignFormat::Elf) << "";
+        QTest::newRow("ELF header, even with a record behind text by chance")
+            << QStringList{"\x7f" "ELF\x01\x01\x01", "x" + jump} << 0 << noRecords(ForeignFormat::Elf) << "";
+        QTest::newRow("every record behind blanks") << QStringList{"  " + jump, " " + record9} << 2
+                                                    << textBeforeRecord(1, "  ") << "";
+        QTest::newRow("control bytes, a record mark by chance")
+            << QStringList{QString("\x12\xc0") + QChar(0), ":0G"} << 1 << noRecords(ForeignFormat::Binary) << "";
         // Every byte lands at its own address: low bytes at even, high bytes at odd ones.
         QTest::newRow("three bytes at 0x0010") << QStringList{jump, record(0x10, {1, 2, 3})} << 2 << ""
                                                << QString("8:1,2;9:3,0;") + relocatedJump;
@@ -350,7 +391,7 @@ private slots:
         QCOMPARE(convert(good, table), QString());
         QVERIFY(table.conversionComplete());
         std::vector<std::string> bad = toLines({record(0, {0x12, 0xC0, 0xFF, 0xFF}), ":02000200zz02"});
-        QCOMPARE(convert(bad, table), QString("'$zz' ist kein gültiger Integerwert"));
+        QCOMPARE(convert(bad, table), badCharacter(2, ":02000200z…"));
         QVERIFY(!table.conversionComplete());
         compareWords(table, parseWords("0:18,192;1:255,255"));
     }
@@ -559,8 +600,32 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("words");
 
+        // The blinker as avr-objcopy writes it in the formats that are no Intel HEX.
+        QTest::newRow("ELF file from the compiler")
+            << fileBytes(BRENNWERK_TEST_DATA "/blink.elf")
+            << "Die Datei ist eine ELF-Datei, wie sie der Compiler schreibt, und enthält keine Intel-HEX-Datensätze. "
+               "Bitte die HEX-Datei wählen, die avr-objcopy -O ihex daraus schreibt."
+            << "";
         QTest::newRow("binary image without record lines")
-            << fileBytes(BRENNWERK_TEST_DATA "/blink.bin") << noStartJump << "";
+            << fileBytes(BRENNWERK_TEST_DATA "/blink.bin")
+            << "Die Datei ist eine Binärdatei ohne Textzeilen, etwa von avr-objcopy -O binary, und enthält keine "
+               "Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die avr-objcopy -O ihex schreibt."
+            << "";
+        QTest::newRow("Motorola S-records")
+            << fileBytes(BRENNWERK_TEST_DATA "/blink.srec")
+            << "Die Datei enthält Motorola-S-Datensätze statt Intel-HEX-Datensätzen. Bitte die HEX-Datei im "
+               "Intel-Format wählen, wie sie avr-objcopy -O ihex schreibt."
+            << "";
+        QTest::newRow("empty file")
+            << QByteArray()
+            << "Die Datei ist leer; sie enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei des Programms "
+               "wählen, wie sie avr-objcopy -O ihex schreibt."
+            << "";
+        QTest::newRow("text without records")
+            << QByteArray("int main(void)\r\n{\r\n}\r\n")
+            << "Die Datei enthält keine Intel-HEX-Datensätze (Zeilen aus „:“ und Hexadezimalziffern). Bitte die "
+               "HEX-Datei des Programms wählen, wie sie avr-objcopy -O ihex schreibt."
+            << "";
 
         QByteArray noise;
         quint32 state = 12345;
@@ -570,12 +635,17 @@ private slots:
             noise.append(char(state >> 24));
         }
         noise.prepend(":1\xff\x80\n");
-        QTest::newRow("binary noise with record marks") << noise << "'$1ÿ' ist kein gültiger Integerwert" << "";
+        QTest::newRow("binary noise with record marks") << noise << noRecords(ForeignFormat::Binary) << "";
+        // A binary image that begins with a record by chance is read as records.
+        noise.prepend(":0200000012C02C\n");
+        QTest::newRow("record, then binary noise with record marks") << noise << badCharacter(2, ":1ÿ…") << "0:18,192";
 
         QTest::newRow("megabyte of digits after a good record")
             << ":0400000012C03456A0" + QByteArray((1 << 20) - 64, 'F') << badChecksum(1, ":0400000012C03456A0…") << "";
         QTest::newRow("megabyte line of garbage")
-            << ":" + QByteArray((1 << 20) - 64, 'Z') << "'$ZZ' ist kein gültiger Integerwert" << "";
+            << ":" + QByteArray((1 << 20) - 64, 'Z') << noRecords(ForeignFormat::Text) << "";
+        QTest::newRow("megabyte record of garbage")
+            << ":0200000012C02C\n:" + QByteArray((1 << 20) - 64, 'Z') << badCharacter(2, ":Z…") << "0:18,192";
 
         QByteArray ascending;
         for (int address = 0; address < 0x10000 * 4; address += 16)

@@ -25,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,12 +205,14 @@ private slots:
         m_fixture->mapPort(3, QString::fromStdString(m_pty->slavePath()));
         m_fixture->start({BRENNWERK_TEST_DATA "/blink.hex"});
         m_fixture->click("UebernehmenBtn");
-        QSignalSpy ends(&window().lineWorker(), &LineWorker::uploadFinished);
         m_fixture->breakPortLookups("Die Geräteliste ist nicht lesbar");
+        int ends = 0;
         const auto boxes = closingMessageBoxes([&] {
-            if (upload)
+            if (upload) {
                 m_fixture->click("UebertragenBtn");
-            else
+                // Its reports come through the event loop, not before.
+                connect(window().uploadPage().upload(), &UploadJob::finished, this, [&ends] { ++ends; });
+            } else
                 m_fixture->control<QComboBox>("ComboBox1")->setCurrentIndex(3);
             QVERIFY(m_fixture->waitForLine());
         });
@@ -220,7 +221,7 @@ private slots:
         QCOMPARE(boxes[0].caption, QString("Brennwerk"));
         QCOMPARE(boxes[0].text, QString("Die Geräteliste ist nicht lesbar."));
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(ends.size(), upload ? 1 : 0);
+        QCOMPARE(ends, upload ? 1 : 0);
         QCOMPARE(m_fixture->control<QLabel>("Image2")->isVisible(), upload);
         QVERIFY(window().lineState().idle());
         QVERIFY(m_fixture->onLine([](brennwerk::ComLine &) {}));

@@ -271,8 +271,34 @@ private slots:
             << QByteArray("; made by hand\r\n:02000000FFC03F\r\n:020002000101FB\r\n")
             << "Falsche Prüfsumme in Zeile 2: „:020002000101FB“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
             << "Fehler" << false << ":02000000FFC03F\n:020002000101FB";
-        QTest::newRow("malformed line") << QByteArray(":020000\n") << "'$' ist kein gültiger Integerwert." << "Brennwerk"
-                                        << false << ":020000";
+        QTest::newRow("cut short") << QByteArray(":02000000FFC03F\n:020000\n")
+                                   << "Unvollständiger Datensatz in Zeile 2: „:020000“. Die HEX-Datei ist beschädigt; "
+                                      "bitte neu erzeugen."
+                                   << "Fehler" << false << ":02000000FFC03F\n:020000";
+        const QByteArray nulFile = fileBytes(BRENNWERK_TEST_DATA "/blink_nul.hex");
+        QTest::newRow("NUL in a record")
+            << nulFile
+            << "Ungültiges Zeichen in Zeile 4: „:10003000\\x00…“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "Fehler" << false << QString::fromLatin1(nulFile).remove('\r').trimmed();
+        // Files chosen by mistake; nothing of them is a record, so the view empties.
+        QTest::newRow("ELF file") << fileBytes(BRENNWERK_TEST_DATA "/blink.elf")
+                                  << "Die Datei ist eine ELF-Datei, wie sie der Compiler schreibt, und enthält keine "
+                                     "Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die avr-objcopy -O ihex "
+                                     "daraus schreibt."
+                                  << "Fehler" << false << "";
+        QTest::newRow("binary image") << fileBytes(BRENNWERK_TEST_DATA "/blink.bin")
+                                      << "Die Datei ist eine Binärdatei ohne Textzeilen, etwa von avr-objcopy -O binary, "
+                                         "und enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die "
+                                         "avr-objcopy -O ihex schreibt."
+                                      << "Fehler" << false << "";
+        QTest::newRow("S-records") << fileBytes(BRENNWERK_TEST_DATA "/blink.srec")
+                                   << "Die Datei enthält Motorola-S-Datensätze statt Intel-HEX-Datensätzen. Bitte die "
+                                      "HEX-Datei im Intel-Format wählen, wie sie avr-objcopy -O ihex schreibt."
+                                   << "Fehler" << false << "";
+        QTest::newRow("empty file") << QByteArray()
+                                    << "Die Datei ist leer; sie enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei "
+                                       "des Programms wählen, wie sie avr-objcopy -O ihex schreibt."
+                                    << "Fehler" << false << "";
     }
     void conversionThroughTheWindow()
     {

@@ -247,7 +247,8 @@ private slots:
         hex.write(":0200000012C02C\r\n:00000001FF\r\n");
         hex.close();
 
-        const auto outcome = brennwerk::upload(hexFile.toStdString(), *m_ports, port, {});
+        brennwerk::TransferEvents unseen;
+        const auto outcome = brennwerk::upload(hexFile.toStdString(), *m_ports, port, unseen);
         QCOMPARE(outcome.exitCode, int(brennwerk::exitPortFailed));
         const QString message = QString::fromStdString(outcome.message);
         QVERIFY2(message.startsWith("Schnittstelle kann nicht geöffnet werden: " + device + " ist belegt von flock (PID "),

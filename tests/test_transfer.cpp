@@ -349,7 +349,10 @@ private slots:
         QTest::addColumn<QString>("conversionMessage");
         QTest::addColumn<int>("wordZeroLow");
         const QByteArray start = record(0, QByteArray("\x12\xC0", 2)) + record(2, QByteArray("\x34\x12", 2));
-        QTest::newRow("bad field on line 3") << start + ":020004\r\n" << "'$' ist kein gültiger Integerwert." << 18;
+        QTest::newRow("bad field on line 3") << start + ":020004\r\n"
+                                             << "Unvollständiger Datensatz in Zeile 3: „:020004“. Die HEX-Datei ist "
+                                                "beschädigt; bitte neu erzeugen."
+                                             << 18;
         QTest::newRow("too large") << start + record(0x075E, {}) << "HEX-Datei zu groß!" << 18;
         // Relocated, word 943 would be 0x0D51, no jump: the chip would never reach the program.
         QTest::newRow("no jump at word 0")
@@ -542,7 +545,9 @@ private slots:
         QTest::newRow("missing file") << QStringList{"/nonexistent/x.hex", "3"} << 3
                                       << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory";
         QTest::newRow("too large") << QStringList{"LARGE", "3"} << 3 << "HEX-Datei zu groß!";
-        QTest::newRow("malformed") << QStringList{"MALFORMED", "3"} << 3 << "'$' ist kein gültiger Integerwert";
+        QTest::newRow("malformed") << QStringList{"MALFORMED", "3"} << 3
+                                   << "Unvollständiger Datensatz in Zeile 2: „:020000“. Die HEX-Datei ist beschädigt; "
+                                      "bitte neu erzeugen.";
         QTest::newRow("no such device") << QStringList{good, "/nonexistent/tty"} << 4
                                         << "Schnittstelle kann nicht geöffnet werden: /nonexistent/tty gibt es nicht";
         QTest::newRow("port number") << QStringList{good, "99"} << 4
@@ -555,7 +560,7 @@ private slots:
         QFETCH(QString, reason);
         const std::map<QString, QByteArray> files{{"GOOD", hexOfWords({{0, 0xC012}})},
                                                   {"LARGE", record(0x075E, {})},
-                                                  {"MALFORMED", ":020000\r\n"}};
+                                                  {"MALFORMED", ":0200000012C02C\r\n:020000\r\n"}};
         for (QString &argument : arguments) {
             if (files.contains(argument))
                 argument = writeHex(files.at(argument));

@@ -54,7 +54,26 @@ private slots:
         QTest::newRow("extended segment address") << jump + ":020000021000EC\r\n:0200000012C02C\r\n" << QString()
                                                   << outsideFlash("0x10000");
         QTest::newRow("NUL in a field") << jump + QByteArray(":02\0000000\r\n", 10) << QString()
-                                        << "'$\\x000' ist kein gültiger Integerwert";
+                                        << "Ungültiges Zeichen in Zeile 2: „:02\\x00…“. Die HEX-Datei ist beschädigt; "
+                                           "bitte neu erzeugen.";
+        QTest::newRow("NUL in a record, committed")
+            << QByteArray() << BRENNWERK_TEST_DATA "/blink_nul.hex"
+            << "Ungültiges Zeichen in Zeile 4: „:10003000\\x00…“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
+        // Files that are no Intel HEX at all, chosen by mistake.
+        QTest::newRow("ELF file") << QByteArray() << BRENNWERK_TEST_DATA "/blink.elf"
+                                  << "Die Datei ist eine ELF-Datei, wie sie der Compiler schreibt, und enthält keine "
+                                     "Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die avr-objcopy -O ihex "
+                                     "daraus schreibt.";
+        QTest::newRow("binary image") << QByteArray() << BRENNWERK_TEST_DATA "/blink.bin"
+                                      << "Die Datei ist eine Binärdatei ohne Textzeilen, etwa von avr-objcopy -O binary, "
+                                         "und enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die "
+                                         "avr-objcopy -O ihex schreibt.";
+        QTest::newRow("S-records") << QByteArray() << BRENNWERK_TEST_DATA "/blink.srec"
+                                   << "Die Datei enthält Motorola-S-Datensätze statt Intel-HEX-Datensätzen. Bitte die "
+                                      "HEX-Datei im Intel-Format wählen, wie sie avr-objcopy -O ihex schreibt.";
+        QTest::newRow("empty file") << QByteArray() << QString()
+                                    << "Die Datei ist leer; sie enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei "
+                                       "des Programms wählen, wie sie avr-objcopy -O ihex schreibt.";
         QTest::newRow("assembler without a vector table")
             << QByteArray() << BRENNWERK_TEST_DATA "/novectors.hex" << noStartJump();
         QTest::newRow("end record alone") << QByteArray(":00000001FF\r\n") << QString() << noStartJump();

@@ -59,11 +59,18 @@ private:
     bool m_gaps;
 };
 
-void checkpoint(const TransferHooks &hooks)
-{
-    if (hooks.checkpoint)
-        hooks.checkpoint();
-}
+// Where the transfer waits and whom it tells.
+struct Course {
+    const TransferHooks &hooks;
+    TransferEvents &events;
+
+    void checkpoint() const
+    {
+        if (hooks.checkpoint)
+            hooks.checkpoint();
+    }
+    void status(int step, int index) const { events.statusChanged({step, index}); }
+};
 
 // Whether a byte came within the answer limit.
 bool awaitByte(ByteChannel &line, LinePace &pace, const TransferHooks &hooks)
@@ -138,85 +145,85 @@ bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void(
 
 namespace {
 
-void sendPageCommand(LinePace &pace, int p, const TransferHooks &hooks)
+void sendPageCommand(LinePace &pace, int p, const Course &course)
 {
     const int address = p * bytesPerPage;
     for (const int value : {pageCommand, address / 256, address % 256}) {
         pace.send(value);
-        checkpoint(hooks);
+        course.checkpoint();
         pace.gap(byteGapMs);
     }
 }
 
 // Both echoes of word w are in (or their windows ran out): checked, and
 // marked when they match and `markable`. Whether both matched.
-bool finishWord(FlashTable &table, int p, int w, std::array<int, 2> sent, std::array<int, 2> echoes, bool markable,
-                const TransferHooks &hooks, TransferResult &result)
+bool finishWord(int p, int w, std::array<int, 2> sent, std::array<int, 2> echoes, bool markable,
+                const Course &course, TransferResult &result)
 {
     checkEcho(result, echoes[0], sent[0], p, w, false);
     checkEcho(result, echoes[1], sent[1], p, w, true);
-    table.setStatus(16, w);
-    checkpoint(hooks);
+    course.status(16, w);
+    course.checkpoint();
     // The mark compares with the whole value, so a value outside 0..255 is never marked.
     const bool matched = echoes[0] >= 0 && echoes[0] == sent[0] && echoes[1] >= 0 && echoes[1] == sent[1];
     if (matched && markable)
-        table.confirm(p * wordsPerPage + w);
-    table.setStatus(17, w);
-    checkpoint(hooks);
+        course.events.wordConfirmed(p * wordsPerPage + w);
+    course.status(17, w);
+    course.checkpoint();
     return matched;
 }
 
 // Whether the byte closing the page came.
-bool finishPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const TransferHooks &hooks,
+bool finishPage(ByteChannel &line, LinePace &pace, int p, const Course &course,
                 TransferResult &result)
 {
     ++result.pagesSent;
-    if (hooks.progressStep && result.pagesSent <= result.progressMaximum)
-        hooks.progressStep();
+    if (result.pagesSent <= result.progressMaximum)
+        course.events.progressStep();
     // The bootloader closes a page with one more byte once it has written it.
-    const bool closed = awaitByte(line, pace, hooks);
+    const bool closed = awaitByte(line, pace, course.hooks);
     if (closed)
         line.leseByte();
     else if (!result.firstFailure)
         result.firstFailure = EchoFailure{EchoFailure::Kind::MissingPageEnd, p, wordsPerPage - 1, false};
-    table.setStatus(20, wordsPerPage);
-    checkpoint(hooks);
+    course.status(20, wordsPerPage);
+    course.checkpoint();
     pace.gap(pageGapMs);
     return closed;
 }
 
 // Sends page p (0..58) with its 16 words, checks the echoes, marks the confirmed words.
-void page(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const TransferHooks &hooks,
+void page(ByteChannel &line, LinePace &pace, const FlashTable &table, int p, const Course &course,
           TransferResult &result)
 {
-    sendPageCommand(pace, p, hooks);
+    sendPageCommand(pace, p, course);
     for (int w = 0; w < wordsPerPage; ++w) {
         const int index = p * wordsPerPage + w;
-        table.setStatus(12, w);
+        course.status(12, w);
         pace.gap(byteGapMs);
         const int lowByte = table.word(index).low;
         pace.send(lowByte);
-        table.setStatus(13, w);
+        course.status(13, w);
         pace.gap(byteGapMs);
-        checkpoint(hooks);
+        course.checkpoint();
         const int highByte = table.word(index).high;
         pace.send(highByte);
 
-        table.setStatus(14, w);
+        course.status(14, w);
         pace.gap(byteGapMs);
-        const int lowEcho = awaitAnswer(line, pace, hooks);
-        table.setStatus(15, w);
-        const int highEcho = awaitAnswer(line, pace, hooks);
-        finishWord(table, p, w, {lowByte, highByte}, {lowEcho, highEcho}, true, hooks, result);
+        const int lowEcho = awaitAnswer(line, pace, course.hooks);
+        course.status(15, w);
+        const int highEcho = awaitAnswer(line, pace, course.hooks);
+        finishWord(p, w, {lowByte, highByte}, {lowEcho, highEcho}, true, course, result);
     }
-    finishPage(line, pace, table, p, hooks, result);
+    finishPage(line, pace, p, course, result);
 }
 
 // The same page at the line's own pace. The bootloader takes each byte as it
 // comes and echoes it once taken; while it echoes one byte its receiver holds
 // the next, so one byte is let ahead of the echo awaited: the line carries
 // a byte each way all the time, and the receiver never holds two.
-void fastPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const TransferHooks &hooks,
+void fastPage(ByteChannel &line, LinePace &pace, const FlashTable &table, int p, const Course &course,
               TransferResult &result)
 {
     constexpr int bytesAhead = 1;
@@ -226,12 +233,12 @@ void fastPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const
         bytes[std::size_t(2 * w)] = word.low;
         bytes[std::size_t(2 * w + 1)] = word.high;
     }
-    sendPageCommand(pace, p, hooks);
+    sendPageCommand(pace, p, course);
     int sent = 0;
     const auto sendNext = [&] {
         if (sent == bytesPerPage)
             return;
-        table.setStatus(12 + sent % 2, sent / 2);
+        course.status(12 + sent % 2, sent / 2);
         pace.send(bytes[std::size_t(sent++)]);
     };
     for (int i = 0; i <= bytesAhead; ++i)
@@ -245,65 +252,63 @@ void fastPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const
     for (int w = 0; w < wordsPerPage; ++w) {
         std::array<int, 2> echoes{};
         for (int half = 0; half < 2; ++half) {
-            table.setStatus(14 + half, w);
-            echoes[std::size_t(half)] = awaitAnswer(line, pace, hooks);
+            course.status(14 + half, w);
+            echoes[std::size_t(half)] = awaitAnswer(line, pace, course.hooks);
             sendNext();
         }
         const std::array<int, 2> wordBytes{bytes[std::size_t(2 * w)], bytes[std::size_t(2 * w + 1)]};
-        if (finishWord(table, p, w, wordBytes, echoes, false, hooks, result) && wordsInStep == w)
+        if (finishWord(p, w, wordBytes, echoes, false, course, result) && wordsInStep == w)
             ++wordsInStep;
     }
-    if (!finishPage(line, pace, table, p, hooks, result))
+    if (!finishPage(line, pace, p, course, result))
         return;
     for (int w = 0; w < wordsInStep; ++w)
-        table.confirm(p * wordsPerPage + w);
+        course.events.wordConfirmed(p * wordsPerPage + w);
 }
 
-void sendPage(ByteChannel &line, LinePace &pace, FlashTable &table, int p, const TransferHooks &hooks,
+void sendPage(ByteChannel &line, LinePace &pace, const FlashTable &table, int p, const Course &course,
               TransferResult &result)
 {
     if (pace.fast())
-        fastPage(line, pace, table, p, hooks, result);
+        fastPage(line, pace, table, p, course, result);
     else
-        page(line, pace, table, p, hooks, result);
+        page(line, pace, table, p, course, result);
 }
 
-void exchange(ByteChannel &line, FlashTable &table, TransferHooks &hooks, TransferPace linePace,
+void exchange(ByteChannel &line, const FlashTable &table, const Course &course, TransferPace linePace,
               TransferResult &result)
 {
     LinePace pace(line, linePace);
     const int last = letzteSeite(table);
     result.progressMaximum = last + 1;
-    if (hooks.progressReset)
-        hooks.progressReset(result.progressMaximum);
-    checkpoint(hooks);
+    course.events.progressReset(result.progressMaximum);
+    course.checkpoint();
 
     pace.gap(byteGapMs);
-    checkpoint(hooks);
+    course.checkpoint();
     pace.send(greeting);
-    checkpoint(hooks);
-    result.greetingAnswer = awaitAnswer(line, pace, hooks);
-    checkpoint(hooks);
+    course.checkpoint();
+    result.greetingAnswer = awaitAnswer(line, pace, course.hooks);
+    course.checkpoint();
     pace.gap(pageGapMs);
 
     result.greetingAnswered = result.greetingAnswer == greetingReady;
     if (result.greetingAnswered) {
         for (int p = 0; p <= last; ++p)
-            sendPage(line, pace, table, p, hooks, result);
-        sendPage(line, pace, table, lastProgramPage, hooks, result);
+            sendPage(line, pace, table, p, course, result);
+        sendPage(line, pace, table, lastProgramPage, course, result);
         result.echoesComplete = !result.firstFailure;
-    } else if (hooks.greetingFailed) {
-        hooks.greetingFailed();
     }
 
     pace.gap(pageGapMs);
     pace.send(endCommand);
-    result.endAnswer = awaitAnswer(line, pace, hooks);
+    result.endAnswer = awaitAnswer(line, pace, course.hooks);
 }
 
 } // namespace
 
-TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hooks, TransferPace pace)
+TransferResult transfer(ByteChannel &line, const FlashTable &table, const TransferHooks &hooks,
+                        TransferEvents &events, TransferPace pace)
 {
     TransferResult result;
     if (!table.conversionComplete()) {
@@ -311,7 +316,7 @@ TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hoo
         return result;
     }
     try {
-        exchange(line, table, hooks, pace, result);
+        exchange(line, table, Course{hooks, events}, pace, result);
     } catch (const TransferStopped &) {
         result.stopped = true;
         result.echoesComplete = false;

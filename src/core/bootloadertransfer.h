@@ -16,7 +16,7 @@ namespace brennwerk {
 // the port went away); transfer() catches it and reports the result as stopped.
 struct TransferStopped {};
 
-// How the transfer reaches the window (or a terminal); empty hooks are skipped.
+// How the transfer waits on the line and where it may be ended; empty ones are skipped.
 struct TransferHooks {
     // Runs between the steps of the exchange and in every wait for an answer:
     // where the caller may end the transfer by throwing TransferStopped.
@@ -24,9 +24,21 @@ struct TransferHooks {
     // Blocks up to maxMs (> 0) or until a byte arrives, so a wait for an answer
     // need not spin; without it the wait polls the line between checkpoints.
     std::function<void(double maxMs)> awaitInput;
-    std::function<void(int maximum)> progressReset; // position 0, maximum letzteSeite + 1
-    std::function<void()> progressStep;             // position + 1; never called beyond the maximum
-    std::function<void()> greetingFailed;           // says "Keine/Falsche Antwort vom Bootloader!"
+};
+
+// What a running transfer tells whoever shows it, as it happens, on the
+// transfer's own thread. The table sent is never changed: a view marks its
+// own table from these. The base hears nothing.
+class TransferEvents {
+public:
+    virtual ~TransferEvents() = default;
+    // Position 0, maximum letzteSeite + 1.
+    virtual void progressReset(int /*maximum*/) {}
+    // Position + 1; never beyond the maximum.
+    virtual void progressStep() {}
+    // Both bytes of the word came back as sent.
+    virtual void wordConfirmed(int /*word*/) {}
+    virtual void statusChanged(TransferStatus /*status*/) {}
 };
 
 // How the bytes go out. Fixed: with the waits the board's original
@@ -61,6 +73,9 @@ struct TransferResult {
 
     // The board confirmed everything: the tick.
     bool success() const;
+    // The bootloader did not answer the greeting as ready, so no page went
+    // out: "Keine/Falsche Antwort vom Bootloader!".
+    bool greetingFailed() const { return !refused && !stopped && !greetingAnswered; }
 };
 
 // The page of the last used word among words 0..941; 0 for an empty table.
@@ -76,8 +91,8 @@ bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void(
 // conversion did not complete is refused without a byte on the line: its word 0
 // would still be the program's own jump, and the chip would no longer start
 // its bootloader.
-TransferResult transfer(ByteChannel &line, FlashTable &table, TransferHooks &hooks,
-                        TransferPace pace = TransferPace::Fixed);
+TransferResult transfer(ByteChannel &line, const FlashTable &table, const TransferHooks &hooks,
+                        TransferEvents &events, TransferPace pace = TransferPace::Fixed);
 
 // Why a half-converted table is not sent; the window says it before it touches the port.
 inline constexpr const char *halfConvertedRefusal

@@ -5,6 +5,7 @@
 
 #include "bootloaderprotocol.h"
 #include "hexrecord.h"
+#include "intconv.h"
 #include "relocation.h"
 #include "showntext.h"
 
@@ -55,13 +56,6 @@ std::optional<std::vector<int>> checkedBytes(const std::string &line, const TDat
     return bytes;
 }
 
-// A record's colon and its count, address, type and checksum.
-bool holdsRecord(std::string_view text)
-{
-    return text.size() >= 11 && text.front() == ':'
-        && std::all_of(text.begin() + 1, text.begin() + 11, [](unsigned char c) { return std::isxdigit(c); });
-}
-
 // The first line, counted from 1, that holds a record behind other characters.
 ConversionResult textBeforeRecord(const std::vector<std::string> &lines)
 {
@@ -85,6 +79,46 @@ ConversionResult refusedRecord(FillResult fill, std::size_t number, const std::s
             .record = line.substr(0, end) + (digitsRunOn(line, end) ? "…" : "")};
 }
 
+// A record whose fields are no hex numbers. The fields are read one after the
+// other from the colon on, so the first character that is no hex digit lies in
+// the field that failed; without one, the line ended inside a field.
+ConversionResult malformedRecord(std::size_t number, const std::string &line)
+{
+    const auto isDigit = [](unsigned char c) { return std::isxdigit(c); };
+    const auto bad = std::find_if_not(line.begin() + std::min<std::ptrdiff_t>(1, std::ssize(line)), line.end(), isDigit);
+    if (bad == line.end())
+        return {.fill = FillResult::CutShort, .line = static_cast<int>(number), .record = line};
+    // The whole character: lines are UTF-8.
+    auto end = bad + 1;
+    while (end != line.end() && (static_cast<unsigned char>(*end) & 0xC0) == 0x80)
+        ++end;
+    return {.fill = FillResult::BadCharacter,
+            .line = static_cast<int>(number),
+            .record = shownText(std::string_view(line.begin(), end)) + (end != line.end() ? "…" : "")};
+}
+
+std::string foreignFormatText(ForeignFormat format)
+{
+    switch (format) {
+    case ForeignFormat::Empty:
+        return "Die Datei ist leer; sie enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei des Programms "
+               "wählen, wie sie avr-objcopy -O ihex schreibt.";
+    case ForeignFormat::Elf:
+        return "Die Datei ist eine ELF-Datei, wie sie der Compiler schreibt, und enthält keine "
+               "Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die avr-objcopy -O ihex daraus schreibt.";
+    case ForeignFormat::Binary:
+        return "Die Datei ist eine Binärdatei ohne Textzeilen, etwa von avr-objcopy -O binary, und enthält keine "
+               "Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die avr-objcopy -O ihex schreibt.";
+    case ForeignFormat::SRecords:
+        return "Die Datei enthält Motorola-S-Datensätze statt Intel-HEX-Datensätzen. Bitte die HEX-Datei im "
+               "Intel-Format wählen, wie sie avr-objcopy -O ihex schreibt.";
+    case ForeignFormat::Text:
+        break;
+    }
+    return "Die Datei enthält keine Intel-HEX-Datensätze (Zeilen aus „:“ und Hexadezimalziffern). Bitte die "
+           "HEX-Datei des Programms wählen, wie sie avr-objcopy -O ihex schreibt.";
+}
+
 } // namespace
 
 void removeNonRecordLines(std::vector<std::string> &lines)
@@ -105,6 +139,14 @@ std::string ConversionResult::message() const
     case FillResult::BadAddressRecord:
         return "Adressdatensatz mit falscher Länge in Zeile " + std::to_string(line) + ": „" + record
             + "“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
+    case FillResult::BadCharacter:
+        return "Ungültiges Zeichen in Zeile " + std::to_string(line) + ": „" + record
+            + "“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
+    case FillResult::CutShort:
+        return "Unvollständiger Datensatz in Zeile " + std::to_string(line) + ": „" + record
+            + "“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
+    case FillResult::NoRecords:
+        return foreignFormatText(format);
     case FillResult::TextBeforeRecord:
         return "Zeile " + std::to_string(line) + " beginnt nicht mit „:“; vor dem Datensatz steht „" + record
             + "“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
@@ -134,10 +176,15 @@ ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &ta
     bool ended = false;
     for (std::size_t number = 1; number <= lines.size(); ++number) {
         const std::string &line = lines[number - 1];
-        konvertiere(line, satz);
-        if (ended)
-            return refusedRecord(FillResult::AfterEndRecord, number, line, satz);
-        const auto bytes = checkedBytes(line, satz);
+        std::optional<std::vector<int>> bytes;
+        try {
+            konvertiere(line, satz);
+            if (ended)
+                return refusedRecord(FillResult::AfterEndRecord, number, line, satz);
+            bytes = checkedBytes(line, satz);
+        } catch (const ConversionError &) {
+            return malformedRecord(number, line);
+        }
         if (!bytes)
             return refusedRecord(FillResult::BadChecksum, number, line, satz);
         if (satz.typ == extendedSegmentAddress || satz.typ == extendedLinearAddress) {
@@ -168,6 +215,10 @@ ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &ta
 ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table)
 {
     table.init();
+    if (const std::optional<ForeignFormat> format = foreignFormat(lines)) {
+        removeNonRecordLines(lines);
+        return {.fill = FillResult::NoRecords, .format = *format};
+    }
     if (const ConversionResult result = textBeforeRecord(lines); !result.complete())
         return result;
     removeNonRecordLines(lines);

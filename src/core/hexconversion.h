@@ -4,6 +4,7 @@
 #pragma once
 
 #include "flashtable.h"
+#include "foreignformat.h"
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,9 @@ void removeNonRecordLines(std::vector<std::string> &lines);
 // a line that is no record, its bytes would silently be missing.
 // AfterEndRecord: a record follows the end record, as in two files joined.
 // BadAddressRecord: an extended address record whose count is not 2.
+// BadCharacter: a record field holds a character that is no hex digit.
+// CutShort: the line ends inside one of its record's fields.
+// NoRecords: not one line begins with a record; the file is of another kind.
 enum class FillResult {
     Complete,
     TooLarge,
@@ -36,7 +40,10 @@ enum class FillResult {
     NoStartJump,
     TextBeforeRecord,
     AfterEndRecord,
-    BadAddressRecord
+    BadAddressRecord,
+    BadCharacter,
+    CutShort,
+    NoRecords
 };
 
 struct ConversionResult {
@@ -45,10 +52,14 @@ struct ConversionResult {
     std::uint32_t address = 0;
     // For BadChecksum, AfterEndRecord and BadAddressRecord: the record's line
     // among the record lines, counted from 1, and the record up to its
-    // checksum ("…" when digits follow). For TextBeforeRecord: the line in
-    // the file and the characters before the record.
+    // checksum ("…" when digits follow). For BadCharacter the same line and the
+    // record up to the character ("…" when more follows), for CutShort the
+    // whole line. For TextBeforeRecord: the line in the file and the characters
+    // before the record. Control characters are shown as \xNN.
     int line = 0;
     std::string record = {};
+    // For NoRecords: what the file seems to be.
+    ForeignFormat format = ForeignFormat::Text;
 
     bool complete() const { return fill == FillResult::Complete; }
     // The text of the error box; empty when complete.
@@ -60,16 +71,16 @@ struct ConversionResult {
 // address: even addresses into the low byte of a word, odd ones into the high
 // byte. Extended address records set the base of later data records, other
 // record types are skipped; the checksum of every record is checked first.
-// Stops at the first refused record. A ConversionError leaves the words written
-// by earlier records in place.
+// Stops at the first refused record and leaves the words written by earlier
+// records in place.
 ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &table);
 
 // The one conversion, for the window and the command line alike: init, refuse
-// a line with a record behind other characters (the lines stay as they are),
-// remove the non-record lines (the caller shows what is left, also after a
-// failure), fill, refuse a program whose word 0 is no jump into it, and relocate. Only
-// then does the table report conversionComplete(); a ConversionError for a
-// malformed field leaves it half-converted as well.
+// a file of another kind, then a line with a record behind other characters
+// (the lines stay as they are), remove the non-record lines (the caller shows
+// what is left, also after a failure), fill, refuse a program whose word 0 is
+// no jump into it, and relocate. Only then does the table report
+// conversionComplete().
 ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table);
 
 } // namespace brennwerk

@@ -5,6 +5,9 @@
 
 #include "intconv.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace brennwerk {
 
 namespace {
@@ -23,6 +26,12 @@ std::size_t skipCharacters(const std::string &text, std::size_t from, std::size_
 }
 
 } // namespace
+
+bool holdsRecord(std::string_view text)
+{
+    return text.size() >= 11 && text.front() == ':'
+        && std::all_of(text.begin() + 1, text.begin() + 11, [](unsigned char c) { return std::isxdigit(c); });
+}
 
 int hexField(const std::string &text, std::size_t position, std::size_t length)
 {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace brennwerk {
 
@@ -16,6 +17,10 @@ struct TDatensatz {
     std::string daten;
     int typ = 0;
 };
+
+// Whether text begins with a record's colon and the ten hex digits of its
+// count, address, type and checksum.
+bool holdsRecord(std::string_view text);
 
 // Lines are UTF-8; positions and lengths count characters.
 // Parses one record line; character 1 (the colon) is not looked at.

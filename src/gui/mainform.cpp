@@ -78,18 +78,27 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     m_ui->ComboBox1->setCurrentIndex(-1);
     m_ui->ComboBox1->setEditText(QStringLiteral("COM1"));
 
-    m_upload = std::make_unique<UploadPage>(m_ui.get(), *m_worker, *m_lineState, this);
-    m_terminal = std::make_unique<TerminalPage>(m_ui.get(), *m_worker, *m_lineState, this);
-    m_tools = std::make_unique<ToolsPage>(m_ui.get(), *m_worker, *m_lineState, this);
-    m_plot = std::make_unique<PlotPage>(m_ui.get(), *m_terminal, this);
+    const Ui::TForm1 &ui = *m_ui;
+    m_upload = std::make_unique<UploadPage>(
+        UploadControls{ui.OpenhexBtn, ui.Memo1, ui.UebernehmenBtn, ui.StringGrid1, ui.UebertragenBtn, ui.ProgressBar1,
+                       ui.Image1, ui.Image2},
+        *m_worker, *m_lineState, this);
+    m_terminal = std::make_unique<TerminalPage>(
+        TerminalControls{ui.SendeTextEdit, ui.SendeTextBtn, ui.SendeZahlEdit, ui.SendeZahlBtn, ui.RadioDezimal,
+                         ui.RadioHex, ui.EmpfangBtn, ui.Button1, ui.SendeCRBtn, ui.Memo2, ui.SpeichernBtn, ui.ClearBtn},
+        *m_worker, *m_lineState, this);
+    m_tools = std::make_unique<ToolsPage>(
+        ToolsControls{ui.CalBtn, ui.ProgressBar2, ui.Osccaledit, ui.Lageplanbtn, ui.SchaltskizzeBtn, ui.DatenblattBtn},
+        *m_worker, *m_lineState, this);
+    m_plot = std::make_unique<PlotPage>(
+        PlotControls{ui.VerlaufView, ui.VerlaufBar, ui.AnzahlBox, ui.FolgenCheck, ui.SkalaCheck, ui.BildSpeichernBtn,
+                     ui.AchseBox, ui.WerteSpeichernBtn},
+        *m_terminal, this);
+    messages::connectGuarded(ui.PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change, this);
     connect(m_upload.get(), &UploadPage::hexFileLoaded, this, [this](const QString &fileName) {
         setWindowTitle(m_titel + QStringLiteral(" [") + fileName + QStringLiteral("]"));
     });
     connect(m_worker, &LineWorker::portChanged, m_com, &TCom::showPort);
-    // After the pages' own handlers of each end, connected before.
-    connect(m_worker, &LineWorker::uploadFinished, m_lineState, &LineState::ended);
-    connect(m_worker, &LineWorker::receiveFinished, m_lineState, &LineState::ended);
-    connect(m_worker, &LineWorker::calibrationFinished, m_lineState, &LineState::ended);
     connect(m_worker, &LineWorker::failed, this,
             [this](const QString &reason) { messages::unhandled(this, reason, messages::Wait::No); });
     messages::connectGuarded(m_ui->ComboBox1, &QComboBox::currentTextChanged, this, &TForm1::ComboBox1Change, this);
@@ -107,6 +116,13 @@ TForm1::~TForm1()
 {
     InstanceManager::OnSecondInstance = nullptr;
     m_worker->finish();
+}
+
+void TForm1::PageControl1Change()
+{
+    // The page "Verlauf" shows the run as well: it goes on there.
+    const QWidget *page = m_ui->PageControl1->currentWidget();
+    m_terminal->PageControl1Change(page == m_ui->TabSheet2 || page == m_ui->TabSheet4);
 }
 
 int TForm1::portNr() const

@@ -79,6 +79,8 @@ private:
     void FormActivate();
     void FormClose();
     void ComboBox1Change();
+    // A receive run ends when its page is left for one that does not show it.
+    void PageControl1Change();
     void showPortNr();
     void readIni();
     void writeIni();

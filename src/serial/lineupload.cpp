@@ -7,24 +7,31 @@
 
 namespace brennwerk {
 
-std::string portOpenFailure(const ComLine &line)
+std::string LineUpload::reason() const
 {
-    return "Schnittstelle kann nicht geöffnet werden: " + line.openFailureReason();
+    if (!portFailure.empty())
+        return "Schnittstelle kann nicht geöffnet werden: " + portFailure;
+    return portLoss.empty() ? failureReason(transfer) : portLoss;
 }
 
-LineUpload uploadOnLine(ComLine &line, FlashTable &table, TransferHooks hooks, TransferPace pace,
-                        const LineWake *stop)
+LineUpload uploadOnPort(ComLine &line, int port, const FlashTable &image, TransferPace pace,
+                         TransferEvents &events, const LineWake *stop)
 {
-    // Without a port there is nothing to lose: the exchange runs into its time-outs.
-    const bool hadPort = line.comNr() != 0;
+    LineUpload upload;
+    line.schliessen();
+    if (line.openForBoard(port) == 0) {
+        upload.portFailure = line.openFailureReason();
+        return upload;
+    }
+    TransferHooks hooks;
     hooks.awaitInput = [&line, stop](double maxMs) { line.awaitInput(maxMs, stop); };
-    hooks.checkpoint = [&line, stop, hadPort] {
-        if ((stop && stop->woken()) || (hadPort && !line.checkPresence()))
+    hooks.checkpoint = [&line, stop] {
+        if ((stop && stop->woken()) || !line.checkPresence())
             throw TransferStopped{};
     };
-    LineUpload upload{transfer(line, table, hooks, pace), {}};
+    upload.transfer = transfer(line, image, hooks, events, pace);
     // The device may go during the wait for the last answer, after the last checkpoint.
-    if (hadPort && !line.checkPresence())
+    if (!line.checkPresence())
         upload.portLoss = line.openFailureReason();
     return upload;
 }

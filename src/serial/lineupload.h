@@ -12,29 +12,30 @@ namespace brennwerk {
 
 class LineWake;
 
-// What an upload on the line came to.
+// What an upload came to.
 struct LineUpload {
+    // Why the port did not open; nothing was sent then.
+    std::string portFailure;
     TransferResult transfer;
     // Why the port went during the upload; empty while it stayed.
     std::string portLoss;
 
     // The board confirmed everything on a port that stayed: the tick.
-    bool success() const { return portLoss.empty() && transfer.success(); }
-    // One German line on why it failed; the port's loss first, which the
+    bool success() const { return portFailure.empty() && portLoss.empty() && transfer.success(); }
+    // No answer from a bootloader: it did not greet, or no port led to one.
+    bool greetingFailed() const { return !portFailure.empty() || transfer.greetingFailed(); }
+    // One German line on why it failed; the port's trouble first, which the
     // transfer's own reason (a missing echo) would hide. Empty after a success.
-    std::string reason() const { return portLoss.empty() ? failureReason(transfer) : portLoss; }
+    std::string reason() const;
 };
 
-// Why the line could not open its port, in one German line; as the window
-// and brennwerk-upload say it.
-std::string portOpenFailure(const ComLine &line);
-
-// The upload on an opened line, as the window and brennwerk-upload run it.
-// Every wait for an answer sleeps on the device until a byte comes. The
-// transfer ends at once, reported stopped, when `stop` is set or the device
-// goes away; the line is then closed and says why.
-// hooks.awaitInput and hooks.checkpoint are this function's own.
-LineUpload uploadOnLine(ComLine &line, FlashTable &table, TransferHooks hooks, TransferPace pace,
-                        const LineWake *stop = nullptr);
+// The whole upload, as the window and brennwerk-upload run it: reopens the
+// line on `port` ready for the board, transfers the image, telling `events`
+// as it goes, and watches the port's device. Every wait for an answer sleeps
+// on the device until a byte comes. The transfer ends at once, reported
+// stopped, when `stop` is set or the device goes away; the line is then
+// closed and says why. Otherwise the line stays open.
+LineUpload uploadOnPort(ComLine &line, int port, const FlashTable &image, TransferPace pace,
+                         TransferEvents &events, const LineWake *stop = nullptr);
 
 } // namespace brennwerk

@@ -8,7 +8,6 @@
 #include "flashtable.h"
 #include "hexconversion.h"
 #include "hexfile.h"
-#include "intconv.h"
 #include "memoryfile.h"
 
 #include <array>
@@ -27,7 +26,7 @@ constexpr int programBytes = 1886; // words 0 to 942
 struct Expected {
     // Every record whole, its checksum right, its data in the program area,
     // every extended address record two bytes long, none after the end record
-    // and none behind other characters in its line.
+    // and none behind other characters in its line, and no ELF header in front.
     bool sound = true;
     std::array<int, programBytes> bytes{}; // later records winning
 };
@@ -71,6 +70,10 @@ bool recordBehindText(const std::string &line)
 Expected expectedBytes(const std::vector<std::string> &lines)
 {
     Expected expected;
+    if (!lines.empty() && lines.front().starts_with("\x7f" "ELF")) {
+        expected.sound = false;
+        return expected;
+    }
     for (const std::string &line : lines) {
         if (recordBehindText(line)) {
             expected.sound = false;
@@ -134,12 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool startsWithJump = (word0 & 0xF000) == 0xC000 && target <= 942;
 
     brennwerk::FlashTable table;
-    bool complete = false;
-    try {
-        complete = brennwerk::convertHex(lines, table).complete();
-    } catch (const brennwerk::ConversionError &) {
-        // A field that is no hexadecimal number: refused with its message.
-    }
+    const bool complete = brennwerk::convertHex(lines, table).complete();
     if (complete != (expected.sound && startsWithJump))
         std::abort();
     if (!complete)

@@ -15,6 +15,8 @@
 //                               blank-separated; the values are saved in each
 //   BRENNWERK_CHECK_RECORD      the file where the stand-ins for Paint and the
 //                               PDF viewer write the command line they got
+//   BRENNWERK_CHECK_BESIDE      set: the documents lie beside this program, as
+//                               in the unpacked zip, instead of in a folder of the check's own
 //   BRENNWERK_CHECK_FAILED_TYPE the extension of the type whose save fails, as
 //                               files may grow to BRENNWERK_CHECK_SIZE_LIMIT bytes only
 // The script checks the boards' flash and the exported files afterwards.
@@ -70,12 +72,7 @@ class WindowCheck : public QObject {
 private slots:
     void init()
     {
-        m_fixture = std::make_unique<WindowFixture>();
-        for (const char *variable : {"BRENNWERK_CHECK_BOOTLOADER", "BRENNWERK_CHECK_WRONG_ECHO", "BRENNWERK_CHECK_ECHO",
-                                     "BRENNWERK_CHECK_CALIBRATION"}) {
-            const int port = portFrom(variable);
-            m_fixture->mapPort(port, QStringLiteral("COM%1").arg(port));
-        }
+        makeFixture({});
     }
 
     void cleanup()
@@ -265,9 +262,18 @@ private slots:
     }
 
     // The pictures go to Paint, the data sheet to the program the shell
-    // has for PDF files; stand-ins write down what they were given.
+    // has for PDF files; stand-ins write down what they were given. Beside
+    // the program they lie in whatever folder it was unpacked to, such as one
+    // the ANSI code page cannot spell.
     void documents()
     {
+        if (qEnvironmentVariableIsSet("BRENNWERK_CHECK_BESIDE")) {
+            makeFixture(QCoreApplication::applicationDirPath());
+            // The program finds its folder itself, as the unpacked copy does;
+            // BRENNWERK_HOME, which stands for it, would travel in the ANSI
+            // code page through Qt's environment here.
+            qunsetenv("BRENNWERK_HOME");
+        }
         start("BRENNWERK_CHECK_ECHO");
         for (const char *name : {"bestueckbild.jpg", "verdrahtbild.jpg", "chipblatt.pdf"}) {
             QFile document(m_fixture->filePath(QString::fromLatin1(name)));
@@ -285,13 +291,25 @@ private slots:
             QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
             QVERIFY2(waitUntil([&record] { return record.exists() && record.size() > 0; }), qPrintable(buttons[i]));
             QVERIFY(record.open(QIODevice::ReadOnly));
-            const QString line = QString::fromLocal8Bit(record.readAll()).trimmed();
+            const QString line = QString::fromUtf8(record.readAll()).trimmed();
             record.close();
             QVERIFY2(line.endsWith(expected[i], Qt::CaseInsensitive), qPrintable(line));
         }
     }
 
 private:
+    // The window's program folder: one of the check's own when empty.
+    void makeFixture(const QString &programFolder)
+    {
+        m_fixture.reset();
+        m_fixture = std::make_unique<WindowFixture>(programFolder);
+        for (const char *variable : {"BRENNWERK_CHECK_BOOTLOADER", "BRENNWERK_CHECK_WRONG_ECHO", "BRENNWERK_CHECK_ECHO",
+                                     "BRENNWERK_CHECK_CALIBRATION"}) {
+            const int port = portFrom(variable);
+            m_fixture->mapPort(port, QStringLiteral("COM%1").arg(port));
+        }
+    }
+
     void start(const char *portVariable, const QStringList &parameters = {})
     {
         const int port = portFrom(portVariable);

@@ -61,13 +61,13 @@ std::vector<std::string> presentAdapterPorts(const PortTable::DeviceMap &deviceM
     return ports;
 }
 
-UploadOutcome uploadToBoard(FlashTable table, const Board &board, const UploadProgress &progress, bool alone,
+UploadOutcome uploadToBoard(const FlashTable &table, const Board &board, TransferEvents &events, bool alone,
                             TransferPace pace)
 {
     PortTable ports;
     ports.setSpinningWaits(alone || !SerialDevice::sharpenSleeps());
     const int port = ports.addDevice(board.device);
-    return uploadTable(table, ports, port, progress, pace);
+    return uploadTable(table, ports, port, events, pace);
 }
 
 std::vector<UploadOutcome> uploadToBoards(const FlashTable &table, const std::vector<Board> &boards, TransferPace pace,
@@ -79,7 +79,8 @@ std::vector<UploadOutcome> uploadToBoards(const FlashTable &table, const std::ve
         std::vector<std::jthread> threads;
         for (std::size_t i = 0; i < boards.size(); ++i) {
             threads.emplace_back([&, i] {
-                outcomes[i] = uploadToBoard(table, boards[i], {}, boards.size() == 1, pace);
+                TransferEvents unseen;
+                outcomes[i] = uploadToBoard(table, boards[i], unseen, boards.size() == 1, pace);
                 const std::lock_guard lock(reporting);
                 if (finished)
                     finished(boards[i], outcomes[i]);

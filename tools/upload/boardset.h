@@ -37,7 +37,7 @@ std::vector<std::string> presentAdapterPorts(const PortTable::DeviceMap &deviceM
 // Transfers the table to the board behind the device as uploadTable does,
 // on a line, a port table and a clock of its own. Alone, its waits spin
 // their last fraction as always; beside others, they only sleep.
-UploadOutcome uploadToBoard(FlashTable table, const Board &board, const UploadProgress &progress, bool alone,
+UploadOutcome uploadToBoard(const FlashTable &table, const Board &board, TransferEvents &events, bool alone,
                             TransferPace pace);
 
 // Uploads the table to every board at once, each on a thread of its own;

@@ -9,7 +9,7 @@ ConsoleProgress::ConsoleProgress(std::ostream &out, bool terminal)
 {
 }
 
-void ConsoleProgress::reset(int maximum)
+void ConsoleProgress::progressReset(int maximum)
 {
     m_maximum = maximum;
     m_sent = 0;
@@ -17,7 +17,7 @@ void ConsoleProgress::reset(int maximum)
     show();
 }
 
-void ConsoleProgress::step()
+void ConsoleProgress::progressStep()
 {
     ++m_sent;
     show();

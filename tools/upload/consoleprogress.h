@@ -3,17 +3,19 @@
 
 #pragma once
 
+#include "bootloadertransfer.h"
+
 #include <ostream>
 
 // Pages sent of the maximum, on a stream. A terminal gets one line that is
 // rewritten in place; anything else (a log, a pipe) gets a line at every
 // quarter of the way, so a build log is not flooded.
-class ConsoleProgress {
+class ConsoleProgress : public brennwerk::TransferEvents {
 public:
     ConsoleProgress(std::ostream &out, bool terminal);
 
-    void reset(int maximum);
-    void step();
+    void progressReset(int maximum) override;
+    void progressStep() override;
     // Ends the rewritten line before other output follows.
     void finish();
 

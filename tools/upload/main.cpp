@@ -83,13 +83,10 @@ int failure(int exitCode, const std::string &text)
 }
 
 // One board, as always: the pages on standard error, then one line.
-int uploadAlone(brennwerk::FlashTable &table, const brennwerk::Board &board, brennwerk::TransferPace pace)
+int uploadAlone(const brennwerk::FlashTable &table, const brennwerk::Board &board, brennwerk::TransferPace pace)
 {
     ConsoleProgress progress(std::cerr, standardErrorIsTerminal());
-    const auto outcome = brennwerk::uploadToBoard(table, board,
-                                                  {[&progress](int maximum) { progress.reset(maximum); },
-                                                   [&progress] { progress.step(); }},
-                                                  true, pace);
+    const auto outcome = brennwerk::uploadToBoard(table, board, progress, true, pace);
     progress.finish();
     if (outcome.exitCode != brennwerk::exitVerified)
         return failure(outcome.exitCode, outcome.message);

@@ -62,7 +62,7 @@ std::string deviceOfArgument(const PortTable &ports, const std::string &argument
     return device.empty() ? SerialDevice::portName(port) : device;
 }
 
-UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, const UploadProgress &progress)
+UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, TransferEvents &events)
 {
     FlashTable table;
     if (const auto failure = convertHexFile(hexFile, table)) {
@@ -71,32 +71,23 @@ UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, con
         outcome.message = *failure;
         return outcome;
     }
-    return uploadTable(table, ports, port, progress);
+    return uploadTable(table, ports, port, events);
 }
 
-UploadOutcome uploadTable(FlashTable &table, PortTable &ports, int port, const UploadProgress &progress,
+UploadOutcome uploadTable(const FlashTable &table, PortTable &ports, int port, TransferEvents &events,
                           TransferPace pace)
 {
-    UploadOutcome outcome;
     ComLine line(ports);
-    if (line.openForBoard(port) == 0) {
-        outcome.exitCode = exitPortFailed;
-        outcome.message = portOpenFailure(line);
-        return outcome;
-    }
-
-    TransferHooks hooks;
-    hooks.progressReset = progress.reset;
-    hooks.progressStep = progress.step;
-    const LineUpload upload = uploadOnLine(line, table, hooks, pace);
+    const LineUpload upload = uploadOnPort(line, port, table, pace, events);
+    UploadOutcome outcome;
     outcome.transfer = upload.transfer;
     outcome.message = upload.reason();
-    if (!upload.portLoss.empty()) {
+    if (upload.success())
+        outcome.exitCode = exitVerified;
+    else if (!upload.portFailure.empty() || !upload.portLoss.empty())
         outcome.exitCode = exitPortFailed;
-        return outcome;
-    }
-    line.schliessen();
-    outcome.exitCode = upload.success() ? exitVerified : exitTransferFailed;
+    else
+        outcome.exitCode = exitTransferFailed;
     return outcome;
 }
 

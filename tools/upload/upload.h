@@ -28,12 +28,6 @@ struct UploadOutcome {
     TransferResult transfer;
 };
 
-// Where the progress of an upload goes; empty hooks are skipped.
-struct UploadProgress {
-    std::function<void(int maximum)> reset;
-    std::function<void()> step;
-};
-
 // The device a port argument names: a number reaches what that port of the
 // table reaches (one beyond the table's the platform's port of that number),
 // anything else is a device path. Empty for a number below 1.
@@ -50,12 +44,12 @@ void listPorts(std::ostream &out, const PortTable &ports);
 // the user when that fails.
 std::optional<std::string> convertHexFile(const std::string &hexFile, FlashTable &table);
 
-// Transfers a converted table to the bootloader behind the port at 9600 Bd.
-// Every wait is bounded.
-UploadOutcome uploadTable(FlashTable &table, PortTable &ports, int port, const UploadProgress &progress,
+// Transfers a converted table to the bootloader behind the port at 9600 Bd,
+// as the window does; `events` hears of its course. Every wait is bounded.
+UploadOutcome uploadTable(const FlashTable &table, PortTable &ports, int port, TransferEvents &events,
                           TransferPace pace = TransferPace::Fixed);
 
 // Converts the HEX file, then transfers it as uploadTable does.
-UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, const UploadProgress &progress);
+UploadOutcome upload(const std::string &hexFile, PortTable &ports, int port, TransferEvents &events);
 
 } // namespace brennwerk

@@ -3,11 +3,10 @@
 
 #pragma once
 
-#include "arrivals.h"
 #include "comline.h"
 
-#include <QByteArray>
 #include <QString>
+#include <functional>
 
 // What the window shows of the port.
 struct LinePort {
@@ -19,32 +18,16 @@ struct LinePort {
     int comNr = 0;
 };
 
-// How a calibration run ended.
-enum class CalibrationEnd { Found, NotFound, Stopped };
-
-// What the line's side tells the window. Called on the line's thread; each
+// How the line's side reaches the window. Called on the line's thread; each
 // report reaches the window later, in the order they were made, and none
 // after the line has finished.
 class LineReports {
 public:
+    virtual ~LineReports() = default;
+
     virtual void portChanged(const LinePort &port) = 0;
-    virtual void progressReset(int maximum) = 0;
-    virtual void progressStep() = 0;
-    // The image being sent: a word's echoes confirmed it, the status changed.
-    virtual void wordConfirmed(int word) = 0;
-    virtual void transferStatus(int step, int index) = 0;
-    // portFailure: why the upload's port did not open; empty when it did.
-    virtual void greetingFailed(const QString &portFailure) = 0;
-    // reason: empty after a success, else why the upload failed.
-    virtual void uploadFinished(bool success, const QString &reason) = 0;
-    // arrivals: when the bytes came.
-    virtual void bytesReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals) = 0;
-    virtual void receiveFinished() = 0;
-    virtual void calibrationProbe(int number, bool answered) = 0;
-    virtual void calibrationFinished(CalibrationEnd end) = 0;
     // reason: the error's own words.
     virtual void failed(const QString &reason) = 0;
-
-protected:
-    ~LineReports() = default;
+    // Runs `report` on the window's thread, where a job's signals are emitted.
+    virtual void deliver(std::function<void()> report) = 0;
 };

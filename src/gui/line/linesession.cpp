@@ -21,14 +21,58 @@ constexpr double lookInterval = 200;
 // times a second: a little faster than the usual terminals, and no more
 // painting. Whatever comes meanwhile waits in the port.
 constexpr double reportInterval = 50;
-// The upload's status is reported once a screen frame at most.
-constexpr double statusInterval = 16;
 // Bits alternating one and zero: the chip times them to find its clock.
 constexpr int probeByte = 85;
 constexpr double probeInterval = 25;
 constexpr int maxProbes = 150;
 // How long the chip has to answer a probe before the run looks.
 constexpr double answerTime = 10;
+
+// Emits the job's signal on the window's thread, as the line's reports arrive there.
+template <typename Job, typename Emit>
+void report(LineReports &reports, const std::shared_ptr<Job> &job, Emit emitSignal)
+{
+    reports.deliver([job, emitSignal = std::move(emitSignal)] { emitSignal(*job); });
+}
+
+// The upload's course, told to its job.
+class UploadCourse final : public brennwerk::TransferEvents {
+public:
+    UploadCourse(LineReports &reports, std::shared_ptr<UploadJob> job)
+        : m_reports(reports)
+        , m_job(std::move(job))
+    {
+    }
+
+    void progressReset(int maximum) override
+    {
+        report(m_reports, m_job, [maximum](UploadJob &job) { emit job.progressReset(maximum); });
+    }
+    void progressStep() override
+    {
+        report(m_reports, m_job, [](UploadJob &job) { emit job.progressStep(); });
+    }
+    void wordConfirmed(int word) override
+    {
+        report(m_reports, m_job, [word](UploadJob &job) { emit job.wordConfirmed(word); });
+    }
+    void statusChanged(brennwerk::TransferStatus status) override
+    {
+        report(m_reports, m_job, [status](UploadJob &job) { emit job.statusChanged(status); });
+    }
+
+private:
+    LineReports &m_reports;
+    std::shared_ptr<UploadJob> m_job;
+};
+
+void endUpload(LineReports &reports, const std::shared_ptr<UploadJob> &job, bool success, const QString &reason)
+{
+    report(reports, job, [success, reason](UploadJob &job) {
+        emit job.finished(success, reason);
+        emit job.ended();
+    });
+}
 
 LinePort portOf(const ComLine &line)
 {
@@ -81,49 +125,25 @@ void LineSession::flush(int port)
     m_line.openForBoard(port);
 }
 
-void LineSession::upload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port,
-                         std::shared_ptr<LineJob> job)
+void LineSession::upload(const brennwerk::FlashTable &image, brennwerk::TransferPace pace, int port,
+                         std::shared_ptr<UploadJob> job)
 {
     endRun();
-    m_run = Run::Upload;
-    m_job = std::move(job);
-    m_line.schliessen();
-    // Without its port the upload still runs into its time-outs, as before;
-    // the box about the silent bootloader then says why the port stayed shut.
-    const QString portFailure
-        = m_line.openForBoard(port) == 0 ? QString::fromStdString(brennwerk::portOpenFailure(m_line)) : QString();
-    LineReports *reports = &m_reports;
-    brennwerk::TransferHooks hooks;
-    hooks.progressReset = [reports](int maximum) { reports->progressReset(maximum); };
-    hooks.progressStep = [reports] { reports->progressStep(); };
-    hooks.greetingFailed = [reports, portFailure] { reports->greetingFailed(portFailure); };
-    const auto reportStatus = [reports, &image] {
-        if (const auto status = image.status())
-            reports->transferStatus(status->step, status->index);
-    };
-    // The status changes every few milliseconds and is shown once a frame at
-    // most: one report a frame, and the last one at the end.
-    double statusReportedAt = m_line.zeit() - statusInterval;
-    // The transfer changes no bytes: a word changes when its echoes confirm it.
-    image.observers.wordChanged = [reports](int word) { reports->wordConfirmed(word); };
-    image.observers.statusChanged = [this, &reportStatus, &statusReportedAt] {
-        if (m_line.zeit() - statusReportedAt < statusInterval)
-            return;
-        statusReportedAt = m_line.zeit();
-        reportStatus();
-    };
-    const brennwerk::LineUpload upload = brennwerk::uploadOnLine(m_line, image, hooks, pace, &m_job->stop());
-    reportStatus();
-    m_run = Run::None;
-    m_job.reset();
-    m_reports.uploadFinished(upload.success(), QString::fromStdString(upload.reason()));
+    m_upload = job;
+    UploadCourse course(m_reports, job);
+    const brennwerk::LineUpload upload = brennwerk::uploadOnPort(m_line, port, image, pace, course, &job->stop());
+    m_upload.reset();
+    if (upload.greetingFailed()) {
+        const QString portFailure = upload.portFailure.empty() ? QString() : QString::fromStdString(upload.reason());
+        report(m_reports, job, [portFailure](UploadJob &job) { emit job.greetingFailed(portFailure); });
+    }
+    endUpload(m_reports, job, upload.success(), QString::fromStdString(upload.reason()));
 }
 
-void LineSession::startReceive(std::shared_ptr<LineJob> job)
+void LineSession::startReceive(std::shared_ptr<ReceiveJob> job)
 {
     endRun();
-    m_run = Run::Receive;
-    m_job = std::move(job);
+    m_receive = std::move(job);
     m_received.clear();
     m_arrivals = {};
     m_runBegan = m_line.zeit();
@@ -131,13 +151,12 @@ void LineSession::startReceive(std::shared_ptr<LineJob> job)
     m_reportedAt = m_line.zeit() - reportInterval;
 }
 
-void LineSession::startCalibration(std::shared_ptr<LineJob> job)
+void LineSession::startCalibration(std::shared_ptr<CalibrationJob> job)
 {
     endRun();
-    m_run = Run::Calibration;
-    m_job = std::move(job);
+    m_calibration = std::move(job);
     // An answer left from an earlier run must not end this one.
-    while (!m_line.pufferleer() && !m_job->killed())
+    while (!m_line.pufferleer() && !m_calibration->killed())
         m_line.leseByte();
     m_line.warte(answerTime);
     m_probe = 1;
@@ -158,32 +177,32 @@ void LineSession::fail(const QString &reason)
 
 void LineSession::endRun(const QString &failure)
 {
-    m_job.reset();
-    switch (std::exchange(m_run, Run::None)) {
-    case Run::None: return;
-    case Run::Upload:
-        m_reports.uploadFinished(false, failure);
-        return;
-    case Run::Receive:
+    if (const auto upload = std::exchange(m_upload, {})) {
+        endUpload(m_reports, upload, false, failure);
+    } else if (m_receive) {
         reportReceived();
-        m_reports.receiveFinished();
-        return;
-    case Run::Calibration: endCalibration(CalibrationEnd::Stopped); return;
+        report(m_reports, std::exchange(m_receive, {}), [](ReceiveJob &job) {
+            emit job.finished();
+            emit job.ended();
+        });
+    } else if (m_calibration) {
+        endCalibration(CalibrationEnd::Stopped);
     }
 }
 
 void LineSession::runOn()
 {
-    if (m_job && m_job->killed())
+    const bool killed = (m_receive && m_receive->killed()) || (m_calibration && m_calibration->killed());
+    if (killed)
         endRun();
     if (m_line.zeit() >= m_nextLook)
         lookAtPort();
-    switch (m_run) {
-    case Run::None:
-    case Run::Upload: sleepUntil(-1, false); return;
-    case Run::Receive: receiveStep(); return;
-    case Run::Calibration: calibrationStep(); return;
-    }
+    if (m_receive)
+        receiveStep();
+    else if (m_calibration)
+        calibrationStep();
+    else
+        sleepUntil(-1, false);
 }
 
 void LineSession::receiveStep()
@@ -211,7 +230,10 @@ void LineSession::reportReceived()
     m_reportedAt = m_line.zeit();
     if (m_received.isEmpty())
         return;
-    m_reports.bytesReceived(std::exchange(m_received, {}), std::exchange(m_arrivals, {}));
+    report(m_reports, m_receive,
+           [bytes = std::exchange(m_received, {}), arrivals = std::exchange(m_arrivals, {})](ReceiveJob &job) {
+               emit job.bytesReceived(bytes, arrivals);
+           });
 }
 
 void LineSession::calibrationStep()
@@ -224,7 +246,7 @@ void LineSession::calibrationStep()
     m_line.warte(answerTime);
     // The answer byte itself means nothing; it stays for the next drain.
     const bool answered = !m_line.pufferleer();
-    m_reports.calibrationProbe(m_probe, answered);
+    report(m_reports, m_calibration, [probe = m_probe, answered](CalibrationJob &job) { emit job.probe(probe, answered); });
     if (answered) {
         endCalibration(CalibrationEnd::Found);
         return;
@@ -238,9 +260,10 @@ void LineSession::calibrationStep()
 
 void LineSession::endCalibration(CalibrationEnd end)
 {
-    m_run = Run::None;
-    m_job.reset();
-    m_reports.calibrationFinished(end);
+    report(m_reports, std::exchange(m_calibration, {}), [end](CalibrationJob &job) {
+        emit job.finished(end);
+        emit job.ended();
+    });
 }
 
 void LineSession::sleepUntil(double until, bool watchInput)

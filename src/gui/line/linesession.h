@@ -6,6 +6,7 @@
 #include "bootloadertransfer.h"
 #include "comline.h"
 #include "flashtable.h"
+#include "linejob.h"
 #include "linereports.h"
 
 #include <QByteArray>
@@ -16,10 +17,10 @@ namespace brennwerk {
 class LineWake;
 class PortTable;
 }
-class LineJob;
+
 // The line's own side of the worker: the line and the exchange running on
 // it, with its job. Lives and runs on the line's thread only; tells the
-// window what happens through its reports.
+// window what happens through its reports, a job's course by the job's signals.
 class LineSession {
 public:
     // wake: set for every request and every kill of a job.
@@ -30,9 +31,10 @@ public:
     void openPort(int port);
     void send(const QByteArray &bytes, const LineJob &job);
     void flush(int port);
-    void upload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port, std::shared_ptr<LineJob> job);
-    void startReceive(std::shared_ptr<LineJob> job);
-    void startCalibration(std::shared_ptr<LineJob> job);
+    void upload(const brennwerk::FlashTable &image, brennwerk::TransferPace pace, int port,
+                std::shared_ptr<UploadJob> job);
+    void startReceive(std::shared_ptr<ReceiveJob> job);
+    void startCalibration(std::shared_ptr<CalibrationJob> job);
     // Ends what runs and closes the port.
     void close();
     // An error no one expected came from the line's thread: ends what runs,
@@ -45,8 +47,6 @@ public:
     void runOn();
 
 private:
-    enum class Run { None, Upload, Receive, Calibration };
-
     // Reports every change of the port to the window.
     class ReportingLine : public brennwerk::ComLine {
     public:
@@ -74,9 +74,10 @@ private:
     ReportingLine m_line;
     LineReports &m_reports;
     const brennwerk::LineWake &m_wake;
-    Run m_run = Run::None;
-    // The job of what runs.
-    std::shared_ptr<LineJob> m_job;
+    // The job of what runs: one at most.
+    std::shared_ptr<UploadJob> m_upload;
+    std::shared_ptr<ReceiveJob> m_receive;
+    std::shared_ptr<CalibrationJob> m_calibration;
     double m_nextLook = 0;
     // The receive run: when it began, bytes read and not yet reported with
     // when they came, when it last reported, and whether its last look found bytes.

@@ -3,6 +3,8 @@
 
 #include "linestate.h"
 
+#include "linejob.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
 
@@ -54,6 +56,11 @@ void LineState::stopping()
 {
     if (holdsLine(m_activity))
         enter(Activity::Stopping);
+}
+
+void LineState::follow(const LineJob &job)
+{
+    connect(&job, &LineJob::ended, this, &LineState::ended);
 }
 
 void LineState::ended()

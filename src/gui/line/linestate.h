@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+class LineJob;
 class QWidget;
 
 // What the serial line is doing, as the window knows it: the one place the
@@ -42,8 +43,8 @@ public:
 
     // The user asked the running exchange to end.
     void stopping();
-    // The line's thread reported the end of one exchange started here.
-    void ended();
+    // The exchange just started goes on until this job of it ends.
+    void follow(const LineJob &job);
     // The window closed: from now on nothing starts.
     void close();
 
@@ -51,6 +52,8 @@ signals:
     void changed();
 
 private:
+    // The line's thread reported the end of one exchange started here.
+    void ended();
     void enter(Activity activity);
     void showRefusal(QWidget *parent) const;
 

@@ -36,60 +36,15 @@ public:
 
     void portChanged(const LinePort &port) override
     {
-        deliver([port](LineWorker &worker) { emit worker.portChanged(port); });
-    }
-    void progressReset(int maximum) override
-    {
-        deliver([maximum](LineWorker &worker) { emit worker.progressReset(maximum); });
-    }
-    void progressStep() override
-    {
-        deliver([](LineWorker &worker) { emit worker.progressStep(); });
-    }
-    void wordConfirmed(int word) override
-    {
-        deliver([word](LineWorker &worker) { emit worker.wordConfirmed(word); });
-    }
-    void transferStatus(int step, int index) override
-    {
-        deliver([step, index](LineWorker &worker) { emit worker.transferStatus(step, index); });
-    }
-    void greetingFailed(const QString &portFailure) override
-    {
-        deliver([portFailure](LineWorker &worker) { emit worker.greetingFailed(portFailure); });
-    }
-    void uploadFinished(bool success, const QString &reason) override
-    {
-        deliver([success, reason](LineWorker &worker) { emit worker.uploadFinished(success, reason); });
-    }
-    void bytesReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals) override
-    {
-        deliver([bytes, arrivals](LineWorker &worker) { emit worker.bytesReceived(bytes, arrivals); });
-    }
-    void receiveFinished() override
-    {
-        deliver([](LineWorker &worker) { emit worker.receiveFinished(); });
-    }
-    void calibrationProbe(int number, bool answered) override
-    {
-        deliver([number, answered](LineWorker &worker) { emit worker.calibrationProbe(number, answered); });
-    }
-    void calibrationFinished(CalibrationEnd end) override
-    {
-        deliver([end](LineWorker &worker) { emit worker.calibrationFinished(end); });
+        deliver([worker = &m_worker, port] { emit worker->portChanged(port); });
     }
     void failed(const QString &reason) override
     {
-        deliver([reason](LineWorker &worker) { emit worker.failed(reason); });
+        deliver([worker = &m_worker, reason] { emit worker->failed(reason); });
     }
+    void deliver(std::function<void()> report) override { m_worker.report(std::move(report)); }
 
 private:
-    template <typename Emit>
-    void deliver(Emit emitSignal)
-    {
-        m_worker.report([worker = &m_worker, emitSignal = std::move(emitSignal)] { emitSignal(*worker); });
-    }
-
     LineWorker &m_worker;
 };
 
@@ -114,7 +69,7 @@ void LineWorker::openPort(int port)
 
 std::shared_ptr<LineJob> LineWorker::send(const QByteArray &bytes)
 {
-    auto job = newJob();
+    auto job = newJob<LineJob>();
     enqueue([bytes, job](LineSession &session) { session.send(bytes, *job); });
     return job;
 }
@@ -124,37 +79,39 @@ void LineWorker::flush(int port)
     enqueue([port](LineSession &session) { session.flush(port); });
 }
 
-std::shared_ptr<LineJob> LineWorker::startUpload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port)
+std::shared_ptr<UploadJob> LineWorker::startUpload(const brennwerk::FlashTable &table, brennwerk::TransferPace pace,
+                                                   int port)
 {
-    // The window's table tells its view of every change; the copy tells no one.
-    image.observers = {};
-    auto job = newJob();
-    enqueue([image = std::move(image), pace, port, job](LineSession &session) mutable {
-        session.upload(std::move(image), pace, port, job);
-    });
+    // What is sent is the table as it is now; the window's table takes the
+    // marks the upload reports. Its view's observers stay with it.
+    auto image = std::make_shared<brennwerk::FlashTable>(table);
+    image->observers = {};
+    auto job = newJob<UploadJob>();
+    enqueue([image = std::shared_ptr<const brennwerk::FlashTable>(std::move(image)), pace, port,
+             job](LineSession &session) { session.upload(*image, pace, port, job); });
     return job;
 }
 
-std::shared_ptr<LineJob> LineWorker::startReceive()
+std::shared_ptr<ReceiveJob> LineWorker::startReceive()
 {
-    auto job = newJob();
+    auto job = newJob<ReceiveJob>();
     enqueue([job](LineSession &session) { session.startReceive(job); });
     return job;
 }
 
-std::shared_ptr<LineJob> LineWorker::startCalibration()
+std::shared_ptr<CalibrationJob> LineWorker::startCalibration()
 {
-    auto job = newJob();
+    auto job = newJob<CalibrationJob>();
     enqueue([job](LineSession &session) { session.startCalibration(job); });
     return job;
 }
 
-std::shared_ptr<LineJob> LineWorker::newJob()
+void LineWorker::dispose(LineJob *job)
 {
-    std::erase_if(m_jobs, [](const std::weak_ptr<LineJob> &job) { return job.expired(); });
-    auto job = std::make_shared<LineJob>(m_wake);
-    m_jobs.push_back(job);
-    return job;
+    if (job->thread() == QThread::currentThread())
+        delete job;
+    else
+        job->deleteLater();
 }
 
 void LineWorker::finish()

@@ -6,6 +6,7 @@
 #include "bootloadertransfer.h"
 #include "comline.h"
 #include "flashtable.h"
+#include "linejob.h"
 #include "linereports.h"
 #include "linewake.h"
 
@@ -21,19 +22,18 @@
 namespace brennwerk {
 class PortTable;
 }
-class LineJob;
 class LineSession;
 class QThread;
 
 // The serial line on a thread of its own, for the life of the window. The
 // window talks to it only through the requests below, which return at once
 // and run on the line's thread in the order they were made; it hears back
-// only through the signals, which arrive on the window's thread. Every
-// exchange is a job (linejob.h) of its own: its start returns the job at
-// once, its kill() ends it and no other. An upload, a receive run or a
-// calibration ends with exactly one report of its end: uploadFinished,
-// receiveFinished or calibrationFinished. An error no one expected on the
-// line's thread ends what runs there, reported so, and then comes as failed().
+// only through signals, which arrive on the window's thread: the port's by
+// the worker's own, an exchange's by its job's. Every exchange is a job
+// (linejob.h) of its own: its start returns the job at once, its kill() ends
+// it and no other, and it ends with exactly one report of its end. An error
+// no one expected on the line's thread ends what runs there, reported so,
+// and then comes as failed().
 class LineWorker : public QObject {
     Q_OBJECT
 public:
@@ -49,12 +49,12 @@ public:
     // Throws away the received bytes waiting, by closing the port and
     // opening port n again, when there are any.
     void flush(int port);
-    // Reopens port n and transfers the image to the bootloader.
+    // Reopens port n and transfers the table, as it is now, to the bootloader.
     // Killed, it ends within one answer window.
-    std::shared_ptr<LineJob> startUpload(brennwerk::FlashTable image, brennwerk::TransferPace pace, int port);
-    std::shared_ptr<LineJob> startReceive();
+    std::shared_ptr<UploadJob> startUpload(const brennwerk::FlashTable &table, brennwerk::TransferPace pace, int port);
+    std::shared_ptr<ReceiveJob> startReceive();
     // Starts a calibration run, ending one that runs.
-    std::shared_ptr<LineJob> startCalibration();
+    std::shared_ptr<CalibrationJob> startCalibration();
     // Kills every job, closes the port and ends the line's thread; returns
     // once it has ended. Nothing is reported after, nothing more is done.
     void finish();
@@ -64,16 +64,6 @@ public:
 signals:
     // As the reports of linereports.h say.
     void portChanged(const LinePort &port);
-    void progressReset(int maximum);
-    void progressStep();
-    void wordConfirmed(int word);
-    void transferStatus(int step, int index);
-    void greetingFailed(const QString &portFailure);
-    void uploadFinished(bool success, const QString &reason);
-    void bytesReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
-    void receiveFinished();
-    void calibrationProbe(int number, bool answered);
-    void calibrationFinished(CalibrationEnd end);
     void failed(const QString &reason);
 
 private:
@@ -83,7 +73,17 @@ private:
     class Reports;
     using Request = std::function<void(LineSession &)>;
     void enqueue(Request request);
-    std::shared_ptr<LineJob> newJob();
+    template <typename Job>
+    std::shared_ptr<Job> newJob()
+    {
+        std::erase_if(m_jobs, [](const std::weak_ptr<LineJob> &job) { return job.expired(); });
+        std::shared_ptr<Job> job(new Job(m_wake), &LineWorker::dispose);
+        m_jobs.push_back(job);
+        return job;
+    }
+    // A job lives on the window's thread and goes there, wherever its last
+    // owner lets go of it.
+    static void dispose(LineJob *job);
     // For the line's thread: delivers a report on the window's thread.
     void report(std::function<void()> deliver);
     void serve(brennwerk::PortTable &ports);

@@ -6,10 +6,12 @@
 #include "exportdialog.h"
 #include "messages.h"
 #include "plotsvg.h"
+#include "plotview.h"
 #include "savedvalues.h"
 #include "terminalpage.h"
-#include "ui_mainform.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -17,6 +19,8 @@
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <algorithm>
@@ -47,15 +51,15 @@ bool writePicture(const PlotScene &scene, const QString &fileName, bool svgFile)
 
 } // namespace
 
-PlotPage::PlotPage(Ui::TForm1 *ui, TerminalPage &terminal, QWidget *window)
+PlotPage::PlotPage(const PlotControls &controls, TerminalPage &terminal, QWidget *window)
     : QObject(window)
-    , m_ui(ui)
+    , m_controls(controls)
     , m_window(window)
     , m_reader(brennwerk::ReceiveLine(brennwerk::DisplayForm::Decimal))
 {
-    PlotView *view = m_ui->VerlaufView;
+    PlotView *view = m_controls.VerlaufView;
     view->setValues(&m_values, true);
-    view->setShownCount(shownCounts[m_ui->AnzahlBox->currentIndex()]);
+    view->setShownCount(shownCounts[m_controls.AnzahlBox->currentIndex()]);
     connect(&terminal, &TerminalPage::receiveRunBegins, this, &PlotPage::beginRun);
     connect(&terminal, &TerminalPage::bytesTaken, this, &PlotPage::take);
     connect(&terminal, &TerminalPage::cleared, this, &PlotPage::clear);
@@ -63,26 +67,26 @@ PlotPage::PlotPage(Ui::TForm1 *ui, TerminalPage &terminal, QWidget *window)
     connect(view, &PlotView::shownChanged, this, &PlotPage::showPosition);
     connect(view, &PlotView::zoomed, this, &PlotPage::showZoom);
     connect(view, &PlotView::followingChanged, this, [this](bool following) {
-        const QSignalBlocker quiet(m_ui->FolgenCheck);
-        m_ui->FolgenCheck->setChecked(following);
+        const QSignalBlocker quiet(m_controls.FolgenCheck);
+        m_controls.FolgenCheck->setChecked(following);
     });
-    connect(m_ui->VerlaufBar, &QScrollBar::valueChanged, view,
+    connect(m_controls.VerlaufBar, &QScrollBar::valueChanged, view,
             [view](int first) { view->scrollTo(std::size_t(first)); });
-    connect(m_ui->FolgenCheck, &QCheckBox::toggled, view, &PlotView::setFollowing);
-    connect(m_ui->SkalaCheck, &QCheckBox::toggled, view, &PlotView::setFitScale);
-    connect(m_ui->AnzahlBox, &QComboBox::currentIndexChanged, this, &PlotPage::chooseShownCount);
-    connect(m_ui->AchseBox, &QComboBox::currentIndexChanged, this, &PlotPage::chooseAxis);
+    connect(m_controls.FolgenCheck, &QCheckBox::toggled, view, &PlotView::setFollowing);
+    connect(m_controls.SkalaCheck, &QCheckBox::toggled, view, &PlotView::setFitScale);
+    connect(m_controls.AnzahlBox, &QComboBox::currentIndexChanged, this, &PlotPage::chooseShownCount);
+    connect(m_controls.AchseBox, &QComboBox::currentIndexChanged, this, &PlotPage::chooseAxis);
     chooseAxis();
-    messages::connectGuarded(m_ui->BildSpeichernBtn, &QPushButton::clicked, this, &PlotPage::BildSpeichernBtnClick,
+    messages::connectGuarded(m_controls.BildSpeichernBtn, &QPushButton::clicked, this, &PlotPage::BildSpeichernBtnClick,
                              window);
-    messages::connectGuarded(m_ui->WerteSpeichernBtn, &QPushButton::clicked, this, &PlotPage::WerteSpeichernBtnClick,
+    messages::connectGuarded(m_controls.WerteSpeichernBtn, &QPushButton::clicked, this, &PlotPage::WerteSpeichernBtnClick,
                              window);
 }
 
 PlotPage::~PlotPage()
 {
     // The view outlives the values it was shown.
-    m_ui->VerlaufView->setValues(nullptr, true);
+    m_controls.VerlaufView->setValues(nullptr, true);
 }
 
 void PlotPage::beginRun(const brennwerk::ReceiveLine &run)
@@ -90,15 +94,15 @@ void PlotPage::beginRun(const brennwerk::ReceiveLine &run)
     m_values = brennwerk::PlotValues(run.textRun());
     m_reader = brennwerk::ValueReader(run);
     // Text runs bring numbers of any size: their scale always fits them.
-    m_ui->SkalaCheck->setEnabled(!run.textRun());
+    m_controls.SkalaCheck->setEnabled(!run.textRun());
     // The board's clock is a text line's first number.
-    auto *axes = qobject_cast<QStandardItemModel *>(m_ui->AchseBox->model());
+    auto *axes = qobject_cast<QStandardItemModel *>(m_controls.AchseBox->model());
     for (const auto axis : {brennwerk::PlotAxis::BoardMilliseconds, brennwerk::PlotAxis::BoardSeconds})
         axes->item(int(axis))->setEnabled(run.textRun());
-    if (!run.textRun() && boardClock(brennwerk::PlotAxis(m_ui->AchseBox->currentIndex())))
-        m_ui->AchseBox->setCurrentIndex(int(brennwerk::PlotAxis::Arrival));
-    m_ui->VerlaufView->setValues(&m_values, !run.textRun());
-    m_ui->VerlaufView->setFollowing(true);
+    if (!run.textRun() && boardClock(brennwerk::PlotAxis(m_controls.AchseBox->currentIndex())))
+        m_controls.AchseBox->setCurrentIndex(int(brennwerk::PlotAxis::Arrival));
+    m_controls.VerlaufView->setValues(&m_values, !run.textRun());
+    m_controls.VerlaufView->setFollowing(true);
 }
 
 void PlotPage::take(const QByteArray &bytes, const brennwerk::Arrivals &arrivals)
@@ -108,33 +112,33 @@ void PlotPage::take(const QByteArray &bytes, const brennwerk::Arrivals &arrivals
     m_reader.read(std::string_view(bytes.constData(), std::size_t(bytes.size())), m_values, arrivals);
     // Bytes of a line that has not ended change nothing drawn.
     if (m_values.sampleCount() != samples || m_values.skippedLines() != skipped)
-        m_ui->VerlaufView->valuesChanged();
+        m_controls.VerlaufView->valuesChanged();
 }
 
 void PlotPage::clear()
 {
     m_values.clear();
-    m_ui->VerlaufView->valuesChanged();
+    m_controls.VerlaufView->valuesChanged();
 }
 
 void PlotPage::chooseShownCount()
 {
-    const int index = m_ui->AnzahlBox->currentIndex();
+    const int index = m_controls.AnzahlBox->currentIndex();
     if (index >= 0 && index < int(std::size(shownCounts)))
-        m_ui->VerlaufView->setShownCount(shownCounts[index]);
+        m_controls.VerlaufView->setShownCount(shownCounts[index]);
 }
 
 void PlotPage::chooseAxis()
 {
-    const int index = m_ui->AchseBox->currentIndex();
+    const int index = m_controls.AchseBox->currentIndex();
     if (index >= 0)
-        m_ui->VerlaufView->setAxis(brennwerk::PlotAxis(index));
+        m_controls.VerlaufView->setAxis(brennwerk::PlotAxis(index));
 }
 
 // The scroll bar follows the view; only the user's moves reach the view.
 void PlotPage::showPosition(std::size_t first, std::size_t count, std::size_t total)
 {
-    QScrollBar *bar = m_ui->VerlaufBar;
+    QScrollBar *bar = m_controls.VerlaufBar;
     const QSignalBlocker quiet(bar);
     bar->setRange(0, int(std::min<std::size_t>(total - count, INT_MAX)));
     bar->setPageStep(int(std::clamp<std::size_t>(count, 1, INT_MAX)));
@@ -145,7 +149,7 @@ void PlotPage::showPosition(std::size_t first, std::size_t count, std::size_t to
 // A count the wheel chose that is none of the choices stands in the box greyed.
 void PlotPage::showZoom(std::size_t count)
 {
-    QComboBox *box = m_ui->AnzahlBox;
+    QComboBox *box = m_controls.AnzahlBox;
     const QSignalBlocker quiet(box);
     const auto *chosen = std::find(std::begin(shownCounts), std::end(shownCounts), count);
     if (chosen != std::end(shownCounts)) {
@@ -161,7 +165,7 @@ void PlotPage::BildSpeichernBtnClick()
     const auto [fileName, svgFile] = askPictureFile();
     if (fileName.isEmpty())
         return;
-    if (!writePicture(m_ui->VerlaufView->scene(), fileName, svgFile))
+    if (!writePicture(m_controls.VerlaufView->scene(), fileName, svgFile))
         messages::fehler(m_window, QStringLiteral("Das Bild konnte nicht gespeichert werden:\n%1")
                                        .arg(QDir::toNativeSeparators(fileName)));
 }
@@ -177,7 +181,7 @@ void PlotPage::WerteSpeichernBtnClick()
         if (fileName.isEmpty())
             return;
         // The values as they are now: a run may have gone on while the dialog was open.
-        const PlotShown shown = m_ui->VerlaufView->shown();
+        const PlotShown shown = m_controls.VerlaufView->shown();
         std::vector<std::string> names;
         for (const ShownSeries &one : shownSeries(m_values, shown))
             names.push_back(one.name.toStdString());

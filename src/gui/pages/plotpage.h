@@ -11,11 +11,25 @@
 #include <cstddef>
 #include <utility>
 
-namespace Ui {
-class TForm1;
-}
+class PlotView;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QScrollBar;
 class TerminalPage;
 class QWidget;
+
+// The controls of the page "Verlauf", from the window's design: all the page touches.
+struct PlotControls {
+    PlotView *VerlaufView;
+    QScrollBar *VerlaufBar;
+    QComboBox *AnzahlBox;
+    QCheckBox *FolgenCheck;
+    QCheckBox *SkalaCheck;
+    QPushButton *BildSpeichernBtn;
+    QComboBox *AchseBox;
+    QPushButton *WerteSpeichernBtn;
+};
 
 // The page "Verlauf": the values of the current receive run as a line over
 // their order or over time, read from the bytes the terminal takes as its
@@ -26,7 +40,7 @@ class PlotPage : public QObject {
     Q_OBJECT
 public:
     // window: the parent of the page's dialogs.
-    PlotPage(Ui::TForm1 *ui, TerminalPage &terminal, QWidget *window);
+    PlotPage(const PlotControls &controls, TerminalPage &terminal, QWidget *window);
     ~PlotPage() override;
 
     const brennwerk::PlotValues &values() const { return m_values; }
@@ -45,7 +59,7 @@ private:
     // The chosen name (empty when cancelled) and whether it is written as SVG.
     std::pair<QString, bool> askPictureFile();
 
-    Ui::TForm1 *m_ui;
+    PlotControls m_controls;
     QWidget *m_window;
     brennwerk::PlotValues m_values;
     brennwerk::ValueReader m_reader;

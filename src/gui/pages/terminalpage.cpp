@@ -11,10 +11,13 @@
 #include "lineworker.h"
 #include "messages.h"
 #include "terminalformat.h"
-#include "ui_mainform.h"
 
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <algorithm>
@@ -62,47 +65,44 @@ protected:
 
 } // namespace
 
-TerminalPage::TerminalPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState, QWidget *window)
+TerminalPage::TerminalPage(const TerminalControls &controls, LineWorker &worker, LineState &lineState, QWidget *window)
     : QObject(window)
-    , m_ui(ui)
+    , m_controls(controls)
     , m_worker(worker)
     , m_lineState(lineState)
     , m_window(window)
 {
-    m_ui->Memo2->installEventFilter(new NoLineBreaks(m_ui->Memo2));
+    m_controls.Memo2->installEventFilter(new NoLineBreaks(m_controls.Memo2));
     // A run appends millions of pieces; keeping each for undo would only cost memory.
-    m_ui->Memo2->setUndoRedoEnabled(false);
+    m_controls.Memo2->setUndoRedoEnabled(false);
 
     using messages::connectGuarded;
-    connectGuarded(m_ui->SendeTextEdit, &QLineEdit::textChanged, this, &TerminalPage::SendeTextEditChange, window);
-    connectGuarded(m_ui->SendeZahlEdit, &QLineEdit::textChanged, this, &TerminalPage::SendeZahlEditChange, window);
-    connectGuarded(m_ui->SendeTextBtn, &QPushButton::clicked, this, &TerminalPage::SendeTextBtnClick, window);
-    connectGuarded(m_ui->SendeZahlBtn, &QPushButton::clicked, this, &TerminalPage::SendeZahlBtnClick, window);
-    connectGuarded(m_ui->SendeCRBtn, &QPushButton::clicked, this, &TerminalPage::SendeCRBtnClick, window);
-    connectGuarded(m_ui->EmpfangBtn, &QPushButton::clicked, this, &TerminalPage::EmpfangBtnClick, window);
-    connectGuarded(m_ui->PageControl1, &QTabWidget::currentChanged, this, &TerminalPage::PageControl1Change, window);
-    connectGuarded(m_ui->Button1, &QPushButton::clicked, this, &TerminalPage::Button1Click, window);
-    connectGuarded(m_ui->ClearBtn, &QPushButton::clicked, this, &TerminalPage::ClearBtnClick, window);
-    connectGuarded(m_ui->SpeichernBtn, &QPushButton::clicked, this, &TerminalPage::SpeichernBtnClick, window);
-    connect(&worker, &LineWorker::bytesReceived, this, &TerminalPage::showReceived);
-    connect(&worker, &LineWorker::receiveFinished, this, &TerminalPage::endReceived);
+    connectGuarded(m_controls.SendeTextEdit, &QLineEdit::textChanged, this, &TerminalPage::SendeTextEditChange, window);
+    connectGuarded(m_controls.SendeZahlEdit, &QLineEdit::textChanged, this, &TerminalPage::SendeZahlEditChange, window);
+    connectGuarded(m_controls.SendeTextBtn, &QPushButton::clicked, this, &TerminalPage::SendeTextBtnClick, window);
+    connectGuarded(m_controls.SendeZahlBtn, &QPushButton::clicked, this, &TerminalPage::SendeZahlBtnClick, window);
+    connectGuarded(m_controls.SendeCRBtn, &QPushButton::clicked, this, &TerminalPage::SendeCRBtnClick, window);
+    connectGuarded(m_controls.EmpfangBtn, &QPushButton::clicked, this, &TerminalPage::EmpfangBtnClick, window);
+    connectGuarded(m_controls.Button1, &QPushButton::clicked, this, &TerminalPage::Button1Click, window);
+    connectGuarded(m_controls.ClearBtn, &QPushButton::clicked, this, &TerminalPage::ClearBtnClick, window);
+    connectGuarded(m_controls.SpeichernBtn, &QPushButton::clicked, this, &TerminalPage::SpeichernBtnClick, window);
 }
 
 void TerminalPage::SendeTextEditChange()
 {
-    m_ui->SendeTextBtn->setEnabled(!m_ui->SendeTextEdit->text().isEmpty());
+    m_controls.SendeTextBtn->setEnabled(!m_controls.SendeTextEdit->text().isEmpty());
 }
 
 void TerminalPage::SendeZahlEditChange()
 {
-    m_ui->SendeZahlBtn->setEnabled(!m_ui->SendeZahlEdit->text().isEmpty());
+    m_controls.SendeZahlBtn->setEnabled(!m_controls.SendeZahlEdit->text().isEmpty());
 }
 
 void TerminalPage::SendeTextBtnClick()
 {
     if (m_lineState.refuseWhileHeld(m_window))
         return;
-    m_worker.send(QByteArray::fromStdString(brennwerk::toWindows1252(m_ui->SendeTextEdit->text().toStdU32String())));
+    m_worker.send(QByteArray::fromStdString(brennwerk::toWindows1252(m_controls.SendeTextEdit->text().toStdU32String())));
 }
 
 void TerminalPage::SendeZahlBtnClick()
@@ -110,7 +110,7 @@ void TerminalPage::SendeZahlBtnClick()
     if (m_lineState.refuseWhileHeld(m_window))
         return;
     try {
-        const int value = brennwerk::strToInt(m_ui->SendeZahlEdit->text().toStdString());
+        const int value = brennwerk::strToInt(m_controls.SendeZahlEdit->text().toStdString());
         if (value < 0 || value > 255) {
             messages::fehler(m_window, QStringLiteral("Zahl außerhalb des zulässigen Bereichs!"));
             return;
@@ -133,34 +133,36 @@ void TerminalPage::EmpfangBtnClick()
     if (!m_empfangAktiv) {
         if (!m_lineState.start(LineState::Activity::Receiving, m_window))
             return;
-        m_ui->SpeichernBtn->setEnabled(false);
+        m_controls.SpeichernBtn->setEnabled(false);
         m_empfangAktiv = true;
-        m_ui->EmpfangBtn->setText(QStringLiteral("Empfang stoppen"));
+        m_controls.EmpfangBtn->setText(QStringLiteral("Empfang stoppen"));
         m_receiveLines.emplace_back(displayForm());
         if (m_receiveLines.size() == 1)
             emit receiveRunBegins(m_receiveLines.front());
         m_receiveJob = m_worker.startReceive();
+        // A stopped run's last bytes may still come after the next run began: each run's own job brings them.
+        connect(m_receiveJob.get(), &ReceiveJob::bytesReceived, this, &TerminalPage::showReceived);
+        connect(m_receiveJob.get(), &ReceiveJob::finished, this, &TerminalPage::endReceived);
+        m_lineState.follow(*m_receiveJob);
         return;
     }
-    m_ui->EmpfangBtn->setText(QStringLiteral("Empfang starten"));
+    m_controls.EmpfangBtn->setText(QStringLiteral("Empfang starten"));
     m_empfangAktiv = false;
     m_lineState.stopping();
     std::exchange(m_receiveJob, {})->kill();
 }
 
-void TerminalPage::PageControl1Change()
+void TerminalPage::PageControl1Change(bool runShown)
 {
-    // The page "Verlauf" shows the run as well: it goes on there.
-    const QWidget *page = m_ui->PageControl1->currentWidget();
-    if (m_empfangAktiv && page != m_ui->TabSheet2 && page != m_ui->TabSheet4)
+    if (m_empfangAktiv && !runShown)
         EmpfangBtnClick();
 }
 
 brennwerk::DisplayForm TerminalPage::displayForm() const
 {
-    if (m_ui->RadioDezimal->isChecked())
+    if (m_controls.RadioDezimal->isChecked())
         return brennwerk::DisplayForm::Decimal;
-    if (m_ui->RadioHex->isChecked())
+    if (m_controls.RadioHex->isChecked())
         return brennwerk::DisplayForm::Hex;
     return brennwerk::DisplayForm::Text;
 }
@@ -211,12 +213,12 @@ void TerminalPage::endReceived()
     showPendingText();
     // The values are complete only now: the last of them came with the end.
     if (!m_empfangAktiv)
-        m_ui->SpeichernBtn->setEnabled(true);
+        m_controls.SpeichernBtn->setEnabled(true);
 }
 
 void TerminalPage::addToMemo2(const QString &text)
 {
-    if (text.size() > memo2Capacity - m_ui->Memo2->document()->characterCount() - m_pendingText.size()) {
+    if (text.size() > memo2Capacity - m_controls.Memo2->document()->characterCount() - m_pendingText.size()) {
         showPendingText();
         throw std::runtime_error("Text überschreitet Memo-Kapazität");
     }
@@ -229,9 +231,9 @@ void TerminalPage::showPendingText()
         return;
     // The view follows the new text only when it showed the end already,
     // so a user reading further up is not pulled away.
-    QScrollBar *scroll = m_ui->Memo2->verticalScrollBar();
+    QScrollBar *scroll = m_controls.Memo2->verticalScrollBar();
     const bool followEnd = scroll->value() == scroll->maximum();
-    QTextCursor end(m_ui->Memo2->document());
+    QTextCursor end(m_controls.Memo2->document());
     end.movePosition(QTextCursor::End);
     end.insertText(m_pendingText);
     m_pendingText.clear();
@@ -248,10 +250,10 @@ void TerminalPage::Button1Click()
 
 void TerminalPage::ClearBtnClick()
 {
-    m_ui->Memo2->clear();
+    m_controls.Memo2->clear();
     clear_Tabelle();
     m_empfangsListe.clear();
-    m_ui->SpeichernBtn->setEnabled(false);
+    m_controls.SpeichernBtn->setEnabled(false);
     emit cleared();
 }
 

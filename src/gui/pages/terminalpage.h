@@ -16,13 +16,30 @@
 #include <utility>
 #include <vector>
 
-namespace Ui {
-class TForm1;
-}
-class LineJob;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class ReceiveJob;
 class LineState;
 class LineWorker;
 class QWidget;
+
+// The controls of the page "Terminal", from the window's design: all the page touches.
+struct TerminalControls {
+    QLineEdit *SendeTextEdit;
+    QPushButton *SendeTextBtn;
+    QLineEdit *SendeZahlEdit;
+    QPushButton *SendeZahlBtn;
+    QRadioButton *RadioDezimal;
+    QRadioButton *RadioHex;
+    QPushButton *EmpfangBtn;
+    QPushButton *Button1;
+    QPushButton *SendeCRBtn;
+    QPlainTextEdit *Memo2;
+    QPushButton *SpeichernBtn;
+    QPushButton *ClearBtn;
+};
 
 // The page "Terminal": sending the fields, single bytes and carriage
 // returns, receive runs shown in Memo2, and the export of the received values.
@@ -30,7 +47,7 @@ class TerminalPage : public QObject {
     Q_OBJECT
 public:
     // window: the parent of the page's message boxes and dialogs.
-    TerminalPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState, QWidget *window);
+    TerminalPage(const TerminalControls &controls, LineWorker &worker, LineState &lineState, QWidget *window);
 
     // The receive run is active.
     bool empfangAktiv() const { return m_empfangAktiv; }
@@ -45,7 +62,8 @@ public:
     void SendeZahlBtnClick();
     void SendeCRBtnClick();
     void EmpfangBtnClick();
-    void PageControl1Change();
+    // The window shows another page; runShown: one that shows the receive run.
+    void PageControl1Change(bool runShown);
     void Button1Click();
     void ClearBtnClick();
     void SpeichernBtnClick();
@@ -73,13 +91,13 @@ private:
     void showPendingText();
     QString askColumnCount();
 
-    Ui::TForm1 *m_ui;
+    TerminalControls m_controls;
     LineWorker &m_worker;
     LineState &m_lineState;
     QWidget *m_window;
     bool m_empfangAktiv = false;
     // The receive run started; its stop ends it and nothing else.
-    std::shared_ptr<LineJob> m_receiveJob;
+    std::shared_ptr<ReceiveJob> m_receiveJob;
     std::vector<std::uint8_t> m_empfangsListe;
     // The view's line of each run started whose end has not come yet: a run
     // stopped and started again quickly still sends its last bytes.

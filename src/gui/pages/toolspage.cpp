@@ -5,55 +5,54 @@
 
 #include "boarddocuments.h"
 #include "documentopener.h"
+#include "intedit.h"
 #include "linestate.h"
+#include "linejob.h"
 #include "lineworker.h"
 #include "messages.h"
-#include "ui_mainform.h"
 
-ToolsPage::ToolsPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState, QWidget *window)
+#include <QProgressBar>
+#include <QPushButton>
+
+ToolsPage::ToolsPage(const ToolsControls &controls, LineWorker &worker, LineState &lineState, QWidget *window)
     : QObject(window)
-    , m_ui(ui)
+    , m_controls(controls)
     , m_worker(worker)
     , m_lineState(lineState)
     , m_window(window)
 {
-    messages::connectGuarded(m_ui->CalBtn, &QPushButton::clicked, this, &ToolsPage::CalBtnClick, window);
-    messages::connectGuarded(m_ui->Lageplanbtn, &QPushButton::clicked, this, &ToolsPage::LageplanbtnClick, window);
-    messages::connectGuarded(m_ui->SchaltskizzeBtn, &QPushButton::clicked, this, &ToolsPage::SchaltskizzeBtnClick,
+    messages::connectGuarded(m_controls.CalBtn, &QPushButton::clicked, this, &ToolsPage::CalBtnClick, window);
+    messages::connectGuarded(m_controls.Lageplanbtn, &QPushButton::clicked, this, &ToolsPage::LageplanbtnClick, window);
+    messages::connectGuarded(m_controls.SchaltskizzeBtn, &QPushButton::clicked, this, &ToolsPage::SchaltskizzeBtnClick,
                              window);
-    messages::connectGuarded(m_ui->DatenblattBtn, &QPushButton::clicked, this, &ToolsPage::DatenblattBtnClick, window);
-    connect(&worker, &LineWorker::calibrationProbe, this, &ToolsPage::showProbe);
-    connect(&worker, &LineWorker::calibrationFinished, this, &ToolsPage::showEnd);
+    messages::connectGuarded(m_controls.DatenblattBtn, &QPushButton::clicked, this, &ToolsPage::DatenblattBtnClick, window);
 }
 
 void ToolsPage::CalBtnClick()
 {
     // A click during a run starts it again.
-    const bool restart = m_lineState.activity() == LineState::Activity::Calibrating;
     if (!m_lineState.start(LineState::Activity::Calibrating, m_window))
         return;
-    if (restart)
-        ++m_staleRuns;
+    if (m_calibration)
+        disconnect(m_calibration.get(), nullptr, this, nullptr);
     m_kalZaehler = 1;
-    m_worker.startCalibration();
+    m_calibration = m_worker.startCalibration();
+    connect(m_calibration.get(), &CalibrationJob::probe, this, &ToolsPage::showProbe);
+    connect(m_calibration.get(), &CalibrationJob::finished, this, &ToolsPage::showEnd);
+    m_lineState.follow(*m_calibration);
 }
 
 void ToolsPage::showProbe(int number, bool answered)
 {
-    if (m_staleRuns > 0)
-        return;
-    m_ui->Osccaledit->setNumber(number);
+    m_controls.Osccaledit->setNumber(number);
     if (!answered)
-        m_ui->ProgressBar2->setValue(number);
+        m_controls.ProgressBar2->setValue(number);
     m_kalZaehler = number + 1;
 }
 
 void ToolsPage::showEnd(CalibrationEnd end)
 {
-    if (m_staleRuns > 0) {
-        --m_staleRuns;
-        return;
-    }
+    m_calibration.reset();
     switch (end) {
     case CalibrationEnd::Found:
         messages::information(m_window, QStringLiteral("Kalibrierung beendet"), messages::Wait::No);

@@ -4,14 +4,26 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 
-namespace Ui {
-class TForm1;
-}
+class QProgressBar;
+class QPushButton;
+class TIntEdit;
 enum class CalibrationEnd;
+class CalibrationJob;
 class LineState;
 class LineWorker;
 class QWidget;
+
+// The controls of the page "Kalibrierung/Tools", from the window's design: all the page touches.
+struct ToolsControls {
+    QPushButton *CalBtn;
+    QProgressBar *ProgressBar2;
+    TIntEdit *Osccaledit;
+    QPushButton *Lageplanbtn;
+    QPushButton *SchaltskizzeBtn;
+    QPushButton *DatenblattBtn;
+};
 
 // The page "Kalibrierung/Tools": the oscillator calibration run, a probe
 // every 25 ms on the line's thread, and the buttons that open the board's
@@ -20,7 +32,7 @@ class ToolsPage : public QObject {
     Q_OBJECT
 public:
     // window: the parent of the page's message boxes.
-    ToolsPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState, QWidget *window);
+    ToolsPage(const ToolsControls &controls, LineWorker &worker, LineState &lineState, QWidget *window);
 
     // The number of the probe the next step sends.
     int kalZaehler() const { return m_kalZaehler; }
@@ -34,11 +46,11 @@ private:
     void showProbe(int number, bool answered);
     void showEnd(CalibrationEnd end);
 
-    Ui::TForm1 *m_ui;
+    ToolsControls m_controls;
     LineWorker &m_worker;
     LineState &m_lineState;
     QWidget *m_window;
     int m_kalZaehler = 0;
-    // Runs started again before their end came: what they still report is stale.
-    int m_staleRuns = 0;
+    // The run shown; one started again no longer is.
+    std::shared_ptr<CalibrationJob> m_calibration;
 };

@@ -8,16 +8,20 @@
 #include "flashtablemodel.h"
 #include "hexconversion.h"
 #include "hexfile.h"
+#include "linejob.h"
 #include "linestate.h"
 #include "lineworker.h"
 #include "messages.h"
 #include "programfiles.h"
-#include "ui_mainform.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -32,19 +36,19 @@ QString viewText(const std::vector<std::string> &lines)
 
 } // namespace
 
-UploadPage::UploadPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState, QWidget *window)
+UploadPage::UploadPage(const UploadControls &controls, LineWorker &worker, LineState &lineState, QWidget *window)
     : QObject(window)
-    , m_ui(ui)
+    , m_controls(controls)
     , m_worker(worker)
     , m_lineState(lineState)
     , m_window(window)
     , m_flashTableModel(new FlashTableModel(m_flashTable, this))
 {
-    m_ui->StringGrid1->setModel(m_flashTableModel);
-    m_ui->Image1->setPixmap(chipPicture(true));
-    m_ui->Image2->setPixmap(chipPicture(false));
+    m_controls.StringGrid1->setModel(m_flashTableModel);
+    m_controls.Image1->setPixmap(chipPicture(true));
+    m_controls.Image2->setPixmap(chipPicture(false));
 
-    QTableView *grid = m_ui->StringGrid1;
+    QTableView *grid = m_controls.StringGrid1;
     grid->horizontalHeader()->setDefaultSectionSize(40);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(24);
@@ -59,32 +63,16 @@ UploadPage::UploadPage(Ui::TForm1 *ui, LineWorker &worker, LineState &lineState,
     status->setGeometry(grid->frameWidth(), grid->frameWidth(), 40, grid->horizontalHeader()->sizeHint().height());
     connect(m_flashTableModel, &FlashTableModel::statusChanged, status, &QLabel::setText);
 
-    messages::connectGuarded(m_ui->OpenhexBtn, &QPushButton::clicked, this, &UploadPage::OpenhexBtnClick, window);
-    messages::connectGuarded(m_ui->UebernehmenBtn, &QPushButton::clicked, this, &UploadPage::UebernehmenBtnClick, window);
-    messages::connectGuarded(m_ui->UebertragenBtn, &QPushButton::clicked, this, &UploadPage::UebertragenBtnClick, window);
+    messages::connectGuarded(m_controls.OpenhexBtn, &QPushButton::clicked, this, &UploadPage::OpenhexBtnClick, window);
+    messages::connectGuarded(m_controls.UebernehmenBtn, &QPushButton::clicked, this, &UploadPage::UebernehmenBtnClick, window);
+    messages::connectGuarded(m_controls.UebertragenBtn, &QPushButton::clicked, this, &UploadPage::UebertragenBtnClick, window);
 
-    connect(&worker, &LineWorker::progressReset, this, [this](int maximum) {
-        m_ui->ProgressBar1->setValue(0);
-        m_ui->ProgressBar1->setMaximum(maximum);
-    });
-    connect(&worker, &LineWorker::progressStep, this,
-            [this] { m_ui->ProgressBar1->setValue(m_ui->ProgressBar1->value() + 1); });
-    connect(&worker, &LineWorker::wordConfirmed, this, [this](int word) { m_flashTable.confirm(word); });
-    connect(&worker, &LineWorker::transferStatus, this,
-            [this](int step, int index) { m_flashTable.setStatus(step, index); });
-    connect(&worker, &LineWorker::greetingFailed, this, [this](const QString &portFailure) {
-        QString text = QStringLiteral("Keine/Falsche Antwort vom Bootloader!");
-        if (!portFailure.isEmpty())
-            text += QStringLiteral("\n\n") + portFailure;
-        messages::fehler(m_window, text, messages::Wait::No);
-    });
-    connect(&worker, &LineWorker::uploadFinished, this, &UploadPage::showResult);
 }
 
 void UploadPage::ladeHexDatei(const QString &path)
 {
     m_hexDatei = path;
-    m_ui->Memo1->setPlainText(viewText(brennwerk::readHexFile(path.toStdString())));
+    m_controls.Memo1->setPlainText(viewText(brennwerk::readHexFile(path.toStdString())));
     emit hexFileLoaded(QFileInfo(path).fileName());
 }
 
@@ -109,8 +97,8 @@ void UploadPage::init()
 
 void UploadPage::hidePictures()
 {
-    m_ui->Image1->hide();
-    m_ui->Image2->hide();
+    m_controls.Image1->hide();
+    m_controls.Image2->hide();
 }
 
 void UploadPage::UebernehmenBtnClick()
@@ -119,27 +107,27 @@ void UploadPage::UebernehmenBtnClick()
     if (m_lineState.refuseUnlessFree(m_window))
         return;
     hidePictures();
-    m_ui->ProgressBar1->setValue(0);
+    m_controls.ProgressBar1->setValue(0);
 
     std::vector<std::string> lines;
-    for (const QString &line : m_ui->Memo1->toPlainText().split(QLatin1Char('\n')))
+    for (const QString &line : m_controls.Memo1->toPlainText().split(QLatin1Char('\n')))
         lines.push_back(line.toStdString());
     // The view shows the record lines, also when a malformed field ends the conversion.
     const auto result = [this, &lines] {
         try {
             return brennwerk::convertHex(lines, m_flashTable);
         } catch (...) {
-            m_ui->Memo1->setPlainText(viewText(lines));
+            m_controls.Memo1->setPlainText(viewText(lines));
             throw;
         }
     }();
-    m_ui->Memo1->setPlainText(viewText(lines));
+    m_controls.Memo1->setPlainText(viewText(lines));
 
     if (!result.complete()) {
         messages::fehler(m_window, QString::fromStdString(result.message()));
         return;
     }
-    m_ui->UebertragenBtn->setEnabled(true);
+    m_controls.UebertragenBtn->setEnabled(true);
 }
 
 void UploadPage::UebertragenBtnClick()
@@ -154,16 +142,35 @@ void UploadPage::UebertragenBtnClick()
     if (!m_lineState.start(LineState::Activity::Uploading, m_window))
         return;
     const auto pace = programfiles::readSchnell() ? brennwerk::TransferPace::Fast : brennwerk::TransferPace::Fixed;
-    m_worker.startUpload(m_flashTable, pace, m_lineState.portNr());
+    m_upload = m_worker.startUpload(m_flashTable, pace, m_lineState.portNr());
+    UploadJob *job = m_upload.get();
+    connect(job, &UploadJob::progressReset, this, [this](int maximum) {
+        m_controls.ProgressBar1->setValue(0);
+        m_controls.ProgressBar1->setMaximum(maximum);
+    });
+    connect(job, &UploadJob::progressStep, this,
+            [this] { m_controls.ProgressBar1->setValue(m_controls.ProgressBar1->value() + 1); });
+    connect(job, &UploadJob::wordConfirmed, this, [this](int word) { m_flashTable.confirm(word); });
+    connect(job, &UploadJob::statusChanged, this,
+            [this](brennwerk::TransferStatus status) { m_flashTable.setStatus(status.step, status.index); });
+    connect(job, &UploadJob::greetingFailed, this, [this](const QString &portFailure) {
+        QString text = QStringLiteral("Keine/Falsche Antwort vom Bootloader!");
+        if (!portFailure.isEmpty())
+            text += QStringLiteral("\n\n") + portFailure;
+        messages::fehler(m_window, text, messages::Wait::No);
+    });
+    connect(job, &UploadJob::finished, this, &UploadPage::showResult);
+    m_lineState.follow(*job);
 }
 
 void UploadPage::showResult(bool success, const QString &reason)
 {
+    m_upload.reset();
     // The last status and marks show with the result, not a frame later.
     m_flashTableModel->flush();
     // The cross says why, in the words the command-line upload uses; no box, as before.
-    m_ui->Image2->setToolTip(reason);
-    m_ui->Image2->setAccessibleDescription(reason);
-    m_ui->Image1->setVisible(success);
-    m_ui->Image2->setVisible(!success);
+    m_controls.Image2->setToolTip(reason);
+    m_controls.Image2->setAccessibleDescription(reason);
+    m_controls.Image1->setVisible(success);
+    m_controls.Image2->setVisible(!success);
 }

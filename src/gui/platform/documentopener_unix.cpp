@@ -15,7 +15,8 @@
 #include <QWidget>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
+#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -73,33 +74,23 @@ QString openerFailureText(const QString &fileName, int waitStatus)
     return QStringLiteral("%1 kann nicht geöffnet werden. %2").arg(fileName, reason);
 }
 
-template <typename Value>
-bool readWhole(int fd, Value &value)
+void reapChild(pid_t child, int &status)
 {
-    ssize_t got;
-    do
-        got = ::read(fd, &value, sizeof value);
-    while (got < 0 && errno == EINTR);
-    return got == sizeof value;
-}
-
-void reapChild(pid_t child)
-{
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
 }
 
-// Waits, without blocking the window, for the middle child to report how the
-// opener ended, and shows a box over the owner when it failed.
+// Waits, without blocking the window, for the opener to end, and shows a box
+// over the owner when it failed.
 class OpenerWatch : public QObject {
 public:
-    OpenerWatch(QWidget *owner, FileDescriptor statusPipe, pid_t middle, QString fileName)
+    OpenerWatch(QWidget *owner, FileDescriptor process, pid_t opener, QString fileName)
         : QObject(owner)
         , m_owner(owner)
-        , m_statusPipe(std::move(statusPipe))
-        , m_middle(middle)
+        , m_process(std::move(process))
+        , m_opener(opener)
         , m_fileName(std::move(fileName))
-        , m_notifier(m_statusPipe.get(), QSocketNotifier::Read)
+        , m_notifier(m_process.get(), QSocketNotifier::Read)
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, &OpenerWatch::ended);
     }
@@ -109,83 +100,77 @@ private:
     {
         m_notifier.setEnabled(false);
         int status = 0;
-        const bool reported = readWhole(m_statusPipe.get(), status);
-        reapChild(m_middle);
+        reapChild(m_opener, status);
         deleteLater();
-        if (!reported || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             messages::fehler(m_owner, openerFailureText(m_fileName, status), messages::Wait::No);
     }
 
     QPointer<QWidget> m_owner;
-    FileDescriptor m_statusPipe;
-    pid_t m_middle;
+    FileDescriptor m_process;
+    pid_t m_opener;
     QString m_fileName;
     QSocketNotifier m_notifier;
 };
 
-void sendNumber(int fd, int number)
-{
-    [[maybe_unused]] const ssize_t written = ::write(fd, &number, sizeof number);
-}
+// How the opener is started: nothing of ours beyond standard input, output
+// and error, SIGPIPE as a fresh program expects it, no signal blocked.
+class SpawnSettings {
+public:
+    SpawnSettings()
+    {
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+        ::posix_spawnattr_init(&attributes);
+        sigset_t chosen;
+        sigemptyset(&chosen);
+        ::posix_spawnattr_setsigmask(&attributes, &chosen);
+        sigaddset(&chosen, SIGPIPE);
+        ::posix_spawnattr_setsigdefault(&attributes, &chosen);
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnSettings()
+    {
+        ::posix_spawnattr_destroy(&attributes);
+        ::posix_spawn_file_actions_destroy(&actions);
+    }
+    SpawnSettings(const SpawnSettings &) = delete;
+    SpawnSettings &operator=(const SpawnSettings &) = delete;
 
-// Starts the opener on path without a shell. A middle child starts it and waits
-// for it, so the opener may outlive this program and the window is never blocked;
-// why the start failed comes back at once through a pipe that the successful exec
-// closes, how the opener ended through a second pipe later.
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+};
+
+// Starts the opener on path without a shell and as our own child, so that no
+// process of ours waits beside it holding the port or a lock while a viewer
+// stays open; a child process that never calls exec would keep every
+// descriptor, close-on-exec or not. The start's failure comes back at once,
+// how the opener ended later through its process descriptor. An opener that
+// outlives this program is adopted by the system.
 int startOpener(QWidget *owner, const QString &path)
 {
     const QString executable = QStandardPaths::findExecutable(opener);
     if (executable.isEmpty())
         return programstart::fileNotFound;
 
-    // Between fork and exec only async-signal-safe calls are allowed, so
-    // everything the children need is prepared here.
     std::vector<QByteArray> encoded{QFile::encodeName(executable), QFile::encodeName(path)};
     std::vector<char *> argv;
     for (QByteArray &text : encoded)
         argv.push_back(text.data());
     argv.push_back(nullptr);
 
-    int startEnds[2];
-    if (::pipe2(startEnds, O_CLOEXEC) != 0)
-        return startResultOf(errno);
-    FileDescriptor startRead(startEnds[0]);
-    FileDescriptor startWrite(startEnds[1]);
-    int statusEnds[2];
-    if (::pipe2(statusEnds, O_CLOEXEC) != 0)
-        return startResultOf(errno);
-    FileDescriptor statusRead(statusEnds[0]);
-    FileDescriptor statusWrite(statusEnds[1]);
-
-    const pid_t middle = ::fork();
-    if (middle < 0)
-        return startResultOf(errno);
-    if (middle == 0) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::signal(SIGPIPE, SIG_DFL);
-            ::execv(argv[0], argv.data());
-        }
-        if (child <= 0) {
-            sendNumber(startWrite.get(), errno);
-            ::_exit(127);
-        }
-        ::close(startWrite.get());
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        sendNumber(statusWrite.get(), status);
-        ::_exit(0);
-    }
-
-    startWrite.reset();
-    statusWrite.reset();
-    int error = 0;
-    if (readWhole(startRead.get(), error)) {
-        reapChild(middle);
+    const SpawnSettings settings;
+    pid_t child = 0;
+    const int error = ::posix_spawn(&child, argv[0], &settings.actions, &settings.attributes, argv.data(), environ);
+    if (error != 0)
         return startResultOf(error);
-    }
-    new OpenerWatch(owner, std::move(statusRead), middle, QFileInfo(path).fileName());
+    // Called directly: the <sys/pidfd.h> of Debian 12 declares it without C linkage.
+    FileDescriptor process(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
+    // Without one (a kernel before 5.3) nothing tells when the opener ends;
+    // it runs unwatched and is reaped when this program ends.
+    if (!process.valid())
+        return programstart::started;
+    new OpenerWatch(owner, std::move(process), child, QFileInfo(path).fileName());
     return programstart::started;
 }
 

@@ -5,8 +5,8 @@
 
 #include "messages.h"
 #include "programstart.h"
+#include "widetext_win.h"
 
-#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
@@ -19,10 +19,33 @@ namespace documentopener {
 
 namespace {
 
-// The platform's programs take paths in the ANSI code page with backslashes.
-QByteArray nativePath(const QString &path)
+// The platform's programs take paths with backslashes; in UTF-8 until they
+// go to a wide call, so that any folder name reaches it whole.
+std::string nativePath(const QString &path)
 {
-    return QDir::toNativeSeparators(path).toLocal8Bit();
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+// Starts a program by its command line as a program start of old did, with
+// the system's search for a program named without a folder, and reports as it
+// did: 32 and above for started, the system's error number below that.
+int startProgram(const std::string &commandLine)
+{
+    std::wstring line = brennwerk::wideText(commandLine);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOW;
+    PROCESS_INFORMATION process{};
+    // No handle of ours is inherited: the port and the instance's mutex stay ours.
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        const DWORD error = ::GetLastError();
+        return error < DWORD(brennwerk::programstart::started) ? static_cast<int>(error)
+                                                                : brennwerk::programstart::badFormat;
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return brennwerk::programstart::started;
 }
 
 } // namespace
@@ -33,8 +56,7 @@ void openPicture(QWidget *owner, brennwerk::BoardPicture picture)
     if (path.isEmpty())
         return;
     const QString folder = QFileInfo(path).absolutePath() + '/';
-    const std::string commandLine = brennwerk::paintCommandLine(picture, nativePath(folder).toStdString());
-    const int result = static_cast<int>(::WinExec(commandLine.c_str(), SW_SHOW));
+    const int result = startProgram(brennwerk::paintCommandLine(picture, nativePath(folder)));
     if (brennwerk::startFailed(result))
         messages::fehler(owner, QString::fromStdString(brennwerk::startFailureText(result)));
 }
@@ -44,10 +66,11 @@ void openDataSheet(QWidget *owner)
     const QString path = locate(owner, brennwerk::dataSheetFileName);
     if (path.isEmpty())
         return;
-    const QByteArray file = '"' + nativePath(path) + '"';
+    const std::wstring file = brennwerk::wideText('"' + nativePath(path) + '"');
     const HWND window = owner ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
     // Up to 32 the result tells why the shell could not open the file.
-    const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteA(window, "open", file.constData(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result =
+        reinterpret_cast<INT_PTR>(::ShellExecuteW(window, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (result <= 32)
         messages::fehler(owner, QString::fromStdString(brennwerk::startFailureText(static_cast<int>(result))));
 }
