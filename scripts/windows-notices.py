@@ -5,13 +5,13 @@
 """Gathers the licence texts that the Windows copy owes into one folder.
 
 windows-notices.py OUTPUT --project FOLDER --qt NOTICES --library NAME=FILE...
-                   --dll PATH...
+                   --from-debian PATH...
 
 Qt's texts come from the notices its build kept (scripts/build-qt-windows.sh):
 Qt's own licences, and each bundled part whose files the compiler read. The
-workbook's libraries bring their own licence files; each runtime DLL of the
-compiler is traced to its Debian package, whose copyright file names its
-licence.
+workbook's libraries bring their own licence files; each file taken from
+this machine (the compiler's runtime DLLs, Qt's German translation) is traced
+to its Debian package, whose copyright file names its licence.
 """
 
 import argparse
@@ -29,7 +29,8 @@ Brennwerk ist freie Software unter der GNU General Public License, Version 3
 oder (nach Wahl) jeder späteren Version; das Handbuch und die Bilder stehen
 unter CC BY-SA 4.0 (Ordner Brennwerk).
 
-Mit Brennwerk kommen diese Bibliotheken, jede unter ihrer eigenen Lizenz:
+Mit Brennwerk kommen diese Bibliotheken und Dateien, jede unter ihrer eigenen
+Lizenz:
 
 {parts}
 Qt
@@ -148,7 +149,7 @@ def main():
     parser.add_argument("--project", required=True)
     parser.add_argument("--qt", required=True)
     parser.add_argument("--library", action="append", default=[])
-    parser.add_argument("--dll", action="append", default=[])
+    parser.add_argument("--from-debian", action="append", default=[])
     arguments = parser.parse_args()
     output = arguments.output
     shutil.rmtree(output, ignore_errors=True)
@@ -162,12 +163,12 @@ def main():
         copy_text(path, os.path.join(output, name + ".txt"))
         parts.append(f"- {name}.dll: {name}.txt")
     copied = {}
-    for dll in arguments.dll:
-        package, copyright_file = debian_copyright(dll)
-        copied.setdefault((package, copyright_file), []).append(os.path.basename(dll))
-    for (package, copyright_file), dlls in sorted(copied.items()):
+    for shipped in arguments.from_debian:
+        package, copyright_file = debian_copyright(shipped)
+        copied.setdefault((package, copyright_file), []).append(os.path.basename(shipped))
+    for (package, copyright_file), files in sorted(copied.items()):
         copy_text(copyright_file, os.path.join(output, package + ".txt"))
-        parts.append(f"- {', '.join(sorted(dlls))}: {package}.txt (aus dem Debian-Paket {package})")
+        parts.append(f"- {', '.join(sorted(files))}: {package}.txt (aus dem Debian-Paket {package})")
 
     if copy_common_licenses(output):
         parts.append("\nWo diese Dateien auf einen Text in /usr/share/common-licenses verweisen,\n"

@@ -38,11 +38,11 @@ packWindows() {
 check "the zip for Windows holds the programs, Qt, its plugins and translation,${xlsxwriter:+ libxlsxwriter, libzip and zlib,} the runtime, the handbook and the licences" packWindows
 [ -n "${unpacked:-}" ] || { echo "FAIL  no unpacked zip, the window checks stop here"; failed=$((failed + 1)); return; }
 
-# Every DLL the copy ships is named in the licences' overview with the file
-# that holds its licence, and that file is there.
+# Every DLL and translation the copy ships is named in the licences' overview
+# with the file that holds its licence, and that file is there.
 licencesNameEveryDll() {
     local dll unnamed=""
-    for dll in "$unpacked"/*.dll "$unpacked"/platforms/*.dll "$unpacked"/styles/*.dll; do
+    for dll in "$unpacked"/*.dll "$unpacked"/platforms/*.dll "$unpacked"/styles/*.dll "$unpacked"/translations/*.qm; do
         grep -qF "$(basename "$dll")" "$unpacked/Lizenzen/LIESMICH.txt" || unnamed="$unnamed $(basename "$dll")"
     done
     local named missing=""
@@ -54,7 +54,7 @@ licencesNameEveryDll() {
     detail="not named:$unnamed; named but missing:$missing; $parts parts of Qt"
     [ -z "$unnamed$missing" ] && [ "$parts" -gt 0 ]
 }
-check "the licences name every DLL and hold each text they name" licencesNameEveryDll
+check "the licences name every DLL and translation and hold each text they name" licencesNameEveryDll
 
 # Answered before Qt starts, so without a window, on the caller's output.
 windowAnswersVersion() {
