@@ -167,6 +167,25 @@ private slots:
             QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
     }
 
+    // A probe that the line does not take would wait a second for it; closing
+    // ends that wait at once, as it ends a send's.
+    void closingDuringAProbeTheLineDoesNotTake()
+    {
+        m_fixture->rememberPort(3);
+        m_fixture->mapPort(3, QString::fromStdString(m_pty->slavePath()));
+        m_fixture->start();
+        // Filled after the open, which throws away what waits on the line.
+        fillLine();
+        m_fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(2);
+        m_fixture->click("CalBtn");
+        QTest::qWait(300);
+        QElapsedTimer clock;
+        clock.start();
+        window().close();
+        QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(window().lineWorker().finished());
+    }
+
     // A stop, a new exchange and the close queued together: the stop ends the
     // exchange it was meant for, and the close ends the new one, which must
     // not run on to its end while the window waits.
@@ -346,10 +365,16 @@ private:
     {
         const brennwerk::FileDescriptor writer(::open(m_pty->slavePath().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK));
         QVERIFY(writer.valid());
-        const QByteArray chunk(4096, 'f');
-        while (::write(writer.get(), chunk.constData(), std::size_t(chunk.size())) > 0) {
+        // A chunk refused may leave room for smaller ones, and the terminal
+        // makes room a moment after it refused: filled until a round takes nothing.
+        for (bool took = true; took; QTest::qWait(20)) {
+            took = false;
+            for (const QByteArray &chunk : {QByteArray(4096, 'f'), QByteArray(1, 'f')}) {
+                while (::write(writer.get(), chunk.constData(), std::size_t(chunk.size())) > 0)
+                    took = true;
+                QCOMPARE(errno, EAGAIN);
+            }
         }
-        QCOMPARE(errno, EAGAIN);
         m_lineReadAtLast = false;
         m_lateReader = std::thread([this, master = m_pty->masterFd()] {
             for (int waited = 0; waited < 3000 && !m_lineReadAtLast; waited += 10)

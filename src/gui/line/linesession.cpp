@@ -8,6 +8,7 @@
 #include "linewake.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 using brennwerk::ComLine;
@@ -242,7 +243,8 @@ void LineSession::calibrationStep()
         sleepUntil(m_probeDue, false);
         return;
     }
-    m_line.sendeByte(probeByte);
+    // A line that takes nothing would hold the probe for a second; its kill ends that wait.
+    m_line.sendeString(std::string(1, static_cast<char>(probeByte)), &m_calibration->stop());
     m_line.warte(answerTime);
     // The answer byte itself means nothing; it stays for the next drain.
     const bool answered = !m_line.pufferleer();
