@@ -33,6 +33,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -167,17 +168,36 @@ private slots:
             QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
     }
 
-    // A probe that the line does not take would wait a second for it; closing
-    // ends that wait at once, as it ends a send's.
-    void closingDuringAProbeTheLineDoesNotTake()
+    // A line whose output is held, as by a flow control the board never
+    // releases, takes nothing: a probe or a byte of an upload would wait a
+    // second for it; closing ends that wait at once, as it ends a send's.
+    void closingWhileTheLineTakesNothing_data()
     {
+        QTest::addColumn<Exchange>("exchange");
+        QTest::newRow("calibration") << Exchange::Calibration;
+        QTest::newRow("upload") << Exchange::Upload;
+    }
+    void closingWhileTheLineTakesNothing()
+    {
+        QFETCH(Exchange, exchange);
+        const QString file = m_fixture->filePath("full.hex");
+        QFile hex(file);
+        QVERIFY(hex.open(QIODevice::WriteOnly));
+        hex.write(fullProgram);
+        hex.close();
         m_fixture->rememberPort(3);
         m_fixture->mapPort(3, QString::fromStdString(m_pty->slavePath()));
-        m_fixture->start();
-        // Filled after the open, which throws away what waits on the line.
-        fillLine();
-        m_fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(2);
-        m_fixture->click("CalBtn");
+        m_fixture->start({file});
+        const brennwerk::FileDescriptor holder(::open(m_pty->slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+        QVERIFY(holder.valid());
+        QCOMPARE(::tcflow(holder.get(), TCOOFF), 0);
+        if (exchange == Exchange::Upload) {
+            m_fixture->click("UebernehmenBtn");
+            m_fixture->click("UebertragenBtn");
+        } else {
+            m_fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(2);
+            m_fixture->click("CalBtn");
+        }
         QTest::qWait(300);
         QElapsedTimer clock;
         clock.start();

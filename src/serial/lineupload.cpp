@@ -7,6 +7,31 @@
 
 namespace brennwerk {
 
+namespace {
+
+// The line as the transfer sends on it: a line that takes nothing, held by
+// a flow control, would keep each byte for a second; `stop` ends that wait.
+class StoppableLine final : public ByteChannel {
+public:
+    StoppableLine(ComLine &line, const LineWake *stop)
+        : m_line(line)
+        , m_stop(stop)
+    {
+    }
+
+    void sendeByte(int value) override { m_line.sendeString(std::string(1, static_cast<char>(value)), m_stop); }
+    bool pufferleer() override { return m_line.pufferleer(); }
+    int leseByte() override { return m_line.leseByte(); }
+    double zeit() const override { return m_line.zeit(); }
+    void warte(double milliseconds) const override { m_line.warte(milliseconds); }
+
+private:
+    ComLine &m_line;
+    const LineWake *m_stop;
+};
+
+} // namespace
+
 std::string LineUpload::reason() const
 {
     if (!portFailure.empty())
@@ -29,7 +54,8 @@ LineUpload uploadOnPort(ComLine &line, int port, const FlashTable &image, Transf
         if ((stop && stop->woken()) || !line.checkPresence())
             throw TransferStopped{};
     };
-    upload.transfer = transfer(line, image, hooks, events, pace);
+    StoppableLine sending(line, stop);
+    upload.transfer = transfer(sending, image, hooks, events, pace);
     // The device may go during the wait for the last answer, after the last checkpoint.
     if (!line.checkPresence())
         upload.portLoss = line.openFailureReason();
