@@ -12,6 +12,7 @@
 #include "versiontext.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -37,14 +38,16 @@ Im Fenster öffnet F1 das Handbuch.
 )";
 
 // Answers --help and --version on standard output, without a display and
-// before a running copy could be handed the option as a file.
+// before a running copy could be handed the option as a file; as GNU
+// programs do, the first of them answers whatever else the command line holds.
 bool answerOption(int argc, char **argv)
 {
-    if (argc != 2)
+    const auto found = std::find_if(argv + 1, argv + argc, [](std::string_view argument) {
+        return argument == "--help" || argument == "--version";
+    });
+    if (found == argv + argc)
         return false;
-    const std::string_view option = argv[1];
-    if (option != "--help" && option != "--version")
-        return false;
+    const std::string_view option = *found;
     prepareConsole();
     std::cout << (option == "--help" ? std::string(helpText) : brennwerk::versionText("brennwerk")) << std::flush;
     return true;

@@ -81,33 +81,42 @@ private slots:
         QVERIFY(program.readAllStandardError().contains(QFile::encodeName(runtimeFolder())));
     }
 
-    // Before the single-instance check, which fails here, and without a display.
+    // Before the single-instance check, which fails here, and without a
+    // display; as GNU programs do, whatever else the command line holds.
     void answersOptionsWithoutDisplay_data()
     {
         QTest::addColumn<QString>("program");
-        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("firstLine");
         const QString version = QString::fromLatin1(brennwerk::version);
-        QTest::newRow("window --version") << "brennwerk" << "--version" << "brennwerk (Brennwerk) " + version;
-        QTest::newRow("window --help") << "brennwerk" << "--help" << "Aufruf: brennwerk [HEXDATEI]";
-        QTest::newRow("upload --version") << "tools/upload/brennwerk-upload" << "--version"
+        const QString windowHelp = "Aufruf: brennwerk [HEXDATEI]";
+        const QString uploadHelp = "Aufruf: brennwerk-upload [--schnell] HEXDATEI PORT [PORT ...]";
+        QTest::newRow("window --version") << "brennwerk" << QStringList{"--version"} << "brennwerk (Brennwerk) " + version;
+        QTest::newRow("window --help") << "brennwerk" << QStringList{"--help"} << windowHelp;
+        QTest::newRow("window file --help") << "brennwerk" << QStringList{"blink.hex", "--help"} << windowHelp;
+        QTest::newRow("upload --version") << "tools/upload/brennwerk-upload" << QStringList{"--version"}
                                           << "brennwerk-upload (Brennwerk) " + version;
+        QTest::newRow("upload --version file port") << "tools/upload/brennwerk-upload"
+                                                    << QStringList{"--version", "blink.hex", "3"}
+                                                    << "brennwerk-upload (Brennwerk) " + version;
+        QTest::newRow("upload --schnell --help") << "tools/upload/brennwerk-upload" << QStringList{"--schnell", "--help"}
+                                                 << uploadHelp;
     }
 
     void answersOptionsWithoutDisplay()
     {
         QFETCH(QString, program);
-        QFETCH(QString, option);
+        QFETCH(QStringList, arguments);
         QFETCH(QString, firstLine);
         QProcess process;
         process.setProcessEnvironment(environment({}));
-        process.start(BRENNWERK_BINARY_DIR "/" + program, {option});
+        process.start(BRENNWERK_BINARY_DIR "/" + program, arguments);
         QVERIFY(process.waitForFinished(generousWait));
-        QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardError(), QByteArray());
+        QCOMPARE(process.exitCode(), 0);
         const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
         QCOMPARE(lines.constFirst(), firstLine);
-        if (option == "--version")
+        if (arguments.contains("--version"))
             QVERIFY(lines.contains("Lizenz GPLv3+: GNU GPL Version 3 oder neuer <https://gnu.org/licenses/gpl.html>."));
     }
 

@@ -111,12 +111,15 @@ int main(int argc, char **argv)
 {
     prepareConsole();
     std::vector<std::string> arguments = brennwerk::commandArguments(argc, argv);
-    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::cout << helpIntroduction << portHelp << helpConclusion;
-        return brennwerk::exitVerified;
-    }
-    if (arguments.size() == 1 && arguments[0] == "--version") {
-        std::cout << brennwerk::versionText("brennwerk-upload");
+    // As GNU programs do, the first of these answers whatever else the command line holds.
+    const auto answered = std::find_if(arguments.begin(), arguments.end(), [](const std::string &argument) {
+        return argument == "--help" || argument == "-h" || argument == "--version";
+    });
+    if (answered != arguments.end()) {
+        if (*answered == "--version")
+            std::cout << brennwerk::versionText("brennwerk-upload");
+        else
+            std::cout << helpIntroduction << portHelp << helpConclusion;
         return brennwerk::exitVerified;
     }
     const auto deviceMap = brennwerk::settingsDeviceMap();
