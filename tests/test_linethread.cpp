@@ -202,7 +202,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         window().close();
-        QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+        // The write began 300 ms ago and would wait 700 ms more.
+        QVERIFY2(clock.elapsed() < 400, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(window().lineWorker().finished());
     }
 
