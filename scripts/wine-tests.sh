@@ -406,7 +406,8 @@ consoleShowsUmlauts() {
 }
 check "console output in UTF-8" consoleShowsUmlauts
 
-# The line settings the Unix layer refuses, on a board's pseudo-terminal.
+# The line settings the Unix layer refuses, and flow control left on, on a
+# board's pseudo-terminal.
 lineSettings() {
     local dir=$work/linesettings
     startBoard "$dir" 7 || { detail="board did not start"; return 1; }
@@ -416,7 +417,7 @@ lineSettings() {
     detail=$(tr -d '\r' <"$dir/output" | grep -av '^ok' | head -n 3 | tr '\n' ' ')
     [ "$code" = 0 ]
 }
-check "line settings refused as on Unix" lineSettings
+check "line settings refused as on Unix, flow control left on turned off" lineSettings
 
 # --- the single-instance hand-off between copies of instance_host.exe -----
 

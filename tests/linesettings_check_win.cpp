@@ -3,13 +3,16 @@
 
 // Run under Wine by scripts/wine-tests.sh against a pseudo-terminal on the
 // port named as the only argument: the Win32 line settings refuse what the
-// Unix layer refuses, and a refused setting leaves the line as it was.
+// Unix layer refuses, a refused setting leaves the line as it was, and the
+// open turns off flow control another program left on.
 // Wine's driver takes the standard rates up to 115200 and runs any other at
 // 38400 without a word, so a rate off its list must be refused here.
 // Prints one line per case; the exit code is the number of failed cases.
 #include "serialdevice.h"
 
 #include <cstdio>
+#include <string>
+#include <windows.h>
 
 using brennwerk::LineSettings;
 
@@ -35,6 +38,39 @@ constexpr Case cases[] = {
     {"stop bits 3", {19200, 8, 0, 3}, false},
 };
 
+// The port's DCB through a handle of its own; `change` may alter and set it.
+template <typename Change>
+bool withState(const char *port, Change change)
+{
+    const std::string name = std::string("\\\\.\\") + port;
+    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    const bool done = GetCommState(handle, &dcb) && change(handle, dcb);
+    CloseHandle(handle);
+    return done;
+}
+
+bool flowControlLeftOnIsOff(const char *port)
+{
+    const bool leftOn = withState(port, [](HANDLE handle, DCB &dcb) {
+        dcb.fOutxCtsFlow = TRUE;
+        dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
+        dcb.fOutX = TRUE;
+        dcb.fInX = TRUE;
+        return SetCommState(handle, &dcb) != 0;
+    });
+    if (!leftOn)
+        return false;
+    if (!brennwerk::SerialDevice::open(port, brennwerk::SerialDevice::systemLockFolders()).device)
+        return false;
+    return withState(port, [](HANDLE, DCB &dcb) {
+        return !dcb.fOutxCtsFlow && dcb.fRtsControl != RTS_CONTROL_HANDSHAKE && !dcb.fOutX && !dcb.fInX;
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -43,13 +79,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: linesettings_check PORT\n");
         return 100;
     }
+    int failed = 0;
+    const bool flowOff = flowControlLeftOnIsOff(argv[1]);
+    std::printf("%s flow control left on by another program: %s\n", flowOff ? "ok  " : "FAIL", flowOff ? "off" : "still on");
+    failed += flowOff ? 0 : 1;
     const auto opened = brennwerk::SerialDevice::open(argv[1], brennwerk::SerialDevice::systemLockFolders());
     const auto &device = opened.device;
     if (!device) {
         std::fprintf(stderr, "%s cannot be opened\n", argv[1]);
         return 100;
     }
-    int failed = 0;
     const LineSettings start{9600, 8, 0, 0};
     for (const auto &check : cases) {
         LineSettings before;

@@ -289,6 +289,22 @@ private slots:
         line.schliessen();
     }
 
+    // Flow control another program left on would hold the board's bytes back.
+    void flowControlLeftOnIsOff()
+    {
+        termios settings{};
+        QCOMPARE(tcgetattr(m_pty->masterFd(), &settings), 0);
+        settings.c_cflag |= CRTSCTS;
+        settings.c_iflag |= IXON | IXOFF | IXANY;
+        QCOMPARE(tcsetattr(m_pty->masterFd(), TCSANOW, &settings), 0);
+        brennwerk::ComLine line(*m_ports);
+        QCOMPARE(line.oeffnen(3), 3);
+        QCOMPARE(tcgetattr(m_pty->masterFd(), &settings), 0);
+        QCOMPARE(settings.c_cflag & CRTSCTS, tcflag_t(0));
+        QCOMPARE(settings.c_iflag & (IXON | IXOFF | IXANY), tcflag_t(0));
+        line.schliessen();
+    }
+
     void reopenDropsWaitingBytes()
     {
         brennwerk::ComLine line(*m_ports);

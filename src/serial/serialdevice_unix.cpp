@@ -237,6 +237,10 @@ OpenedDevice SerialDevice::open(const std::string &path, const std::vector<std::
     // A serial port is a byte pipe: no echo, no line editing, no translation.
     ::cfmakeraw(&settings);
     settings.c_cflag |= CLOCAL | CREAD;
+    // The board has no handshake: flow control another program left on
+    // would hold every byte back.
+    settings.c_cflag &= ~tcflag_t(CRTSCTS);
+    settings.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
     if (::tcsetattr(fd, TCSANOW, &settings) != 0)

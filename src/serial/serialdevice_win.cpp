@@ -106,6 +106,18 @@ OpenedDevice SerialDevice::open(const std::string &path, const std::vector<std::
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(native->handle, &dcb))
         return {nullptr, OpenFailure::NotSerial, {}};
+    // The board has no handshake: flow control another program left on
+    // would hold every byte back. A driver that refuses goes on as it was.
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    if (dcb.fRtsControl == RTS_CONTROL_HANDSHAKE || dcb.fRtsControl == RTS_CONTROL_TOGGLE)
+        dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    if (dcb.fDtrControl == DTR_CONTROL_HANDSHAKE)
+        dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    SetCommState(native->handle, &dcb);
     COMMTIMEOUTS timeouts{};
     timeouts.WriteTotalTimeoutConstant = writeSliceMs;
     if (!SetCommTimeouts(native->handle, &timeouts))
