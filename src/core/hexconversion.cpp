@@ -119,6 +119,13 @@ std::string foreignFormatText(ForeignFormat format)
            "HEX-Datei des Programms wählen, wie sie avr-objcopy -O ihex schreibt.";
 }
 
+// A record the file holds broken, named with its line and what stands there.
+std::string damagedRecord(const std::string &fault, int line, const std::string &record)
+{
+    return fault + " in Zeile " + std::to_string(line) + ": „" + record
+        + "“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
+}
+
 } // namespace
 
 void removeNonRecordLines(std::vector<std::string> &lines)
@@ -133,18 +140,10 @@ std::string ConversionResult::message() const
         break;
     case FillResult::TooLarge:
         return "HEX-Datei zu groß!";
-    case FillResult::BadChecksum:
-        return "Falsche Prüfsumme in Zeile " + std::to_string(line) + ": „" + record
-            + "“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
-    case FillResult::BadAddressRecord:
-        return "Adressdatensatz mit falscher Länge in Zeile " + std::to_string(line) + ": „" + record
-            + "“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
-    case FillResult::BadCharacter:
-        return "Ungültiges Zeichen in Zeile " + std::to_string(line) + ": „" + record
-            + "“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
-    case FillResult::CutShort:
-        return "Unvollständiger Datensatz in Zeile " + std::to_string(line) + ": „" + record
-            + "“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
+    case FillResult::BadChecksum: return damagedRecord("Falsche Prüfsumme", line, record);
+    case FillResult::BadAddressRecord: return damagedRecord("Adressdatensatz mit falscher Länge", line, record);
+    case FillResult::BadCharacter: return damagedRecord("Ungültiges Zeichen", line, record);
+    case FillResult::CutShort: return damagedRecord("Unvollständiger Datensatz", line, record);
     case FillResult::NoRecords:
         return foreignFormatText(format);
     case FillResult::TextBeforeRecord:
