@@ -416,6 +416,35 @@ private slots:
         QVERIFY2(description.startsWith("Im Bild die Werte Nr. 2.901 bis 3.000 von 3.000."), qPrintable(description));
     }
 
+    // Over time the zoom keeps the time under the pointer where it was, also
+    // where the values came unevenly: most of them before a pause, few after.
+    void zoomOverTimeKeepsTheTimeUnderThePointer()
+    {
+        startWith({"--stream=1200", "--pause=1000:1000"});
+        m_fixture->click("RadioDezimal");
+        QVERIFY(receiveOnThePlotPage(1200));
+        m_fixture->control<QComboBox>("AchseBox")->setCurrentIndex(1);
+        m_fixture->control<QComboBox>("AnzahlBox")->setCurrentIndex(m_fixture->control<QComboBox>("AnzahlBox")->findText("alle"));
+        m_fixture->control<QCheckBox>("FolgenCheck")->setChecked(false);
+        QVERIFY(!view()->following());
+        const QRectF area = view()->scene().plotArea;
+        const auto timeAt = [this](double at) {
+            const PlotShown now = view()->shown();
+            const double from = values().time(now.first, now.axis);
+            return from + at * (values().time(now.first + now.count - 1, now.axis) - from);
+        };
+        for (const double at : {0.3, 0.3, 0.3, 0.5}) {
+            const double before = timeAt(at);
+            const QPointF pointer(area.left() + at * area.width(), area.center().y());
+            QWheelEvent notch(pointer, view()->mapToGlobal(pointer), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view(), &notch);
+            // Values that came in one report share its time: within one report's interval.
+            QVERIFY2(std::abs(timeAt(at) - before) < 0.05,
+                     qPrintable(QString("%1 s, then %2 s").arg(before).arg(timeAt(at))));
+        }
+    }
+
     // Nothing is drawn while the page is hidden; shown, the picture follows
     // the stream, no faster than its frames are due.
     void drawnOnlyWhenShown()

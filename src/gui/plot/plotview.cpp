@@ -160,6 +160,33 @@ void PlotView::paintEvent(QPaintEvent *)
     paintScene(painter, picture);
 }
 
+std::size_t PlotView::firstKeepingNumber(const PlotShown &now, std::size_t count, double at) const
+{
+    const double pointed = double(now.first) + at * double(now.count);
+    return std::size_t(std::clamp(pointed - at * double(count), 0.0, double(m_values->sampleCount() - count)));
+}
+
+std::size_t PlotView::firstKeepingTime(const PlotShown &now, std::size_t count, double at) const
+{
+    // Where `at` falls in the time of `count` values from `first`; it never
+    // falls as `first` grows, since the times never do.
+    const auto placed = [this, count, at](std::size_t first) {
+        return (1 - at) * m_values->time(first, m_axis) + at * m_values->time(first + count - 1, m_axis);
+    };
+    const double pointed = (1 - at) * m_values->time(now.first, m_axis)
+        + at * m_values->time(now.first + now.count - 1, m_axis);
+    std::size_t low = 0;
+    std::size_t high = m_values->sampleCount() - count;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (placed(middle) < pointed)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 void PlotView::wheelEvent(QWheelEvent *event)
 {
     const PlotShown now = shown();
@@ -176,8 +203,7 @@ void PlotView::wheelEvent(QWheelEvent *event)
     // The value under the pointer stays under it, unless the view follows the newest.
     if (!m_following && m_plotArea.width() > 0) {
         const double at = std::clamp((event->position().x() - m_plotArea.left()) / m_plotArea.width(), 0.0, 1.0);
-        const double pointed = double(now.first) + at * double(now.count);
-        m_first = std::size_t(std::clamp(pointed - at * double(count), 0.0, double(total - count)));
+        m_first = brennwerk::overTime(m_axis) ? firstKeepingTime(now, count, at) : firstKeepingNumber(now, count, at);
     }
     m_shownCount = count >= total ? 0 : count;
     emit zoomed(m_shownCount);

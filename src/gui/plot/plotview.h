@@ -72,6 +72,10 @@ private:
     void requestFrame();
     void frame();
     void follow(bool following);
+    // The first of `count` values that keeps the number, or the time, shown
+    // at `at` (0 left, 1 right) of the picture now in the same place.
+    std::size_t firstKeepingNumber(const PlotShown &now, std::size_t count, double at) const;
+    std::size_t firstKeepingTime(const PlotShown &now, std::size_t count, double at) const;
 
     const brennwerk::PlotValues *m_values = nullptr;
     bool m_bytes = true;
