@@ -109,6 +109,9 @@ check "installer: silent install with the program, the Start menu link, the .hex
 opensFromTheShell() {
     (cd "$elsewhere" && wine start "$(windowsPath "$blink")") >"$installerWork/start.out" 2>&1
     waitForTitle "Brennwerk [blink.hex]" || return 1
+    # In a new Wine prefix the first window is still busy for a while after
+    # its title shows (fonts, caches); the hand-off below is timed from here.
+    sleep 2
     detail="running: $(runningCopies | tr '\n' ' ')"
     runningCopies | grep -qF 'C:\Program Files\Brennwerk\brennwerk.exe'
 }
