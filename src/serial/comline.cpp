@@ -269,8 +269,13 @@ int ComLine::leseByte()
 
 void ComLine::sendeByte(int value)
 {
+    sendeByte(value, nullptr);
+}
+
+void ComLine::sendeByte(int value, const LineWake *stop)
+{
     if (auto *device = currentDevice())
-        device->writeByte(static_cast<std::uint8_t>(value));
+        device->writeByte(static_cast<std::uint8_t>(value), stop);
 }
 
 void ComLine::sendeString(const std::string &text, const LineWake *stop)

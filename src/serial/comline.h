@@ -85,6 +85,8 @@ public:
     bool awaitInput(double milliseconds, const LineWake *wake = nullptr);
     int leseByte() override;
     void sendeByte(int value) override;
+    // A line that takes nothing holds the byte for a second; `stop` ends that wait.
+    void sendeByte(int value, const LineWake *stop);
     // As fast as the line takes it; the rest is dropped once the line has
     // taken nothing for a second, or when `stop` is set.
     void sendeString(const std::string &text, const LineWake *stop = nullptr);

@@ -19,7 +19,7 @@ public:
     {
     }
 
-    void sendeByte(int value) override { m_line.sendeString(std::string(1, static_cast<char>(value)), m_stop); }
+    void sendeByte(int value) override { m_line.sendeByte(value, m_stop); }
     bool pufferleer() override { return m_line.pufferleer(); }
     int leseByte() override { return m_line.leseByte(); }
     double zeit() const override { return m_line.zeit(); }

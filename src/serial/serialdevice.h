@@ -85,7 +85,8 @@ public:
     // wake is set.
     void waitForInput(double milliseconds, const LineWake *wake = nullptr) const;
     std::optional<std::uint8_t> readByte();
-    bool writeByte(std::uint8_t byte);
+    // As write() does.
+    bool writeByte(std::uint8_t byte, const LineWake *stop = nullptr);
     // Writes as much as the line takes until it has taken nothing for a
     // second or `stop` is set; the count of bytes written.
     std::size_t write(const std::uint8_t *bytes, std::size_t count, const LineWake *stop = nullptr);

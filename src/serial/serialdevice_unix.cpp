@@ -345,9 +345,9 @@ std::optional<std::uint8_t> SerialDevice::readByte()
     return m_native->input[m_native->inputBegin++];
 }
 
-bool SerialDevice::writeByte(std::uint8_t byte)
+bool SerialDevice::writeByte(std::uint8_t byte, const LineWake *stop)
 {
-    return write(&byte, 1) == 1;
+    return write(&byte, 1, stop) == 1;
 }
 
 std::size_t SerialDevice::write(const std::uint8_t *bytes, std::size_t count, const LineWake *stop)

@@ -8,7 +8,6 @@
 #include "linewake.h"
 
 #include <algorithm>
-#include <string>
 #include <utility>
 
 using brennwerk::ComLine;
@@ -244,7 +243,7 @@ void LineSession::calibrationStep()
         return;
     }
     // A line that takes nothing would hold the probe for a second; its kill ends that wait.
-    m_line.sendeString(std::string(1, static_cast<char>(probeByte)), &m_calibration->stop());
+    m_line.sendeByte(probeByte, &m_calibration->stop());
     m_line.warte(answerTime);
     // The answer byte itself means nothing; it stays for the next drain.
     const bool answered = !m_line.pufferleer();
