@@ -29,8 +29,7 @@ bool holdsBinary(const std::string &line)
 // refuses it with its line.
 bool holdsRecordAnywhere(const std::string &line)
 {
-    const std::size_t colon = line.find(':');
-    return colon != std::string::npos && holdsRecord(std::string_view(line).substr(colon));
+    return recordStart(line) != std::string::npos;
 }
 
 bool sRecord(const std::string &line)

@@ -61,11 +61,11 @@ ConversionResult textBeforeRecord(const std::vector<std::string> &lines)
 {
     for (std::size_t number = 1; number <= lines.size(); ++number) {
         const std::string &line = lines[number - 1];
-        const std::size_t colon = line.find(':');
-        if (colon != 0 && colon != std::string::npos && holdsRecord(std::string_view(line).substr(colon)))
+        const std::size_t start = recordStart(line);
+        if (start != 0 && start != std::string::npos)
             return {.fill = FillResult::TextBeforeRecord,
                     .line = static_cast<int>(number),
-                    .record = shownText(std::string_view(line).substr(0, colon))};
+                    .record = shownText(std::string_view(line).substr(0, start))};
     }
     return {};
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace brennwerk {
 
@@ -25,12 +26,19 @@ std::size_t skipCharacters(const std::string &text, std::size_t from, std::size_
     return offset;
 }
 
-} // namespace
-
 bool holdsRecord(std::string_view text)
 {
     return text.size() >= 11 && text.front() == ':'
         && std::all_of(text.begin() + 1, text.begin() + 11, [](unsigned char c) { return std::isxdigit(c); });
+}
+
+} // namespace
+
+std::size_t recordStart(const std::string &line)
+{
+    const std::size_t colon = line.find(':');
+    return colon != std::string::npos && holdsRecord(std::string_view(line).substr(colon)) ? colon
+                                                                                          : std::string::npos;
 }
 
 int hexField(const std::string &text, std::size_t position, std::size_t length)

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace brennwerk {
 
@@ -18,9 +17,10 @@ struct TDatensatz {
     int typ = 0;
 };
 
-// Whether text begins with a record's colon and the ten hex digits of its
-// count, address, type and checksum.
-bool holdsRecord(std::string_view text);
+// Where the line's record begins: its first colon, when the colon and the ten
+// hex digits of a record's count, address, type and checksum follow; npos
+// when the line holds none.
+std::size_t recordStart(const std::string &line);
 
 // Lines are UTF-8; positions and lengths count characters.
 // Parses one record line; character 1 (the colon) is not looked at.
