@@ -5,6 +5,7 @@
 
 #include "exportdialog.h"
 #include "messages.h"
+#include "plotnumbers.h"
 #include "plotsvg.h"
 #include "plotview.h"
 #include "savedvalues.h"
@@ -156,7 +157,7 @@ void PlotPage::showZoom(std::size_t count)
         box->setCurrentIndex(int(chosen - std::begin(shownCounts)));
         return;
     }
-    box->setPlaceholderText(QLocale(QLocale::German, QLocale::Germany).toString(qulonglong(count)));
+    box->setPlaceholderText(germanNumbers().toString(qulonglong(count)));
     box->setCurrentIndex(-1);
 }
 

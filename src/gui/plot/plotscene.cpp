@@ -3,6 +3,7 @@
 
 #include "plotscene.h"
 
+#include "plotnumbers.h"
 #include "timescale.h"
 
 #include <QFontMetricsF>
@@ -31,37 +32,20 @@ constexpr qreal gap = 6;
 // shorter pause cannot be told from that.
 constexpr double shortestPause = 0.15;
 
-const QLocale &german()
-{
-    static const QLocale locale(QLocale::German, QLocale::Germany);
-    return locale;
-}
-
 QString value(double number)
 {
-    return german().toString(number, 'g', 7);
+    return germanNumbers().toString(number, 'g', 7);
 }
 
 QString count(std::size_t number)
 {
-    return german().toString(qulonglong(number));
+    return germanNumbers().toString(qulonglong(number));
 }
 
 // A sample's number as people count: from 1.
 QString sampleNumber(std::size_t index)
 {
     return count(index + 1);
-}
-
-// 1, 2 or 5 times a power of ten, at least `least`.
-double niceStep(double least)
-{
-    const double power = std::pow(10.0, std::floor(std::log10(least)));
-    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
-        if (factor * power >= least * (1 - 1e-9))
-            return factor * power;
-    }
-    return 10 * power;
 }
 
 // A scale from low to high with ticks at the multiples of step between them.
@@ -96,8 +80,8 @@ struct Scale {
     QString label(double tick) const
     {
         if (std::max(std::abs(low), std::abs(high)) >= 1e7 || step < 1e-6)
-            return german().toString(tick, 'g', 6);
-        return german().toString(tick, 'f', std::max(0, int(-std::floor(std::log10(step) + 1e-9))));
+            return germanNumbers().toString(tick, 'g', 6);
+        return germanNumbers().toString(tick, 'f', std::max(0, int(-std::floor(std::log10(step) + 1e-9))));
     }
 };
 
@@ -374,8 +358,8 @@ QString describe(const brennwerk::PlotValues &values, const PlotShown &shown)
                                count(values.sampleCount()))};
     if (overTime(shown.axis) && shown.count) {
         parts << QStringLiteral("Zeit %1 bis %2 s.")
-                     .arg(german().toString(values.time(shown.first, shown.axis), 'f', 3),
-                          german().toString(values.time(shown.first + shown.count - 1, shown.axis), 'f', 3));
+                     .arg(germanNumbers().toString(values.time(shown.first, shown.axis), 'f', 3),
+                          germanNumbers().toString(values.time(shown.first + shown.count - 1, shown.axis), 'f', 3));
     }
     for (const ShownSeries &one : shownSeries(values, shown)) {
         const auto &summary = one.summary;

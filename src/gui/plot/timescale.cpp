@@ -3,6 +3,8 @@
 
 #include "timescale.h"
 
+#include "plotnumbers.h"
+
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -10,23 +12,6 @@
 namespace {
 
 constexpr double lifetime = 100 * 365.25 * 86400;
-
-const QLocale &german()
-{
-    static const QLocale locale(QLocale::German, QLocale::Germany);
-    return locale;
-}
-
-// 1, 2 or 5 times a power of ten, at least `least`.
-double decimalStep(double least)
-{
-    const double power = std::pow(10.0, std::floor(std::log10(least)));
-    for (const double factor : {1.0, 2.0, 5.0}) {
-        if (factor * power >= least * (1 - 1e-9))
-            return factor * power;
-    }
-    return 10 * power;
-}
 
 // Decimals a step of less than a second needs.
 int decimalsOf(double step)
@@ -42,8 +27,8 @@ QString twoDigits(long long number)
 // Seconds of a minute with the decimals the step needs, two digits before the comma.
 QString secondsOfMinute(double seconds, int decimals)
 {
-    const QString text = german().toString(seconds, 'f', decimals);
-    const qsizetype whole = decimals ? text.indexOf(german().decimalPoint()) : text.size();
+    const QString text = germanNumbers().toString(seconds, 'f', decimals);
+    const qsizetype whole = decimals ? text.indexOf(germanNumbers().decimalPoint()) : text.size();
     return whole < 2 ? QStringLiteral("0") + text : text;
 }
 
@@ -56,7 +41,7 @@ TimeScale TimeScale::fitting(double least, double largest)
     constexpr double day = 86400;
     double step = 0;
     if (least <= 1) {
-        step = decimalStep(std::max(least, 1e-3));
+        step = niceStep(std::max(least, 1e-3));
     } else {
         for (const double usual : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, minute, 2 * minute, 5 * minute, 10 * minute,
                                    15 * minute, 30 * minute, hour, 2 * hour, 3 * hour, 6 * hour, 12 * hour, day}) {
@@ -66,7 +51,7 @@ TimeScale TimeScale::fitting(double least, double largest)
             }
         }
         if (!step)
-            step = decimalStep(least / day) * day;
+            step = niceStep(least / day) * day;
     }
     QString unit = QStringLiteral("s");
     // Past a lifetime a board's clock counts no time of day: plain seconds.
@@ -83,7 +68,7 @@ QString TimeScale::label(double seconds) const
 {
     const int decimals = decimalsOf(step);
     if (unit == QLatin1String("s"))
-        return std::abs(seconds) >= 1e7 ? german().toString(seconds, 'g', 6) : german().toString(seconds, 'f', decimals);
+        return std::abs(seconds) >= 1e7 ? germanNumbers().toString(seconds, 'g', 6) : germanNumbers().toString(seconds, 'f', decimals);
     // A board's clock may count from below zero.
     if (seconds < 0)
         return QLatin1Char('-') + label(-seconds);
