@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BRENNWERK_BUILD_DIR:-$root/build}
 # One test at a time: the simulated boards keep real time and need a core.
 # Run as root, the permission checks run as the ordinary user brennwerk-test
-# (tests/ordinary_user.sh); otherwise they are skipped.
+# (tests/install/ordinary_user.sh); otherwise they are skipped.
 ctest --test-dir "$build" --output-on-failure
 # The Windows build under Wine, the window with it: its Qt (about 50 minutes
 # on 2 cores) and its libxlsxwriter and libzip (about 2 minutes) are built

@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "console.h"
-#include "germantranslation.h"
-#include "instancemanager.h"
-#include "mainform.h"
-#include "messages.h"
-#include "porttable.h"
-#include "programfiles.h"
-#include "terminationsignals.h"
-#include "versiontext.h"
+#include "core/system/console.h"
+#include "gui/common/germantranslation.h"
+#include "instance/instancemanager.h"
+#include "gui/mainform.h"
+#include "gui/common/messages.h"
+#include "serial/porttable.h"
+#include "gui/common/programfiles.h"
+#include "gui/platform/terminationsignals.h"
+#include "core/system/versiontext.h"
 
 #include <QApplication>
 #include <algorithm>

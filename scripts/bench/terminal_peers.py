@@ -19,7 +19,7 @@ Usage: scripts/bench/terminal_peers.py [--runs N] [--bytes N] [--accessible-byte
                                        [--programs brennwerk,verlauf,cutecom,gtkterm]
                                        [--forms text,hex,lines] [--million]
 The peers run with tests/bench/ptyshim.c preloaded (built as
-build/tests/libptyshim.so); scripts/bench/setup.sh installs them."""
+build/tests/bench/libptyshim.so); scripts/bench/setup.sh installs them."""
 
 import argparse
 import os
@@ -32,7 +32,7 @@ import benchlib
 BAUD = 115200
 BYTES_PER_SECOND = BAUD / 10
 IDLE_SECONDS = 3.0
-SHIM = os.path.join(benchlib.BUILD, "tests", "libptyshim.so")
+SHIM = os.path.join(benchlib.BUILD, "tests", "bench", "libptyshim.so")
 FORMS = ("text", "hex", "lines")
 BLOCKS = (64, 1)
 RADIO = {"text": "Text", "hex": "Zahl (hex)", "lines": "Text"}

@@ -34,7 +34,7 @@ UPLOAD_BYTES = 1 + PAGES * 35 + 1
 
 
 def floor(hex_file):
-    output = subprocess.run([os.path.join(benchlib.BUILD, "tests", "bench_upload"), "--floor", hex_file],
+    output = subprocess.run([os.path.join(benchlib.BUILD, "tests", "bench", "bench_upload"), "--floor", hex_file],
                             capture_output=True, text=True, check=True).stdout
     protocol = float(re.search(r"^floor ([\d.]+) ms", output, re.M).group(1))
     simulator = float(re.search(r"^simulator floor ([\d.]+) ms", output, re.M).group(1))

@@ -29,7 +29,7 @@ FAILURE = "Übertragung fehlgeschlagen"
 
 
 def write_full_program(hex_file):
-    subprocess.run([os.path.join(benchlib.BUILD, "tests", "bench_upload"), "--floor", hex_file],
+    subprocess.run([os.path.join(benchlib.BUILD, "tests", "bench", "bench_upload"), "--floor", hex_file],
                    capture_output=True, check=True)
 
 

@@ -1,21 +1,21 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "mainform.h"
+#include "gui/mainform.h"
 
-#include "com.h"
-#include "handbookwindow.h"
-#include "instancemanager.h"
-#include "linestate.h"
-#include "lineworker.h"
-#include "messages.h"
-#include "plotpage.h"
-#include "programfiles.h"
-#include "terminalpage.h"
-#include "toolspage.h"
+#include "gui/widgets/com.h"
+#include "gui/widgets/handbookwindow.h"
+#include "instance/instancemanager.h"
+#include "gui/line/linestate.h"
+#include "gui/line/lineworker.h"
+#include "gui/common/messages.h"
+#include "gui/pages/plotpage.h"
+#include "gui/common/programfiles.h"
+#include "gui/pages/terminalpage.h"
+#include "gui/pages/toolspage.h"
 #include "ui_mainform.h"
-#include "uploadpage.h"
-#include "version.h"
+#include "gui/pages/uploadpage.h"
+#include "core/system/version.h"
 
 #include <QApplication>
 #include <QCloseEvent>

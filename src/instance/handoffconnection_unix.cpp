@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "handoffconnection_unix.h"
+#include "instance/handoffconnection_unix.h"
 
-#include "handoff.h"
-#include "handoffmessage_unix.h"
+#include "instance/handoff.h"
+#include "instance/handoffmessage_unix.h"
 
 #include <cerrno>
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "systemerror_unix.h"
+#include "instance/systemerror_unix.h"
 
 #include <QObject>
 #include <QSocketNotifier>

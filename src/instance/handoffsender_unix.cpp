@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "handoffsender_unix.h"
+#include "instance/handoffsender_unix.h"
 
-#include "handoff.h"
-#include "handoffmessage_unix.h"
-#include "systemerror_unix.h"
-#include "unixsocketaddress_unix.h"
+#include "instance/handoff.h"
+#include "instance/handoffmessage_unix.h"
+#include "instance/systemerror_unix.h"
+#include "instance/unixsocketaddress_unix.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "handoffserver_unix.h"
+#include "instance/handoffserver_unix.h"
 
-#include "handoffconnection_unix.h"
-#include "systemerror_unix.h"
+#include "instance/handoffconnection_unix.h"
+#include "instance/systemerror_unix.h"
 
 #include <QSocketNotifier>
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "instancemanager.h"
+#include "instance/instancemanager.h"
 
-#include "handoff.h"
+#include "instance/handoff.h"
 
 #include <cstring>
 #include <deque>

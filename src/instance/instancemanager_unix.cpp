@@ -1,16 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "instancemanager.h"
+#include "instance/instancemanager.h"
 
-#include "commandline.h"
-#include "filelock_unix.h"
-#include "handoff.h"
-#include "handoffsender_unix.h"
-#include "handoffserver_unix.h"
-#include "runtimefolder_unix.h"
-#include "systemerror_unix.h"
-#include "unixsocketaddress_unix.h"
+#include "core/system/commandline.h"
+#include "instance/filelock_unix.h"
+#include "instance/handoff.h"
+#include "instance/handoffsender_unix.h"
+#include "instance/handoffserver_unix.h"
+#include "instance/runtimefolder_unix.h"
+#include "instance/systemerror_unix.h"
+#include "instance/unixsocketaddress_unix.h"
 
 #include <QCoreApplication>
 #include <QPointer>

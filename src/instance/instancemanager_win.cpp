@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "instancemanager.h"
+#include "instance/instancemanager.h"
 
-#include "commandline.h"
-#include "handoff.h"
-#include "widetext_win.h"
+#include "core/system/commandline.h"
+#include "instance/handoff.h"
+#include "core/system/widetext_win.h"
 
 #include <memory>
 #include <optional>

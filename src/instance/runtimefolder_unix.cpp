@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "runtimefolder_unix.h"
+#include "instance/runtimefolder_unix.h"
 
-#include "systemerror_unix.h"
+#include "instance/systemerror_unix.h"
 
 #include <cerrno>
 #include <cstdlib>

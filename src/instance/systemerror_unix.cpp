@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "systemerror_unix.h"
-#include "handoff.h"
+#include "instance/systemerror_unix.h"
+#include "instance/handoff.h"
 
 #include <cstring>
 #include <stdexcept>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "comline.h"
+#include "serial/comline.h"
 
-#include "linewake.h"
-#include "serialdevice.h"
+#include "serial/linewake.h"
+#include "serial/serialdevice.h"
 
 #include <chrono>
 #include <thread>

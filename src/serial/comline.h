@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "bytechannel.h"
-#include "porttable.h"
+#include "core/bootloader/bytechannel.h"
+#include "serial/porttable.h"
 
 #include <string>
 

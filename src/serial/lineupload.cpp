@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "lineupload.h"
+#include "serial/lineupload.h"
 
-#include "linewake.h"
+#include "serial/linewake.h"
 
 namespace brennwerk {
 

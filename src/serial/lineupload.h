@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "bootloadertransfer.h"
-#include "comline.h"
+#include "core/bootloader/bootloadertransfer.h"
+#include "serial/comline.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "linewake.h"
+#include "serial/linewake.h"
 
-#include "timespan_unix.h"
+#include "serial/timespan_unix.h"
 
 #include <cerrno>
 #include <cstdint>

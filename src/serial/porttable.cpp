@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "porttable.h"
+#include "serial/porttable.h"
 
-#include "portnumbering.h"
+#include "core/system/portnumbering.h"
 
 namespace brennwerk {
 

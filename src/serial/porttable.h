@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "serialdevice.h"
+#include "serial/serialdevice.h"
 
 #include <chrono>
 #include <functional>

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "serialdevice.h"
+#include "serial/serialdevice.h"
 
-#include "filedescriptor_unix.h"
-#include "linewake.h"
-#include "termiosspeed_unix.h"
-#include "timespan_unix.h"
-#include "uucplock_unix.h"
+#include "core/system/filedescriptor_unix.h"
+#include "serial/linewake.h"
+#include "serial/termiosspeed_unix.h"
+#include "serial/timespan_unix.h"
+#include "serial/uucplock_unix.h"
 
 #include <algorithm>
 #include <array>

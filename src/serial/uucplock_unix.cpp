@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "uucplock_unix.h"
+#include "serial/uucplock_unix.h"
 
-#include "filedescriptor_unix.h"
+#include "core/system/filedescriptor_unix.h"
 
 #include <cerrno>
 #include <csignal>

@@ -3,8 +3,8 @@
 
 // Received bytes through the export: laid out in a column count taken from
 // the first two bytes, written as Excel and as CSV, and read back.
-#include "exporttable.h"
-#include "memoryfile.h"
+#include "core/export/exporttable.h"
+#include "fuzz/memoryfile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,9 +3,9 @@
 
 // A hand-off message as the running copy receives it: bytes from a peer on a
 // real socket pair, read by the connection the server hands each peer to.
-#include "handoffconnection_unix.h"
-#include "handoffmessage_unix.h"
-#include "instancemanager.h"
+#include "instance/handoffconnection_unix.h"
+#include "instance/handoffmessage_unix.h"
+#include "instance/instancemanager.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -5,10 +5,10 @@
 // record lines, the conversion into the flash word table and the relocation.
 // The table must hold exactly the bytes of the records, or the file is refused;
 // and a file whose records are all sound is never refused.
-#include "flashtable.h"
-#include "hexconversion.h"
-#include "hexfile.h"
-#include "memoryfile.h"
+#include "core/hex/flashtable.h"
+#include "core/hex/hexconversion.h"
+#include "core/hex/hexfile.h"
+#include "fuzz/memoryfile.h"
 
 #include <array>
 #include <cctype>

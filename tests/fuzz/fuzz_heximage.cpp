@@ -3,8 +3,8 @@
 
 // The simulators' Intel HEX reader, with the flash image of the ATtiny2313;
 // what it reads must come back unchanged through the writer.
-#include "heximage.h"
-#include "memoryfile.h"
+#include "core/hex/heximage.h"
+#include "fuzz/memoryfile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The integer conversion that every typed number and every HEX field goes through.
-#include "intconv.h"
+#include "core/values/intconv.h"
 
 #include <cstdint>
 #include <cstdlib>

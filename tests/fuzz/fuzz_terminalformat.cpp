@@ -3,9 +3,9 @@
 
 // Received bytes through the terminal's display forms and line keeping. The
 // first byte picks the form at the run's start and the one selected meanwhile.
-#include "codepage.h"
-#include "intconv.h"
-#include "terminalformat.h"
+#include "core/system/codepage.h"
+#include "core/values/intconv.h"
+#include "core/values/terminalformat.h"
 
 #include <cstdint>
 #include <cstdlib>

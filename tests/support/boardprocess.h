@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "ptyprocess.h"
+#include "support/ptyprocess.h"
 
 #include <QByteArray>
 

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "lineworkeraccess.h"
+#include "support/lineworkeraccess.h"
 
-#include "linesession.h"
-#include "lineworker.h"
+#include "gui/line/linesession.h"
+#include "gui/line/lineworker.h"
 
 void LineWorkerAccess::runOnLine(LineWorker &worker, std::function<void(brennwerk::ComLine &)> request,
                                  std::function<void()> done)

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "comline.h"
+#include "serial/comline.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "rawline.h"
+#include "support/rawline.h"
 
-#include "termiosspeed_unix.h"
+#include "serial/termiosspeed_unix.h"
 
 #include <QDeadlineTimer>
 

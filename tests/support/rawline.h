@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "filedescriptor_unix.h"
+#include "core/system/filedescriptor_unix.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "ptyprocess.h"
+#include "support/ptyprocess.h"
 
 // brennwerk-sim run for a test: the ATtiny2313 with our firmware, its line on
 // a pseudo-terminal, driven by its control commands on standard input.

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "windowfixture.h"
+#include "support/windowfixture.h"
 
-#include "com.h"
-#include "linestate.h"
-#include "lineworker.h"
-#include "lineworkeraccess.h"
-#include "mainform.h"
-#include "programfiles.h"
+#include "gui/widgets/com.h"
+#include "gui/line/linestate.h"
+#include "gui/line/lineworker.h"
+#include "support/lineworkeraccess.h"
+#include "gui/mainform.h"
+#include "gui/common/programfiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,11 +3,11 @@
 
 #pragma once
 
-#include "comline.h"
-#include "mainform.h"
-#include "modaldialogs.h"
-#include "porttable.h"
-#include "programhome.h"
+#include "serial/comline.h"
+#include "gui/mainform.h"
+#include "support/modaldialogs.h"
+#include "serial/porttable.h"
+#include "support/programhome.h"
 
 #include <QString>
 #include <QStringList>

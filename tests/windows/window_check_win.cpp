@@ -21,15 +21,15 @@
 //                               files may grow to BRENNWERK_CHECK_SIZE_LIMIT bytes only
 // The script checks the boards' flash and the exported files afterwards.
 
-#include "com.h"
-#include "germantranslation.h"
-#include "handbookwindow.h"
-#include "intedit.h"
-#include "plotpage.h"
-#include "plotview.h"
+#include "gui/widgets/com.h"
+#include "gui/common/germantranslation.h"
+#include "gui/widgets/handbookwindow.h"
+#include "gui/widgets/intedit.h"
+#include "gui/pages/plotpage.h"
+#include "gui/plot/plotview.h"
 #include "support/windowfixture.h"
-#include "terminalpage.h"
-#include "toolspage.h"
+#include "gui/pages/terminalpage.h"
+#include "gui/pages/toolspage.h"
 
 #include <QApplication>
 #include <QComboBox>

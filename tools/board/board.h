@@ -3,13 +3,13 @@
 
 #pragma once
 
-#include "boardoptions.h"
-#include "commandinput.h"
-#include "devicelink.h"
-#include "pseudoterminal.h"
-#include "role.h"
-#include "signalpipe_unix.h"
-#include "transmitter.h"
+#include "board/boardoptions.h"
+#include "board/commandinput.h"
+#include "board/devicelink.h"
+#include "common/pseudoterminal.h"
+#include "board/role.h"
+#include "core/system/signalpipe_unix.h"
+#include "board/transmitter.h"
 
 #include <csignal>
 #include <deque>

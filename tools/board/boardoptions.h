@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "bootloaderrole.h"
-#include "calibrationrole.h"
-#include "sendrole.h"
+#include "board/bootloaderrole.h"
+#include "board/calibrationrole.h"
+#include "board/sendrole.h"
 
 #include <cstddef>
 #include <optional>

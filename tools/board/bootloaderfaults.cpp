@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "bootloaderfaults.h"
+#include "board/bootloaderfaults.h"
 
-#include "numbertext.h"
+#include "board/numbertext.h"
 
 #include <stdexcept>
 

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "bootloaderrole.h"
+#include "board/bootloaderrole.h"
 
-#include "bootloaderprotocol.h"
-#include "heximage.h"
+#include "core/bootloader/bootloaderprotocol.h"
+#include "core/hex/heximage.h"
 
 #include <stdexcept>
 

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "bootloaderfaults.h"
-#include "role.h"
+#include "board/bootloaderfaults.h"
+#include "board/role.h"
 
 #include <map>
 #include <string>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "role.h"
+#include "board/role.h"
 
 // The terminal's peer: every byte comes straight back.
 class EchoRole final : public Role {

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "board.h"
-#include "boardoptions.h"
-#include "bootloaderrole.h"
-#include "calibrationrole.h"
-#include "echorole.h"
-#include "sendrole.h"
+#include "board/board.h"
+#include "board/boardoptions.h"
+#include "board/bootloaderrole.h"
+#include "board/calibrationrole.h"
+#include "board/echorole.h"
+#include "board/sendrole.h"
 
 #include <iostream>
 #include <memory>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "numbertext.h"
+#include "board/numbertext.h"
 
-#include "intconv.h"
+#include "core/values/intconv.h"
 
 #include <stdexcept>
 

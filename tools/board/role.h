@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "transmitter.h"
+#include "board/transmitter.h"
 
 #include <cstdint>
 #include <ostream>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "sendrole.h"
+#include "board/sendrole.h"
 
 SendRole::SendRole(SendOptions options)
     : m_options(std::move(options))

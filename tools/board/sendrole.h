@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "role.h"
+#include "board/role.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "pseudoterminal.h"
+#include "common/pseudoterminal.h"
 
-#include "termiosspeed_unix.h"
+#include "serial/termiosspeed_unix.h"
 
 #include <cerrno>
 #include <cstdlib>

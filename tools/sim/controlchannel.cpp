@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "controlchannel.h"
+#include "sim/controlchannel.h"
 
-#include "heximage.h"
-#include "simulatedchip.h"
+#include "core/hex/heximage.h"
+#include "sim/simulatedchip.h"
 
 #include <cstdio>
 #include <exception>

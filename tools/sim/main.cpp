@@ -5,11 +5,11 @@
 // program) in simavr, its UART behind a pseudo-terminal, in real time.
 
 #include "bootloaderimage.h"
-#include "controlchannel.h"
-#include "heximage.h"
-#include "pseudoterminal.h"
-#include "simulatedchip.h"
-#include "uartbridge.h"
+#include "sim/controlchannel.h"
+#include "core/hex/heximage.h"
+#include "common/pseudoterminal.h"
+#include "sim/simulatedchip.h"
+#include "sim/uartbridge.h"
 
 #include <algorithm>
 #include <cerrno>

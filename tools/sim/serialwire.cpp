@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "serialwire.h"
+#include "sim/serialwire.h"
 
 #include <algorithm>
 

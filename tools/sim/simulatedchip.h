@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "chipclock.h"
-#include "chipstatistics.h"
+#include "sim/chipclock.h"
+#include "sim/chipstatistics.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "uartbridge.h"
+#include "sim/uartbridge.h"
 
-#include "pseudoterminal.h"
-#include "simulatedchip.h"
+#include "common/pseudoterminal.h"
+#include "sim/simulatedchip.h"
 
 #include <cerrno>
 #include <cmath>

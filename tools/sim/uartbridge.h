@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "serialwire.h"
+#include "sim/serialwire.h"
 
 #include <sim_avr.h>
 #include <sim_irq.h>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "boardset.h"
+#include "upload/boardset.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "boardset.h"
+#include "upload/boardset.h"
 
-#include "portidentity.h"
-#include "portnumbering.h"
+#include "upload/portidentity.h"
+#include "core/system/portnumbering.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "porttable.h"
-#include "upload.h"
+#include "serial/porttable.h"
+#include "upload/upload.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "consoleprogress.h"
+#include "upload/consoleprogress.h"
 
 ConsoleProgress::ConsoleProgress(std::ostream &out, bool terminal)
     : m_out(out)

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "bootloadertransfer.h"
+#include "core/bootloader/bootloadertransfer.h"
 
 #include <ostream>
 

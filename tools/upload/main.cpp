@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "boardreport.h"
-#include "boardset.h"
-#include "commandline.h"
-#include "console.h"
-#include "consoleprogress.h"
-#include "porthelp.h"
-#include "upload.h"
-#include "versiontext.h"
+#include "upload/boardreport.h"
+#include "upload/boardset.h"
+#include "core/system/commandline.h"
+#include "core/system/console.h"
+#include "upload/consoleprogress.h"
+#include "upload/porthelp.h"
+#include "upload/upload.h"
+#include "core/system/versiontext.h"
 
 #include <algorithm>
 #include <iostream>

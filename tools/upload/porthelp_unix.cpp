@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "porthelp.h"
+#include "upload/porthelp.h"
 
 const char *const portHelp = R"(  PORT       Nummer der Schnittstelle oder der Pfad eines Geräts, z. B.
              /dev/ttyUSB0. Nummer n steht für das Gerät, das brennwerk.ini

@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "upload.h"
+#include "upload/upload.h"
 
-#include "hexconversion.h"
-#include "hexfile.h"
-#include "intconv.h"
-#include "portnumbering.h"
-#include "programlocations.h"
-#include "comline.h"
-#include "lineupload.h"
+#include "core/hex/hexconversion.h"
+#include "core/hex/hexfile.h"
+#include "core/values/intconv.h"
+#include "core/system/portnumbering.h"
+#include "core/system/programlocations.h"
+#include "serial/comline.h"
+#include "serial/lineupload.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "bootloadertransfer.h"
-#include "porttable.h"
+#include "core/bootloader/bootloadertransfer.h"
+#include "serial/porttable.h"
 
 #include <functional>
 #include <optional>

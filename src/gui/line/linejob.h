@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "arrivals.h"
-#include "bootloadertransfer.h"
-#include "linewake.h"
+#include "core/values/arrivals.h"
+#include "core/bootloader/bootloadertransfer.h"
+#include "serial/linewake.h"
 
 #include <QByteArray>
 #include <QObject>

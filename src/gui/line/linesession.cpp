@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "linesession.h"
+#include "gui/line/linesession.h"
 
-#include "linejob.h"
-#include "lineupload.h"
-#include "linewake.h"
+#include "gui/line/linejob.h"
+#include "serial/lineupload.h"
+#include "serial/linewake.h"
 
 #include <algorithm>
 #include <utility>

@@ -3,11 +3,11 @@
 
 #pragma once
 
-#include "bootloadertransfer.h"
-#include "comline.h"
-#include "flashtable.h"
-#include "linejob.h"
-#include "linereports.h"
+#include "core/bootloader/bootloadertransfer.h"
+#include "serial/comline.h"
+#include "core/hex/flashtable.h"
+#include "gui/line/linejob.h"
+#include "gui/line/linereports.h"
 
 #include <QByteArray>
 #include <QString>

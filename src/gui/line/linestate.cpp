@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "linestate.h"
+#include "gui/line/linestate.h"
 
-#include "linejob.h"
+#include "gui/line/linejob.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

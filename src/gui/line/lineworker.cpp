@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "lineworker.h"
+#include "gui/line/lineworker.h"
 
-#include "linejob.h"
-#include "linesession.h"
+#include "gui/line/linejob.h"
+#include "gui/line/linesession.h"
 
 #include <QCoreApplication>
 #include <QThread>

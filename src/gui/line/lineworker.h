@@ -3,12 +3,12 @@
 
 #pragma once
 
-#include "bootloadertransfer.h"
-#include "comline.h"
-#include "flashtable.h"
-#include "linejob.h"
-#include "linereports.h"
-#include "linewake.h"
+#include "core/bootloader/bootloadertransfer.h"
+#include "serial/comline.h"
+#include "core/hex/flashtable.h"
+#include "gui/line/linejob.h"
+#include "gui/line/linereports.h"
+#include "serial/linewake.h"
 
 #include <QByteArray>
 #include <QObject>

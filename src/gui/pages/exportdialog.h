@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "exporttable.h"
+#include "core/export/exporttable.h"
 
 #include <QString>
 #include <utility>

@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "plotpage.h"
+#include "gui/pages/plotpage.h"
 
-#include "exportdialog.h"
-#include "messages.h"
-#include "plotnumbers.h"
-#include "plotsvg.h"
-#include "plotview.h"
-#include "savedvalues.h"
-#include "terminalpage.h"
+#include "gui/pages/exportdialog.h"
+#include "gui/common/messages.h"
+#include "gui/plot/plotnumbers.h"
+#include "gui/plot/plotsvg.h"
+#include "gui/plot/plotview.h"
+#include "core/export/savedvalues.h"
+#include "gui/pages/terminalpage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "plotvalues.h"
-#include "valuereader.h"
+#include "core/values/plotvalues.h"
+#include "core/values/valuereader.h"
 
 #include <QObject>
 #include <QString>

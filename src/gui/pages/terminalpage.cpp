@@ -1,16 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "terminalpage.h"
+#include "gui/pages/terminalpage.h"
 
-#include "codepage.h"
-#include "exportdialog.h"
-#include "intconv.h"
-#include "linejob.h"
-#include "linestate.h"
-#include "lineworker.h"
-#include "messages.h"
-#include "terminalformat.h"
+#include "core/system/codepage.h"
+#include "gui/pages/exportdialog.h"
+#include "core/values/intconv.h"
+#include "gui/line/linejob.h"
+#include "gui/line/linestate.h"
+#include "gui/line/lineworker.h"
+#include "gui/common/messages.h"
+#include "core/values/terminalformat.h"
 
 #include <QInputDialog>
 #include <QKeyEvent>

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "arrivals.h"
-#include "exporttable.h"
-#include "terminalformat.h"
+#include "core/values/arrivals.h"
+#include "core/export/exporttable.h"
+#include "core/values/terminalformat.h"
 
 #include <QObject>
 #include <QString>

@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "toolspage.h"
+#include "gui/pages/toolspage.h"
 
-#include "boarddocuments.h"
-#include "documentopener.h"
-#include "intedit.h"
-#include "linestate.h"
-#include "linejob.h"
-#include "lineworker.h"
-#include "messages.h"
+#include "core/system/boarddocuments.h"
+#include "gui/platform/documentopener.h"
+#include "gui/widgets/intedit.h"
+#include "gui/line/linestate.h"
+#include "gui/line/linejob.h"
+#include "gui/line/lineworker.h"
+#include "gui/common/messages.h"
 
 #include <QProgressBar>
 #include <QPushButton>

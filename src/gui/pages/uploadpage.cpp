@@ -1,18 +1,18 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "uploadpage.h"
+#include "gui/pages/uploadpage.h"
 
-#include "bootloadertransfer.h"
-#include "chippicture.h"
-#include "flashtablemodel.h"
-#include "hexconversion.h"
-#include "hexfile.h"
-#include "linejob.h"
-#include "linestate.h"
-#include "lineworker.h"
-#include "messages.h"
-#include "programfiles.h"
+#include "core/bootloader/bootloadertransfer.h"
+#include "gui/widgets/chippicture.h"
+#include "gui/widgets/flashtablemodel.h"
+#include "core/hex/hexconversion.h"
+#include "core/hex/hexfile.h"
+#include "gui/line/linejob.h"
+#include "gui/line/linestate.h"
+#include "gui/line/lineworker.h"
+#include "gui/common/messages.h"
+#include "gui/common/programfiles.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "flashtable.h"
+#include "core/hex/flashtable.h"
 
 #include <QObject>
 #include <QString>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "documentopener.h"
+#include "gui/platform/documentopener.h"
 
-#include "messages.h"
-#include "programfiles.h"
+#include "gui/common/messages.h"
+#include "gui/common/programfiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "boarddocuments.h"
+#include "core/system/boarddocuments.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "documentopener.h"
+#include "gui/platform/documentopener.h"
 
-#include "messages.h"
-#include "programstart.h"
-#include "widetext_win.h"
+#include "gui/common/messages.h"
+#include "core/system/programstart.h"
+#include "core/system/widetext_win.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "terminationsignals.h"
+#include "gui/platform/terminationsignals.h"
 
-#include "signalpipe_unix.h"
+#include "core/system/signalpipe_unix.h"
 
 #include <QSocketNotifier>
 #include <QWidget>

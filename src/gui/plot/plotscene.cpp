@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "plotscene.h"
+#include "gui/plot/plotscene.h"
 
-#include "plotnumbers.h"
-#include "timescale.h"
+#include "gui/plot/plotnumbers.h"
+#include "gui/plot/timescale.h"
 
 #include <QFontMetricsF>
 #include <QLocale>

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "plotseries.h"
-#include "plotvalues.h"
+#include "core/values/plotseries.h"
+#include "core/values/plotvalues.h"
 
 #include <QColor>
 #include <QFont>

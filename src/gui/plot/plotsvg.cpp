@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "plotsvg.h"
+#include "gui/plot/plotsvg.h"
 
-#include "plotscene.h"
+#include "gui/plot/plotscene.h"
 
 #include <QXmlStreamWriter>
 #include <cmath>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "plotview.h"
+#include "gui/plot/plotview.h"
 
-#include "plotvalues.h"
+#include "core/values/plotvalues.h"
 
 #include <QAccessibleWidget>
 #include <QPainter>

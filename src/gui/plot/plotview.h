@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "plotscene.h"
+#include "gui/plot/plotscene.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

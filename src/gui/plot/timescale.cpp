@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "timescale.h"
+#include "gui/plot/timescale.h"
 
-#include "plotnumbers.h"
+#include "gui/plot/plotnumbers.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "intedit.h"
+#include "gui/widgets/intedit.h"
 
-#include "intconv.h"
+#include "core/values/intconv.h"
 
 int TIntEdit::Number() const
 {

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "portselector.h"
+#include "gui/widgets/portselector.h"
 
-#include "portpresence.h"
-#include "porttable.h"
+#include "gui/platform/portpresence.h"
+#include "serial/porttable.h"
 
 #include <QAbstractItemView>
 #include <QScrollBar>

@@ -1,0 +1,27 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/system/boarddocuments.h"
+
+namespace brennwerk {
+
+std::string pictureFileName(BoardPicture picture)
+{
+    return picture == BoardPicture::Layout ? "bestueckbild.jpg" : "verdrahtbild.jpg";
+}
+
+std::string paintCommandLine(BoardPicture picture, const std::string &folder)
+{
+    const std::string blanks = picture == BoardPicture::Layout ? " " : "  ";
+    return "mspaint.exe" + blanks + '"' + folder + pictureFileName(picture) + '"';
+}
+
+std::string missingDocumentText(const std::string &fileName, const std::vector<std::string> &folders)
+{
+    std::string text = "Die Datei " + fileName + " wurde nicht gefunden. Gesucht in:";
+    for (const std::string &folder : folders)
+        text += "\n" + folder;
+    return text;
+}
+
+} // namespace brennwerk

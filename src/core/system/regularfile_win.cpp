@@ -1,0 +1,61 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/system/regularfile.h"
+
+#include "core/system/widetext_win.h"
+
+#include <memory>
+
+#include <windows.h>
+
+namespace brennwerk {
+
+namespace {
+
+FileReadError systemError(DWORD error)
+{
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    const std::unique_ptr<wchar_t, HLOCAL (*)(HLOCAL)> owned(text, &LocalFree);
+    std::wstring wide(text ? text : L"", length);
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
+        wide.pop_back();
+    return FileReadError(utf8Text(wide));
+}
+
+} // namespace
+
+std::optional<std::string> readRegularFile(const std::string &path, std::size_t limit)
+{
+    const std::wstring wide = wideText(path);
+    // Looked at before opening: opening a COM port or a pipe already acts on it.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        throw systemError(GetLastError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        throw systemError(ERROR_DIRECTORY);
+    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw systemError(GetLastError());
+    const std::unique_ptr<void, BOOL (*)(HANDLE)> file(handle, &CloseHandle);
+    if (GetFileType(file.get()) != FILE_TYPE_DISK)
+        throw FileReadError("Keine reguläre Datei");
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size))
+        throw systemError(GetLastError());
+    if (static_cast<unsigned long long>(size.QuadPart) > limit)
+        return std::nullopt;
+
+    return detail::readUpTo(static_cast<std::size_t>(size.QuadPart), limit, [&file](char *data, std::size_t size) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), data, static_cast<DWORD>(size), &got, nullptr))
+            throw systemError(GetLastError());
+        return static_cast<std::size_t>(got);
+    });
+}
+
+} // namespace brennwerk

@@ -1,0 +1,79 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/common/programfiles.h"
+
+#include "core/system/inifile.h"
+#include "core/values/intconv.h"
+#include "gui/common/messages.h"
+#include "core/system/programlocations.h"
+
+#include <QDir>
+
+namespace programfiles {
+
+namespace {
+
+namespace locations = brennwerk::programlocations;
+
+const std::string settingsSection = "Einstellungen";
+
+std::string settingsPath()
+{
+    return locations::settingsFile(locations::executableFolder());
+}
+
+// A file that cannot be read reads as an empty one.
+std::optional<std::string> setting(const std::string &section, const std::string &key)
+{
+    const std::optional<brennwerk::IniFile> file = brennwerk::readIniFile(settingsPath());
+    return file ? file->value(section, key) : std::nullopt;
+}
+
+} // namespace
+
+QString settingsFile()
+{
+    return QString::fromStdString(settingsPath());
+}
+
+QStringList documentFolders()
+{
+    QStringList folders;
+    for (const std::string &folder : locations::documentFolders(locations::executableFolder()))
+        folders << QString::fromStdString(folder);
+    return folders;
+}
+
+int readPortNr()
+{
+    return brennwerk::strToIntDef(setting(settingsSection, "com").value_or(""), 1);
+}
+
+bool readSchnell()
+{
+    return brennwerk::strToIntDef(setting(settingsSection, "schnell").value_or(""), 0) == 1;
+}
+
+void writePortNr(QWidget *parent, int portNr)
+{
+    const std::string path = settingsPath();
+    // A file that exists but cannot be read is not overwritten: that would lose it.
+    std::optional<brennwerk::IniFile> file = brennwerk::readIniFile(path);
+    if (file) {
+        const std::string before = file->text();
+        file->setValue(settingsSection, "com", std::to_string(portNr));
+        if (file->text() == before || brennwerk::writeIniFile(path, *file))
+            return;
+    }
+    messages::fehler(parent, QStringLiteral("Die Einstellungen können nicht in %1 gespeichert werden; "
+                                            "die gewählte Schnittstelle geht verloren.")
+                                 .arg(QDir::toNativeSeparators(settingsFile())));
+}
+
+std::string portDevice(int port)
+{
+    return locations::portDevice(settingsPath(), port, locations::serialAdapterFolder());
+}
+
+} // namespace programfiles

@@ -1,0 +1,199 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// How long a full upload takes against the simulated bootloader at 9600 Bd,
+// next to the least the exchange itself allows. Prints figures; asserts nothing.
+// Then, where brennwerk-sim was built, the same upload to our bootloader on
+// the simulated chip at the fixed and at the fast pace, side by side.
+// Usage: bench_upload [--floor HEXFILE]: with --floor it only writes the full
+// program to HEXFILE and prints the floor, for the window's benchmark.
+
+#include "core/bootloader/bootloaderprotocol.h"
+#include "core/hex/heximage.h"
+#include "support/boardprocess.h"
+#include "support/fullprogram.h"
+#include "support/simprocess.h"
+#include "upload/upload.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr double byteMs = 10 * 1000.0 / 9600; // start bit, 8 data bits, stop bit
+constexpr int pages = 59 + 1;                 // pages 0 to 58, then 58 once more
+constexpr int wordsPerPage = 16;
+constexpr double byteGapMs = 2;
+constexpr double pageGapMs = 10;
+// The simulated chip erases and writes a page before its byte after the page.
+constexpr double boardProgrammingMs = 9;
+constexpr double wordMs = 3 * byteGapMs;
+
+// The exchange's own floor, for a bootloader that answers the moment a byte
+// is in and a line that carries each byte for byteMs in either direction.
+// A byte sent is followed by a gap of 2 ms, longer than its wire time, so
+// the wire time of what goes out hides behind the gaps. What is left over:
+//   greeting: 2 ms gap, greeting out and 105 back (2 bytes), 10 ms gap;
+//   page: 3 gaps after command and address; per word three 2 ms gaps, and
+//     the high byte's echo is in only 2 bytes after the high byte went out,
+//     byteMs * 2 - 2 ms after the last gap; the byte after the page follows
+//     that echo on the line (1 byte); 10 ms gap;
+//   end: 10 ms gap, 203 out and 11 back (2 bytes).
+struct Floor {
+    double fixedWaitsMs = 0;
+    double wireMs = 0;
+    double totalMs() const { return fixedWaitsMs + wireMs; }
+};
+
+Floor protocolFloor()
+{
+    Floor floor;
+    floor.fixedWaitsMs = byteGapMs + pageGapMs                                         // greeting
+        + pages * (3 * byteGapMs + wordsPerPage * 3 * byteGapMs + pageGapMs)          // pages: 112 ms each
+        + pageGapMs;                                                                   // end
+    floor.wireMs = 2 * byteMs                                                          // greeting and 105
+        + pages * (wordsPerPage * (2 * byteMs - byteGapMs) + byteMs)                   // late echoes, byte after page
+        + 2 * byteMs;                                                                  // 203 and 11
+    return floor;
+}
+
+// The same exchange against the simulator: what the program writes reaches
+// it at once (a pseudo-terminal does not pace it), what it answers is paced
+// at byteMs, and it programs each page before the byte after the page.
+// Every echo is in before the 2 ms gap after the high byte has run out; the
+// byte after the page comes programming + byteMs after the last high byte.
+double simulatorFloorMs()
+{
+    const double greeting = byteGapMs + byteMs + pageGapMs;
+    const double page = 3 * byteGapMs + (wordsPerPage - 1) * wordMs + 2 * byteGapMs + boardProgrammingMs + byteMs
+        + pageGapMs;
+    const double end = pageGapMs + byteMs;
+    return greeting + pages * page + end;
+}
+
+// The fast pace on our bootloader: per page the command, the address and
+// 32 data bytes back to back on the line, the last echo one byte later, the
+// chip's erase and write, and the byte after the page; greeting and end
+// command each a byte out and one back.
+double fastLineFloorMs()
+{
+    return 2 * byteMs + pages * ((3 + 2 * wordsPerPage + 1 + 1) * byteMs + boardProgrammingMs) + 2 * byteMs;
+}
+
+struct SimRun {
+    bool ok = false;
+    QString failure;
+    double ms = 0;
+    double overruns = -1;
+    double framingErrors = -1;
+    std::vector<std::uint8_t> flash;
+};
+
+// One upload of the converted table to a freshly started chip.
+SimRun uploadToChip(const brennwerk::FlashTable &table, brennwerk::TransferPace pace, const QString &dumpFile)
+{
+    SimRun run;
+    SimProcess sim;
+    if (!sim.start({"--t1", "held"})) {
+        run.failure = sim.errorString();
+        return run;
+    }
+    brennwerk::PortTable ports;
+    const int port = ports.addDevice(sim.devicePath().toStdString());
+    brennwerk::TransferEvents unseen;
+    const auto start = std::chrono::steady_clock::now();
+    const auto outcome = brennwerk::uploadTable(table, ports, port, unseen, pace);
+    run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.ok = outcome.exitCode == brennwerk::exitVerified && outcome.transfer.pagesSent == pages;
+    run.failure = QString::fromStdString(outcome.message);
+    run.overruns = sim.value("stats", "overruns");
+    run.framingErrors = sim.value("stats", "framing-errors");
+    sim.command("dump " + dumpFile);
+    run.flash = brennwerk::readHexImage(dumpFile.toStdString(), brennwerk::bootloader::flashBytes);
+    return run;
+}
+
+// Both paces against our bootloader on the simulated chip, in one run.
+int compareOnChip(const QString &hexFile, const QTemporaryDir &folder)
+{
+    brennwerk::FlashTable table;
+    if (const auto failure = brennwerk::convertHexFile(hexFile.toStdString(), table)) {
+        std::fprintf(stderr, "%s\n", failure->c_str());
+        return 1;
+    }
+    const SimRun fixed = uploadToChip(table, brennwerk::TransferPace::Fixed, folder.filePath("fixed.hex"));
+    const SimRun fast = uploadToChip(table, brennwerk::TransferPace::Fast, folder.filePath("fast.hex"));
+    std::printf("full upload to brennwerk-sim (our bootloader on the simulated chip), %d pages\n", pages);
+    for (const auto &[name, run] : {std::pair{"fixed pace", &fixed}, std::pair{"fast pace ", &fast}}) {
+        if (!run->ok) {
+            std::printf("  %s  failed: %s\n", name, qPrintable(run->failure));
+            continue;
+        }
+        std::printf("  %s                             %8.1f ms (%5.1f ms a page), overruns %.0f, framing errors %.0f\n",
+                    name, run->ms, run->ms / pages, run->overruns, run->framingErrors);
+    }
+    std::printf("  the line's own limit at the fast pace      %8.1f ms (%5.1f ms a page)\n", fastLineFloorMs(),
+                fastLineFloorMs() / pages);
+    if (!fixed.ok || !fast.ok)
+        return 1;
+    std::printf("  fast / fixed                               %8.3f\n", fast.ms / fixed.ms);
+    std::printf("  fast / the line's own limit                %8.3f\n", fast.ms / fastLineFloorMs());
+    std::printf("  flash after both                           %s\n",
+                fixed.flash == fast.flash && !fast.flash.empty() ? "byte for byte the same" : "DIFFERENT");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const Floor floor = protocolFloor();
+    if (argc == 3 && std::string_view(argv[1]) == "--floor") {
+        brennwerk::writeHexImage(argv[2], fullProgram());
+        std::printf("floor %.1f ms: fixed waits %.1f ms, wire not hidden %.1f ms\n", floor.totalMs(),
+                    floor.fixedWaitsMs, floor.wireMs);
+        std::printf("simulator floor %.1f ms: %.0f ms per page programmed\n", simulatorFloorMs(),
+                    boardProgrammingMs);
+        return 0;
+    }
+    QTemporaryDir folder;
+    const QString hexFile = folder.filePath("full.hex");
+    brennwerk::writeHexImage(hexFile.toStdString(), fullProgram());
+
+    BoardProcess board;
+    if (!board.start({"--role=bootloader", "--baud=9600"})) {
+        std::fprintf(stderr, "%s\n", qPrintable(board.errorString()));
+        return 1;
+    }
+    brennwerk::TransferEvents unseen;
+    const auto start = std::chrono::steady_clock::now();
+    brennwerk::PortTable ports;
+    const int port = ports.addDevice(board.devicePath().toStdString());
+    const auto outcome = brennwerk::upload(hexFile.toStdString(), ports, port, unseen);
+    const double measuredMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    board.stop();
+    if (outcome.exitCode != brennwerk::exitVerified || outcome.transfer.pagesSent != pages) {
+        std::fprintf(stderr, "upload failed: %s (%d pages)\n", outcome.message.c_str(), outcome.transfer.pagesSent);
+        return 1;
+    }
+
+    const double simulatorMs = simulatorFloorMs();
+    std::printf("full upload, %d pages at 9600 Bd 8N1 (one byte %.4f ms)\n", pages, byteMs);
+    std::printf("  measured                               %8.1f ms\n", measuredMs);
+    std::printf("  floor of the exchange: fixed waits     %8.1f ms\n", floor.fixedWaitsMs);
+    std::printf("                         wire not hidden %8.1f ms\n", floor.wireMs);
+    std::printf("                         total           %8.1f ms\n", floor.totalMs());
+    std::printf("  measured / floor                       %8.3f\n", measuredMs / floor.totalMs());
+    std::printf("  floor against this simulator           %8.1f ms (input not paced, %.0f ms per page programmed)\n",
+                simulatorMs, boardProgrammingMs);
+    std::printf("  measured / simulator floor             %8.3f\n", measuredMs / simulatorMs);
+    if (!SimProcess::built())
+        return 0;
+    std::printf("\n");
+    return compareOnChip(hexFile, folder);
+}

@@ -1,0 +1,86 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/mainform.h"
+#include "common/pseudoterminal.h"
+#include "support/filebytes.h"
+#include "support/windowfixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+void write(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+// The settings file through the real window: what a user wrote into it survives.
+class TestSettingsFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_fixture = std::make_unique<WindowFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void userFileKeptByteForByte()
+    {
+        PseudoTerminal pty;
+        const QByteArray device = QByteArray::fromStdString(pty.slavePath());
+        const QByteArray before = "; Werkbank 3\r\n[SCHNITTSTELLEN]\r\ncom4 = " + device
+            + "\r\n\r\n; zuletzt\r\n[einstellungen]\r\nCOM=4\r\n; Ende";
+        write(settingsPath(), before);
+        const auto boxes = m_fixture->start();
+        QVERIFY(boxes.isEmpty());
+        auto *selector = m_fixture->control<QComboBox>("ComboBox1");
+        QCOMPARE(selector->currentIndex(), 3);
+        QCOMPARE(m_fixture->window().portNr(), 4);
+
+        selector->setCurrentIndex(10);
+        QVERIFY(closingMessageBoxes([&] { m_fixture->window().close(); }).isEmpty());
+        QByteArray expected = before;
+        expected.replace("COM=4", "COM=11");
+        QCOMPARE(fileBytes(settingsPath()), expected);
+    }
+
+    void unwritableFileIsReported_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("folder in the file's place") << "folder";
+        QTest::newRow("settings folder below a file") << "below a file";
+    }
+    void unwritableFileIsReported()
+    {
+        QFETCH(QString, obstacle);
+        QString path = settingsPath();
+        if (obstacle == "folder") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir(m_fixture->folder()).mkdir("brennwerk.ini"));
+        } else {
+            write(m_fixture->filePath("datei"), "x");
+            qputenv("BRENNWERK_HOME", m_fixture->filePath("datei").toUtf8());
+            path = m_fixture->filePath("datei/brennwerk.ini");
+        }
+        QVERIFY(m_fixture->start().isEmpty());
+        m_fixture->control<QComboBox>("ComboBox1")->setCurrentIndex(4);
+        const auto boxes = closingMessageBoxes([&] { m_fixture->window().close(); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].caption, QString("Fehler"));
+        QVERIFY2(boxes[0].text.contains(path), qPrintable(boxes[0].text));
+        QVERIFY(!m_fixture->window().isVisible());
+    }
+
+private:
+    QString settingsPath() const { return m_fixture->settingsPath(); }
+
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+QTEST_MAIN(TestSettingsFile)
+#include "test_settingsfile.moc"
