@@ -36,22 +36,14 @@ bool digitsRunOn(const std::string &line, std::size_t end)
     return line.size() > end && std::isxdigit(static_cast<unsigned char>(line[end]));
 }
 
-// The record's data bytes, when its checksum, the two digits right after them,
-// makes all its bytes add up to zero. A checksum cut to one digit, or one that
-// more digits follow (a damaged count), does not count as matching.
-std::optional<std::vector<int>> checkedBytes(const std::string &line, const TDatensatz &satz)
+// The record's data bytes, when its checksum matches and the record holds hex
+// digits only up to it. A checksum cut to one digit, or one that more digits
+// follow (a damaged count), does not count as matching.
+std::optional<std::vector<std::uint8_t>> checkedBytes(const std::string &line, const TDatensatz &satz)
 {
-    std::vector<int> bytes;
-    int sum = satz.anzahl + (satz.adresse >> 8) + (satz.adresse & 0xFF) + satz.typ;
-    HexFields fields(satz.daten, 0);
-    for (int i = 0; i < satz.anzahl; ++i) {
-        bytes.push_back(fields.next(2));
-        sum += bytes.back();
-    }
-    sum += fields.next(2);
-    // Up to the checksum the record holds hex digits only, one byte each.
+    auto bytes = checkedRecordBytes(satz);
     const std::size_t end = recordLength(satz);
-    if (line.size() < end || digitsRunOn(line, end) || sum % 256 != 0)
+    if (line.size() < end || digitsRunOn(line, end))
         return std::nullopt;
     return bytes;
 }
@@ -175,7 +167,7 @@ ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &ta
     bool ended = false;
     for (std::size_t number = 1; number <= lines.size(); ++number) {
         const std::string &line = lines[number - 1];
-        std::optional<std::vector<int>> bytes;
+        std::optional<std::vector<std::uint8_t>> bytes;
         try {
             konvertiere(line, satz);
             if (ended)

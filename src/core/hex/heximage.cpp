@@ -40,23 +40,16 @@ std::string trimmed(const std::string &line)
     return line.substr(first, last - first + 1);
 }
 
-// The record's data bytes, after the checks the upload's conversion leaves out.
+// The record's data bytes; unlike the upload's conversion, no text may follow
+// the checksum.
 std::vector<std::uint8_t> checkedData(const TDatensatz &satz)
 {
     if (satz.daten.size() != 2 * std::size_t(satz.anzahl) + 2)
         throw LineError("length field does not match the record");
-    std::vector<std::uint8_t> data;
-    unsigned sum = satz.anzahl + (satz.adresse >> 8) + (satz.adresse & 0xFF) + satz.typ;
-    HexFields fields(satz.daten, 0);
-    for (int i = 0; i <= satz.anzahl; ++i) {
-        const auto byte = static_cast<std::uint8_t>(fields.next(2));
-        sum += byte;
-        if (i < satz.anzahl)
-            data.push_back(byte);
-    }
-    if ((sum & 0xFF) != 0)
+    auto data = checkedRecordBytes(satz);
+    if (!data)
         throw LineError("bad checksum");
-    return data;
+    return *data;
 }
 
 // Addressing follows the record types' rules: segmented offsets wrap within

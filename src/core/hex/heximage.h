@@ -11,7 +11,8 @@
 namespace brennwerk {
 
 // Whole memory images in Intel HEX, for the simulated boards and the tests:
-// unlike the conversion of the upload, every record is checked.
+// any address the image holds, and no text around a record, unlike the
+// upload's conversion into the flash table.
 
 // Reads a file (record types 00, 01, 02 and 04; start-address records 03 and
 // 05 are accepted and ignored) into an image of `size` bytes pre-filled with

@@ -69,4 +69,19 @@ void konvertiere(const std::string &zeile, TDatensatz &satz)
     satz.daten = zeile.substr(skipCharacters(zeile, 0, 9));
 }
 
+std::optional<std::vector<std::uint8_t>> checkedRecordBytes(const TDatensatz &satz)
+{
+    std::vector<std::uint8_t> bytes;
+    unsigned sum = unsigned(satz.anzahl) + (satz.adresse >> 8) + (satz.adresse & 0xFFu) + unsigned(satz.typ);
+    HexFields fields(satz.daten, 0);
+    for (int i = 0; i < satz.anzahl; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(fields.next(2)));
+        sum += bytes.back();
+    }
+    sum += unsigned(fields.next(2));
+    if (sum % 256 != 0)
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace brennwerk

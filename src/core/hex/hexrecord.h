@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace brennwerk {
 
@@ -26,8 +28,14 @@ std::size_t recordStart(const std::string &line);
 // Parses one record line; character 1 (the colon) is not looked at.
 // A field cut short by the line's end holds fewer characters. A field that
 // is empty or holds a non-hex character raises ConversionError for
-// "$" followed by the field's characters. Count and checksum are not checked.
+// "$" followed by the field's characters. Count and checksum are checked by
+// checkedRecordBytes.
 void konvertiere(const std::string &zeile, TDatensatz &satz);
+
+// The record's data bytes, when its checksum, the two digits right after
+// them, makes all the record's bytes add up to zero; the one place a record's
+// checksum is checked. Whether text may follow is the caller's to decide.
+std::optional<std::vector<std::uint8_t>> checkedRecordBytes(const TDatensatz &satz);
 
 // The value of the hex text of up to `length` characters of text from
 // `position` (counted from 0), read like a record field.
