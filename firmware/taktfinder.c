@@ -35,8 +35,7 @@ static void flushReceiver(void)
 
 static void send(uint8_t value)
 {
-    while (!(UCSRA & (1 << UDRE))) {
-    }
+    while (!(UCSRA & (1 << UDRE))) {}
     UDR = value;
 }
 
@@ -51,8 +50,7 @@ static void setCalibration(uint8_t value)
 
 static bool probeIntact(void)
 {
-    while (!(UCSRA & (1 << RXC))) {
-    }
+    while (!(UCSRA & (1 << RXC))) {}
     const uint8_t status = UCSRA;
     const uint8_t value = UDR;
     // A clock far off can split one probe into several characters; let them

@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/system/console.h"
-#include "gui/common/germantranslation.h"
-#include "instance/instancemanager.h"
-#include "gui/mainform.h"
-#include "gui/common/messages.h"
-#include "serial/porttable.h"
-#include "gui/common/programfiles.h"
-#include "gui/platform/terminationsignals.h"
 #include "core/system/versiontext.h"
+#include "gui/common/germantranslation.h"
+#include "gui/common/messages.h"
+#include "gui/common/programfiles.h"
+#include "gui/mainform.h"
+#include "gui/platform/terminationsignals.h"
+#include "instance/instancemanager.h"
+#include "serial/porttable.h"
 
 #include <QApplication>
 #include <algorithm>

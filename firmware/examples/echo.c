@@ -13,8 +13,7 @@ static const char greeting[] PROGMEM = "Brennwerk echo, 9600 Bd\r\n";
 
 static void send(uint8_t value)
 {
-    while (!(UCSRA & (1 << UDRE))) {
-    }
+    while (!(UCSRA & (1 << UDRE))) {}
     UDR = value;
 }
 
@@ -28,8 +27,7 @@ int main(void)
     for (const char *text = greeting; pgm_read_byte(text) != 0; ++text)
         send(pgm_read_byte(text));
     for (;;) {
-        while (!(UCSRA & (1 << RXC))) {
-        }
+        while (!(UCSRA & (1 << RXC))) {}
         send(UDR);
     }
 }

@@ -3,19 +3,19 @@
 
 #include "gui/mainform.h"
 
+#include "core/system/version.h"
+#include "gui/common/messages.h"
+#include "gui/common/programfiles.h"
+#include "gui/line/linestate.h"
+#include "gui/line/lineworker.h"
+#include "gui/pages/plotpage.h"
+#include "gui/pages/terminalpage.h"
+#include "gui/pages/toolspage.h"
+#include "gui/pages/uploadpage.h"
 #include "gui/widgets/com.h"
 #include "gui/widgets/handbookwindow.h"
 #include "instance/instancemanager.h"
-#include "gui/line/linestate.h"
-#include "gui/line/lineworker.h"
-#include "gui/common/messages.h"
-#include "gui/pages/plotpage.h"
-#include "gui/common/programfiles.h"
-#include "gui/pages/terminalpage.h"
-#include "gui/pages/toolspage.h"
 #include "ui_mainform.h"
-#include "gui/pages/uploadpage.h"
-#include "core/system/version.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -79,10 +79,9 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     m_ui->ComboBox1->setEditText(QStringLiteral("COM1"));
 
     const Ui::TForm1 &ui = *m_ui;
-    m_upload = std::make_unique<UploadPage>(
-        UploadControls{ui.OpenhexBtn, ui.Memo1, ui.UebernehmenBtn, ui.StringGrid1, ui.UebertragenBtn, ui.ProgressBar1,
-                       ui.Image1, ui.Image2},
-        *m_worker, *m_lineState, this);
+    m_upload = std::make_unique<UploadPage>(UploadControls{ui.OpenhexBtn, ui.Memo1, ui.UebernehmenBtn, ui.StringGrid1,
+                                                           ui.UebertragenBtn, ui.ProgressBar1, ui.Image1, ui.Image2},
+                                            *m_worker, *m_lineState, this);
     m_terminal = std::make_unique<TerminalPage>(
         TerminalControls{ui.SendeTextEdit, ui.SendeTextBtn, ui.SendeZahlEdit, ui.SendeZahlBtn, ui.RadioDezimal,
                          ui.RadioHex, ui.EmpfangBtn, ui.Button1, ui.SendeCRBtn, ui.Memo2, ui.SpeichernBtn, ui.ClearBtn},
@@ -90,10 +89,10 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     m_tools = std::make_unique<ToolsPage>(
         ToolsControls{ui.CalBtn, ui.ProgressBar2, ui.Osccaledit, ui.Lageplanbtn, ui.SchaltskizzeBtn, ui.DatenblattBtn},
         *m_worker, *m_lineState, this);
-    m_plot = std::make_unique<PlotPage>(
-        PlotControls{ui.VerlaufView, ui.VerlaufBar, ui.AnzahlBox, ui.FolgenCheck, ui.SkalaCheck, ui.BildSpeichernBtn,
-                     ui.AchseBox, ui.WerteSpeichernBtn},
-        *m_terminal, this);
+    m_plot = std::make_unique<PlotPage>(PlotControls{ui.VerlaufView, ui.VerlaufBar, ui.AnzahlBox, ui.FolgenCheck,
+                                                     ui.SkalaCheck, ui.BildSpeichernBtn, ui.AchseBox,
+                                                     ui.WerteSpeichernBtn},
+                                        *m_terminal, this);
     messages::connectGuarded(ui.PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change, this);
     connect(m_upload.get(), &UploadPage::hexFileLoaded, this, [this](const QString &fileName) {
         setWindowTitle(m_titel + QStringLiteral(" [") + fileName + QStringLiteral("]"));

@@ -12,7 +12,8 @@
 namespace InstanceManager::detail {
 
 FileLock::FileLock(const std::string &path)
-    : m_file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)), m_path(path)
+    : m_file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    , m_path(path)
 {
     if (!m_file.valid())
         throwSystemError(errno, path);

@@ -57,7 +57,8 @@ Outcome receiveAll(int socket, unsigned char *data, std::size_t size)
 // Every connect, send and receive on the socket gives up after the wait for a hand-off.
 void boundWaits(int socket)
 {
-    const timeval wait {static_cast<time_t>(handOffWaitMs / 1000), static_cast<suseconds_t>(handOffWaitMs % 1000 * 1000)};
+    const timeval wait{static_cast<time_t>(handOffWaitMs / 1000),
+                       static_cast<suseconds_t>(handOffWaitMs % 1000 * 1000)};
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
     ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
 }

@@ -32,7 +32,7 @@ void HandOffServer::acceptWaiting()
                 continue;
             return;
         }
-        ucred peer {};
+        ucred peer{};
         socklen_t size = sizeof peer;
         if (::getsockopt(connection.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid())
             continue;

@@ -35,7 +35,7 @@ namespace {
 
 using namespace detail;
 
-constexpr std::chrono::milliseconds mutexWait {handOffWaitMs};
+constexpr std::chrono::milliseconds mutexWait{handOffWaitMs};
 
 struct FirstCopy {
     FileLock instanceLock;
@@ -99,7 +99,7 @@ bool startupCheck(int argc, char **argv)
             throwSystemError(ECONNREFUSED, socketPath);
     }
     FileDescriptor listeningSocket = listenAt(socketPath);
-    firstCopy = std::make_unique<FirstCopy>(FirstCopy {std::move(instanceLock), std::move(listeningSocket), socketPath});
+    firstCopy = std::make_unique<FirstCopy>(FirstCopy{std::move(instanceLock), std::move(listeningSocket), socketPath});
     return false;
 }
 

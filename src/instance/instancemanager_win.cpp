@@ -4,8 +4,8 @@
 #include "instance/instancemanager.h"
 
 #include "core/system/commandline.h"
-#include "instance/handoff.h"
 #include "core/system/widetext_win.h"
+#include "instance/handoff.h"
 
 #include <memory>
 #include <optional>
@@ -86,9 +86,9 @@ LRESULT CALLBACK InstanceWndProc(HWND window, UINT message, WPARAM wParam, LPARA
 {
     const DWORD code = GetLastError();
     char *text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<char *>(&text), 0, nullptr);
+    const DWORD length
+        = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, code, 0, reinterpret_cast<char *>(&text), 0, nullptr);
     std::string systemText = length > 0 ? std::string(text, length) : std::string();
     LocalFree(text);
     while (!systemText.empty() && (systemText.back() == '\n' || systemText.back() == '\r'))
@@ -131,7 +131,7 @@ bool handOff(std::string argument)
     if (token == nullptr)
         throwLastError();
     const std::unique_ptr<void, decltype(&CloseHandle)> closeToken(token, CloseHandle);
-    COPYDATASTRUCT copyData {};
+    COPYDATASTRUCT copyData{};
     copyData.dwData = sender;
     copyData.cbData = static_cast<DWORD>(argument.size() + 1);
     copyData.lpData = argument.data();
@@ -161,9 +161,8 @@ namespace detail {
 std::string absolutePath(const std::string &path)
 {
     const std::wstring wide = brennwerk::wideText(path);
-    const auto fullPathName = [](LPCWSTR name, LPWSTR buffer, DWORD size) {
-        return GetFullPathNameW(name, size, buffer, nullptr);
-    };
+    const auto fullPathName
+        = [](LPCWSTR name, LPWSTR buffer, DWORD size) { return GetFullPathNameW(name, size, buffer, nullptr); };
     const std::wstring absolute = systemPathCall(fullPathName, wide).value_or(wide);
     bool spelled = false;
     const std::string ansi = brennwerk::ansiText(absolute, &spelled);
@@ -181,7 +180,7 @@ std::string absolutePath(const std::string &path)
 bool startupCheck(int argc, char **argv)
 {
     const HINSTANCE module = GetModuleHandleA(nullptr);
-    WNDCLASSA windowClass {};
+    WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = InstanceWndProc;
     windowClass.hInstance = module;
     windowClass.lpszClassName = instanceWindowClass;
@@ -192,7 +191,8 @@ bool startupCheck(int argc, char **argv)
     // this copy runs; the system closes it when the process ends.
     const HANDLE mutex = CreateMutexA(nullptr, TRUE, instanceMutexName);
     if (GetLastError() != ERROR_ALREADY_EXISTS) {
-        InstanceWindow = CreateWindowExA(0, instanceWindowClass, instanceWindowTitle, 0, 0, 0, 0, 0, nullptr, nullptr, module, nullptr);
+        InstanceWindow = CreateWindowExA(0, instanceWindowClass, instanceWindowTitle, 0, 0, 0, 0, 0, nullptr, nullptr,
+                                         module, nullptr);
         if (InstanceWindow == nullptr)
             throwLastError();
         ReleaseMutex(mutex);
@@ -207,7 +207,9 @@ bool startupCheck(int argc, char **argv)
 }
 
 // Sent messages reach the hidden window whenever the GUI thread takes messages.
-void serve() {}
+void serve()
+{
+}
 
 void finalise()
 {

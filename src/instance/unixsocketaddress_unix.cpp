@@ -14,7 +14,7 @@ namespace InstanceManager::detail {
 
 sockaddr_un unixSocketAddress(const std::string &path)
 {
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path)
         throwSystemError(ENAMETOOLONG, path);

@@ -82,22 +82,31 @@ int ComLine::openForBoard(int port)
 std::string ComLine::openFailureReason() const
 {
     switch (m_failure) {
-    case Failure::None: return {};
-    case Failure::NoPort: return "keine Schnittstelle";
-    case Failure::Refused: return m_triedDevice + " nimmt die Leitungseinstellungen nicht an";
-    case Failure::Vanished: return m_triedDevice + " ist nicht mehr vorhanden";
-    case Failure::Device: break;
+    case Failure::None:
+        return {};
+    case Failure::NoPort:
+        return "keine Schnittstelle";
+    case Failure::Refused:
+        return m_triedDevice + " nimmt die Leitungseinstellungen nicht an";
+    case Failure::Vanished:
+        return m_triedDevice + " ist nicht mehr vorhanden";
+    case Failure::Device:
+        break;
     }
     switch (m_deviceFailure.failure) {
-    case OpenFailure::Missing: return m_triedDevice + " gibt es nicht";
+    case OpenFailure::Missing:
+        return m_triedDevice + " gibt es nicht";
     case OpenFailure::NoPermission:
         return "keine Berechtigung für " + m_triedDevice + " (der Benutzer muss in der Gruppe dialout sein)";
     case OpenFailure::Busy:
         return m_triedDevice + " ist belegt"
-            + (m_deviceFailure.holder.empty() ? std::string(" von einem anderen Programm") : " von " + m_deviceFailure.holder);
-    case OpenFailure::NotSerial: return m_triedDevice + " ist keine serielle Schnittstelle";
+            + (m_deviceFailure.holder.empty() ? std::string(" von einem anderen Programm")
+                                              : " von " + m_deviceFailure.holder);
+    case OpenFailure::NotSerial:
+        return m_triedDevice + " ist keine serielle Schnittstelle";
     case OpenFailure::None:
-    case OpenFailure::Other: break;
+    case OpenFailure::Other:
+        break;
     }
     return m_triedDevice + " lässt sich nicht öffnen";
 }
@@ -149,10 +158,22 @@ int ComLine::modemLine(unsigned bit) const
     return status && (*status & bit) ? 1 : 0;
 }
 
-int ComLine::E0() const { return modemLine(ModemDcd); }
-int ComLine::E1() const { return modemLine(ModemDsr); }
-int ComLine::E2() const { return modemLine(ModemCts); }
-int ComLine::E3() const { return modemLine(ModemRing); }
+int ComLine::E0() const
+{
+    return modemLine(ModemDcd);
+}
+int ComLine::E1() const
+{
+    return modemLine(ModemDsr);
+}
+int ComLine::E2() const
+{
+    return modemLine(ModemCts);
+}
+int ComLine::E3() const
+{
+    return modemLine(ModemRing);
+}
 
 int ComLine::SDA() const
 {
@@ -199,10 +220,22 @@ const LineSettings &ComLine::readSettings() const
     return m_ports.settings();
 }
 
-int ComLine::baud() const { return static_cast<int>(readSettings().baudRate); }
-int ComLine::parity() const { return readSettings().parity; }
-int ComLine::bits() const { return readSettings().byteSize; }
-int ComLine::stopBits() const { return readSettings().stopBits; }
+int ComLine::baud() const
+{
+    return static_cast<int>(readSettings().baudRate);
+}
+int ComLine::parity() const
+{
+    return readSettings().parity;
+}
+int ComLine::bits() const
+{
+    return readSettings().byteSize;
+}
+int ComLine::stopBits() const
+{
+    return readSettings().stopBits;
+}
 
 void ComLine::setBaud(int value)
 {
@@ -300,8 +333,7 @@ void ComLine::warte(double milliseconds) const
     const double spinMs = m_ports.spinningWaits() ? SerialDevice::sleepSlackMs() : 0;
     if (const double sleepMs = milliseconds - spinMs; sleepMs > 0)
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(sleepMs));
-    while (zeit() < until) {
-    }
+    while (zeit() < until) {}
 }
 
 } // namespace brennwerk

@@ -39,8 +39,8 @@ std::string LineUpload::reason() const
     return portLoss.empty() ? failureReason(transfer) : portLoss;
 }
 
-LineUpload uploadOnPort(ComLine &line, int port, const FlashTable &image, TransferPace pace,
-                         TransferEvents &events, const LineWake *stop)
+LineUpload uploadOnPort(ComLine &line, int port, const FlashTable &image, TransferPace pace, TransferEvents &events,
+                        const LineWake *stop)
 {
     LineUpload upload;
     line.schliessen();

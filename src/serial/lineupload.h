@@ -35,7 +35,7 @@ struct LineUpload {
 // on the device until a byte comes. The transfer ends at once, reported
 // stopped, when `stop` is set or the device goes away; the line is then
 // closed and says why. Otherwise the line stays open.
-LineUpload uploadOnPort(ComLine &line, int port, const FlashTable &image, TransferPace pace,
-                         TransferEvents &events, const LineWake *stop = nullptr);
+LineUpload uploadOnPort(ComLine &line, int port, const FlashTable &image, TransferPace pace, TransferEvents &events,
+                        const LineWake *stop = nullptr);
 
 } // namespace brennwerk

@@ -49,8 +49,7 @@ void LineWake::sleep(double milliseconds) const
 {
     pollfd set{static_cast<int>(m_handle), POLLIN, 0};
     if (milliseconds < 0) {
-        while (::poll(&set, 1, -1) < 0 && errno == EINTR) {
-        }
+        while (::poll(&set, 1, -1) < 0 && errno == EINTR) {}
         return;
     }
     const timespec limit = timespanOf(milliseconds);

@@ -262,10 +262,18 @@ bool SerialDevice::getState(LineSettings &line) const
         return false;
     line.baudRate = baudOfSpeed(::cfgetospeed(&settings));
     switch (settings.c_cflag & CSIZE) {
-    case CS5: line.byteSize = 5; break;
-    case CS6: line.byteSize = 6; break;
-    case CS7: line.byteSize = 7; break;
-    default: line.byteSize = 8; break;
+    case CS5:
+        line.byteSize = 5;
+        break;
+    case CS6:
+        line.byteSize = 6;
+        break;
+    case CS7:
+        line.byteSize = 7;
+        break;
+    default:
+        line.byteSize = 8;
+        break;
     }
     if (!(settings.c_cflag & PARENB))
         line.parity = 0;
@@ -294,11 +302,20 @@ bool SerialDevice::setState(const LineSettings &line)
     static constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
     settings.c_cflag |= sizes[line.byteSize - 5];
     switch (line.parity) {
-    case 1: settings.c_cflag |= PARENB | PARODD; break;
-    case 2: settings.c_cflag |= PARENB; break;
-    case 3: settings.c_cflag |= PARENB | CMSPAR | PARODD; break;
-    case 4: settings.c_cflag |= PARENB | CMSPAR; break;
-    default: break;
+    case 1:
+        settings.c_cflag |= PARENB | PARODD;
+        break;
+    case 2:
+        settings.c_cflag |= PARENB;
+        break;
+    case 3:
+        settings.c_cflag |= PARENB | CMSPAR | PARODD;
+        break;
+    case 4:
+        settings.c_cflag |= PARENB | CMSPAR;
+        break;
+    default:
+        break;
     }
     if (line.stopBits != 0)
         settings.c_cflag |= CSTOPB;

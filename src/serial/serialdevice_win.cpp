@@ -147,9 +147,9 @@ struct RateBit {
 
 // The standard rates as a driver lists them in COMMPROP::dwSettableBaud.
 constexpr RateBit rateBits[] = {
-    {75, BAUD_075}, {110, BAUD_110}, {134, BAUD_134_5}, {150, BAUD_150}, {300, BAUD_300},
-    {600, BAUD_600}, {1200, BAUD_1200}, {1800, BAUD_1800}, {2400, BAUD_2400}, {4800, BAUD_4800},
-    {7200, BAUD_7200}, {9600, BAUD_9600}, {14400, BAUD_14400}, {19200, BAUD_19200}, {38400, BAUD_38400},
+    {75, BAUD_075},    {110, BAUD_110},     {134, BAUD_134_5},     {150, BAUD_150},     {300, BAUD_300},
+    {600, BAUD_600},   {1200, BAUD_1200},   {1800, BAUD_1800},     {2400, BAUD_2400},   {4800, BAUD_4800},
+    {7200, BAUD_7200}, {9600, BAUD_9600},   {14400, BAUD_14400},   {19200, BAUD_19200}, {38400, BAUD_38400},
     {56000, BAUD_56K}, {57600, BAUD_57600}, {115200, BAUD_115200}, {128000, BAUD_128K},
 };
 
@@ -270,7 +270,8 @@ std::size_t SerialDevice::write(const std::uint8_t *bytes, std::size_t count, co
         const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(count - written, MAXDWORD));
         DWORD taken = 0;
         // Some drivers end a timed-out write as failed, with what it took.
-        if (!WriteFile(m_native->handle, bytes + written, wanted, &taken, nullptr) && GetLastError() != ERROR_SEM_TIMEOUT)
+        if (!WriteFile(m_native->handle, bytes + written, wanted, &taken, nullptr)
+            && GetLastError() != ERROR_SEM_TIMEOUT)
             break;
         written += taken;
         if (taken > 0)

@@ -93,8 +93,8 @@ int main()
     }
 
     std::printf("%d values; memory in MiB: the laid-out table, and what writing it needs besides\n", count);
-    std::printf("%-20s %7s %9s %9s %11s %12s %12s\n", "type", "columns", "layout ms", "write ms", "bytes",
-                "table MiB", "writer MiB");
+    std::printf("%-20s %7s %9s %9s %11s %12s %12s\n", "type", "columns", "layout ms", "write ms", "bytes", "table MiB",
+                "writer MiB");
     std::fflush(stdout);
     for (const Run &run : runs) {
         const pid_t child = ::fork();

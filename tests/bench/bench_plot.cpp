@@ -6,9 +6,9 @@
 // the values' numbers and over their times (a thousand a second) and painting
 // it at the page's size, in byte runs and in text runs of two series.
 // Usage: bench_plot [frames]
-#include "gui/plot/plotscene.h"
 #include "core/values/plotvalues.h"
 #include "core/values/valuereader.h"
+#include "gui/plot/plotscene.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,13 +48,13 @@ int main(int argc, char *argv[])
                 arrivals.mark(bytes.size(), double(i) / 1000);
                 if (text)
                     bytes += "T:" + std::to_string(20 + i % 70 / 10.0) + " p:" + std::to_string(1000 + i * 37 % 50)
-                             + "\r\n";
+                        + "\r\n";
                 else
                     bytes += char(i * 7 % 256);
             }
             brennwerk::PlotValues values;
-            brennwerk::ValueReader reader{brennwerk::ReceiveLine(text ? brennwerk::DisplayForm::Text
-                                                                      : brennwerk::DisplayForm::Hex)};
+            brennwerk::ValueReader reader{
+                brennwerk::ReceiveLine(text ? brennwerk::DisplayForm::Text : brennwerk::DisplayForm::Hex)};
             QElapsedTimer timer;
             timer.start();
             reader.read(bytes, values, arrivals);

@@ -6,14 +6,14 @@
 // soon a single byte shows, and what the run costs while it waits; with
 // "verlauf", the page "Verlauf" is shown while the run goes on.
 // Usage: bench_terminal [text|decimal|hex] [bytes] [verlauf]
-#include "gui/widgets/com.h"
-#include "support/boardprocess.h"
+#include "gui/common/programfiles.h"
 #include "gui/line/linestate.h"
 #include "gui/mainform.h"
 #include "gui/pages/plotpage.h"
-#include "serial/porttable.h"
-#include "gui/common/programfiles.h"
 #include "gui/pages/terminalpage.h"
+#include "gui/widgets/com.h"
+#include "serial/porttable.h"
+#include "support/boardprocess.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,7 +47,7 @@ double cpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long maxResidentKilobytes()
@@ -238,8 +238,9 @@ int main(int argc, char **argv)
                 streamCpu * 100.0 / ((lastShownAt - triggeredAt) / 1000.0));
     std::sort(singleByteMs.begin(), singleByteMs.end());
     if (!singleByteMs.empty())
-        std::printf("single byte shown after:    median %.2f ms, worst %.2f ms of %zu (from the request to the board)\n",
-                    singleByteMs[singleByteMs.size() / 2], singleByteMs.back(), singleByteMs.size());
+        std::printf(
+            "single byte shown after:    median %.2f ms, worst %.2f ms of %zu (from the request to the board)\n",
+            singleByteMs[singleByteMs.size() / 2], singleByteMs.back(), singleByteMs.size());
     std::printf("peak memory:                %ld MiB\n", maxResidentKilobytes() / 1024);
     if (controlFd >= 0)
         ::close(controlFd);

@@ -52,12 +52,12 @@ struct Floor {
 Floor protocolFloor()
 {
     Floor floor;
-    floor.fixedWaitsMs = byteGapMs + pageGapMs                                         // greeting
-        + pages * (3 * byteGapMs + wordsPerPage * 3 * byteGapMs + pageGapMs)          // pages: 112 ms each
-        + pageGapMs;                                                                   // end
-    floor.wireMs = 2 * byteMs                                                          // greeting and 105
-        + pages * (wordsPerPage * (2 * byteMs - byteGapMs) + byteMs)                   // late echoes, byte after page
-        + 2 * byteMs;                                                                  // 203 and 11
+    floor.fixedWaitsMs = byteGapMs + pageGapMs                               // greeting
+        + pages * (3 * byteGapMs + wordsPerPage * 3 * byteGapMs + pageGapMs) // pages: 112 ms each
+        + pageGapMs;                                                         // end
+    floor.wireMs = 2 * byteMs                                                // greeting and 105
+        + pages * (wordsPerPage * (2 * byteMs - byteGapMs) + byteMs)         // late echoes, byte after page
+        + 2 * byteMs;                                                        // 203 and 11
     return floor;
 }
 
@@ -69,8 +69,8 @@ Floor protocolFloor()
 double simulatorFloorMs()
 {
     const double greeting = byteGapMs + byteMs + pageGapMs;
-    const double page = 3 * byteGapMs + (wordsPerPage - 1) * wordMs + 2 * byteGapMs + boardProgrammingMs + byteMs
-        + pageGapMs;
+    const double page
+        = 3 * byteGapMs + (wordsPerPage - 1) * wordMs + 2 * byteGapMs + boardProgrammingMs + byteMs + pageGapMs;
     const double end = pageGapMs + byteMs;
     return greeting + pages * page + end;
 }
@@ -157,8 +157,7 @@ int main(int argc, char **argv)
         brennwerk::writeHexImage(argv[2], fullProgram());
         std::printf("floor %.1f ms: fixed waits %.1f ms, wire not hidden %.1f ms\n", floor.totalMs(),
                     floor.fixedWaitsMs, floor.wireMs);
-        std::printf("simulator floor %.1f ms: %.0f ms per page programmed\n", simulatorFloorMs(),
-                    boardProgrammingMs);
+        std::printf("simulator floor %.1f ms: %.0f ms per page programmed\n", simulatorFloorMs(), boardProgrammingMs);
         return 0;
     }
     QTemporaryDir folder;
@@ -175,7 +174,8 @@ int main(int argc, char **argv)
     brennwerk::PortTable ports;
     const int port = ports.addDevice(board.devicePath().toStdString());
     const auto outcome = brennwerk::upload(hexFile.toStdString(), ports, port, unseen);
-    const double measuredMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double measuredMs
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     board.stop();
     if (outcome.exitCode != brennwerk::exitVerified || outcome.transfer.pagesSent != pages) {
         std::fprintf(stderr, "upload failed: %s (%d pages)\n", outcome.message.c_str(), outcome.transfer.pagesSent);

@@ -15,12 +15,10 @@ private slots:
         QTest::addColumn<BoardPicture>("picture");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("commandLine");
-        QTest::newRow("layout, one blank")
-            << BoardPicture::Layout << R"(C:\Programme\Brennwerk\)"
-            << R"(mspaint.exe "C:\Programme\Brennwerk\bestueckbild.jpg")";
-        QTest::newRow("circuit, two blanks")
-            << BoardPicture::Circuit << R"(C:\Programme\Brennwerk\)"
-            << R"(mspaint.exe  "C:\Programme\Brennwerk\verdrahtbild.jpg")";
+        QTest::newRow("layout, one blank") << BoardPicture::Layout << R"(C:\Programme\Brennwerk\)"
+                                           << R"(mspaint.exe "C:\Programme\Brennwerk\bestueckbild.jpg")";
+        QTest::newRow("circuit, two blanks") << BoardPicture::Circuit << R"(C:\Programme\Brennwerk\)"
+                                             << R"(mspaint.exe  "C:\Programme\Brennwerk\verdrahtbild.jpg")";
         QTest::newRow("folder with blanks stays inside the quotes")
             << BoardPicture::Layout << R"(C:\Program Files\Brenn werk\)"
             << R"(mspaint.exe "C:\Program Files\Brenn werk\bestueckbild.jpg")";

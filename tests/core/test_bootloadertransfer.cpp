@@ -5,8 +5,8 @@
 #include "core/bootloader/bootloadertransfer.h"
 #include "core/hex/hexconversion.h"
 #include "core/hex/heximage.h"
-#include "core/values/intconv.h"
 #include "core/hex/relocation.h"
+#include "core/values/intconv.h"
 
 #include <QTest>
 
@@ -35,7 +35,7 @@ public:
     int greetingAnswer = bootloader::greetingReady; // -1: silent
     int endAnswer = bootloader::endConfirmed;       // -1: silent
     bool echoHighBytes = true;
-    int wrongEchoAt = -1;     // index of the data byte (0..31) of every page echoed wrong
+    int wrongEchoAt = -1; // index of the data byte (0..31) of every page echoed wrong
     bool closePages = true;
 
     std::vector<Sent> sent;
@@ -312,10 +312,9 @@ private slots:
         QCOMPARE(expected[expected.size() - 2], 204);
 
         // The virtual clock adds up fractions; allow for rounding.
-        const auto gap = [&line](std::size_t index) {
-            return line.sent[index].time - line.sent[index - 1].time + 1e-9;
-        };
-        QVERIFY(gap(1) >= 10);                  // greeting answer, then 10 ms
+        const auto gap
+            = [&line](std::size_t index) { return line.sent[index].time - line.sent[index - 1].time + 1e-9; };
+        QVERIFY(gap(1) >= 10); // greeting answer, then 10 ms
         QCOMPARE(line.readTimes.size(), 1 + 4 * 33 + 1u);
         for (std::size_t page = 0; page < 4; ++page) {
             const std::size_t command = 1 + page * 35;
@@ -325,22 +324,22 @@ private slots:
             QVERIFY(sincePageAnswer >= 10);
             // Each look at the line moves the virtual clock by 0.05 ms.
             QCOMPARE_LT(sincePageAnswer, std::max(10.0, messageMs) + 0.11);
-            QVERIFY(gap(command + 1) >= 2);     // address high
-            QVERIFY(gap(command + 2) >= 2);     // address low
+            QVERIFY(gap(command + 1) >= 2); // address high
+            QVERIFY(gap(command + 2) >= 2); // address low
             // Between these only messages were processed.
             QCOMPARE_LT(gap(command + 1), std::max(2.0, messageMs) + 0.01);
             QCOMPARE_LT(gap(command + 2), std::max(2.0, messageMs) + 0.01);
-            QVERIFY(gap(command + 3) >= 4);     // first low byte
+            QVERIFY(gap(command + 3) >= 4); // first low byte
             for (std::size_t word = 0; word < 16; ++word) {
-                QVERIFY(gap(command + 4 + 2 * word) >= 2);      // high byte after low byte
+                QVERIFY(gap(command + 4 + 2 * word) >= 2); // high byte after low byte
                 QCOMPARE_LT(gap(command + 4 + 2 * word), std::max(2.0, messageMs) + 0.01);
                 if (word > 0)
-                    QVERIFY(gap(command + 3 + 2 * word) >= 4);  // low byte after the last echo
+                    QVERIFY(gap(command + 3 + 2 * word) >= 4); // low byte after the last echo
             }
             if (page > 0)
                 QVERIFY(line.sent[command].time - line.sent[command - 35].time + 1e-9 >= 112);
         }
-        QVERIFY(gap(line.sent.size() - 1) >= 20);  // after a page 10 ms, before 203 another 10
+        QVERIFY(gap(line.sent.size() - 1) >= 20); // after a page 10 ms, before 203 another 10
 
         QVERIFY(!result.greetingFailed());
         QVERIFY(recorded.processed > 4 * 16 * 4);
@@ -384,7 +383,8 @@ private slots:
         // Answers taken: the greeting's, then per page 32 echoes and the closing byte.
         QCOMPARE(line.readTimes.size(), 1 + 4 * 33 + 1u);
         const auto takenBefore = [&line](double time) {
-            return std::count_if(line.readTimes.begin(), line.readTimes.end(), [time](double read) { return read <= time; });
+            return std::count_if(line.readTimes.begin(), line.readTimes.end(),
+                                 [time](double read) { return read <= time; });
         };
         QVERIFY(line.sent[1].time >= line.readTimes[0]);
         for (std::size_t page = 0; page < 4; ++page) {
@@ -462,9 +462,8 @@ private slots:
             };
             *row("no bootloader") << -1 << -1 << true << -1 << true << QList<int>{} << 1 << 0
                                   << "Bootloader antwortet nicht auf die Begrüßung" << pace;
-            *row("wrong greeting, end still answered")
-                << 104 << 11 << true << -1 << true << QList<int>{} << 1 << 0
-                << "Falsche Antwort des Bootloaders auf die Begrüßung" << pace;
+            *row("wrong greeting, end still answered") << 104 << 11 << true << -1 << true << QList<int>{} << 1 << 0
+                                                       << "Falsche Antwort des Bootloaders auf die Begrüßung" << pace;
             // At the fast pace the next low byte is out before the missing echo
             // is missed: its echo comes in the high byte's place.
             *row("low bytes echoed only")
@@ -583,7 +582,8 @@ private slots:
         QVERIFY(!result.greetingFailed());
         QCOMPARE(recorded.progressMaximum, -1);
         QCOMPARE(failureReason(result),
-                 std::string("Die letzte Umsetzung der HEX-Datei ist nicht vollständig; die Tabelle wird nicht übertragen."));
+                 std::string(
+                     "Die letzte Umsetzung der HEX-Datei ist nicht vollständig; die Tabelle wird nicht übertragen."));
     }
 
     void pagesSent_data()

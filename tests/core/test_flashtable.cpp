@@ -5,8 +5,8 @@
 #include "core/hex/hexconversion.h"
 #include "core/hex/hexfile.h"
 #include "core/hex/heximage.h"
-#include "core/values/intconv.h"
 #include "core/hex/relocation.h"
+#include "core/values/intconv.h"
 #include "support/filebytes.h"
 
 #include <QDir>
@@ -210,15 +210,14 @@ private slots:
             << QStringList{"", "; Kommentar", "; Stand: 12:30", "", jump, record9, "x:0200", ""} << 2 << ""
             << QString("8:1,2;9:3,4;") + relocatedJump;
         // Removed as lines that are no records, their bytes would be missing from the upload.
-        QTest::newRow("record behind blanks") << QStringList{jump, "", "  " + record9} << 3
-                                              << textBeforeRecord(3, "  ") << "";
+        QTest::newRow("record behind blanks")
+            << QStringList{jump, "", "  " + record9} << 3 << textBeforeRecord(3, "  ") << "";
         QTest::newRow("record behind a byte-order mark read as text")
             << QStringList{"ï»¿" + jump, record9} << 2 << textBeforeRecord(1, "ï»¿") << "";
         QTest::newRow("record behind a tab") << QStringList{"\t" + jump} << 1 << textBeforeRecord(1, "\\x09") << "";
         // Two files joined: whatever follows the first end record is refused, even another end record.
-        QTest::newRow("record after the end record")
-            << QStringList{jump, record(0, {}, 1), record9, record(0, {}, 1)} << 4
-            << afterEndRecord(3, record9) << "0:18,192";
+        QTest::newRow("record after the end record") << QStringList{jump, record(0, {}, 1), record9, record(0, {}, 1)}
+                                                     << 4 << afterEndRecord(3, record9) << "0:18,192";
         QTest::newRow("end record twice") << QStringList{jump, record(0, {}, 1), "", record(0, {}, 1)} << 3
                                           << afterEndRecord(3, record(0, {}, 1)) << "0:18,192";
         QTest::newRow("linear address record of 4 bytes")
@@ -229,25 +228,28 @@ private slots:
         // A line that breaks off or holds other characters is named with its line.
         QTest::newRow("colon alone") << QStringList{jump, ":"} << 2 << cutShort(2, ":") << "0:18,192";
         QTest::newRow("one count digit") << QStringList{jump, ":1"} << 2 << cutShort(2, ":1") << "0:18,192";
-        QTest::newRow("ends before the type") << QStringList{jump, ":040010"} << 2 << cutShort(2, ":040010") << "0:18,192";
+        QTest::newRow("ends before the type")
+            << QStringList{jump, ":040010"} << 2 << cutShort(2, ":040010") << "0:18,192";
         QTest::newRow("ends before the first data byte")
             << QStringList{jump, ":04001000"} << 2 << cutShort(2, ":04001000") << "0:18,192";
-        QTest::newRow("ends inside a data byte") << QStringList{":02000000123"} << 1 << cutShort(1, ":02000000123") << "";
-        QTest::newRow("ends before the checksum") << QStringList{jump, ":0200100012C0"} << 2
-                                                 << cutShort(2, ":0200100012C0") << "0:18,192";
+        QTest::newRow("ends inside a data byte")
+            << QStringList{":02000000123"} << 1 << cutShort(1, ":02000000123") << "";
+        QTest::newRow("ends before the checksum")
+            << QStringList{jump, ":0200100012C0"} << 2 << cutShort(2, ":0200100012C0") << "0:18,192";
         QTest::newRow("count beyond the data reads the checksum, then fails")
             << QStringList{":0600000001020304FA"} << 1 << cutShort(1, ":0600000001020304FA") << "";
-        QTest::newRow("words before a failing line stay")
-            << QStringList{jump, record9, ":02000000zz00"} << 3 << badCharacter(3, ":02000000z…")
-            << "0:18,192;8:1,2;9:3,4";
-        QTest::newRow("non-hex count") << QStringList{jump, ":0G00000001"} << 2 << badCharacter(2, ":0G…") << "0:18,192";
-        QTest::newRow("blank inside a field") << QStringList{jump, ":02 0000001"} << 2 << badCharacter(2, ":02 …")
-                                              << "0:18,192";
-        QTest::newRow("malformed end record") << QStringList{jump, ":000000"} << 2 << cutShort(2, ":000000") << "0:18,192";
-        QTest::newRow("non-hex character at the end") << QStringList{jump, ":00000001FG"} << 2
-                                                      << badCharacter(2, ":00000001FG") << "0:18,192";
-        QTest::newRow("lower-case digits, text after the checksum")
-            << QStringList{":04000000abc0ef1290xx"} << 1 << "" << "0:175,195;1:239,18;943:252,204";
+        QTest::newRow("words before a failing line stay") << QStringList{jump, record9, ":02000000zz00"} << 3
+                                                          << badCharacter(3, ":02000000z…") << "0:18,192;8:1,2;9:3,4";
+        QTest::newRow("non-hex count") << QStringList{jump, ":0G00000001"} << 2 << badCharacter(2, ":0G…")
+                                       << "0:18,192";
+        QTest::newRow("blank inside a field")
+            << QStringList{jump, ":02 0000001"} << 2 << badCharacter(2, ":02 …") << "0:18,192";
+        QTest::newRow("malformed end record")
+            << QStringList{jump, ":000000"} << 2 << cutShort(2, ":000000") << "0:18,192";
+        QTest::newRow("non-hex character at the end")
+            << QStringList{jump, ":00000001FG"} << 2 << badCharacter(2, ":00000001FG") << "0:18,192";
+        QTest::newRow("lower-case digits, text after the checksum") << QStringList{":04000000abc0ef1290xx"} << 1 << ""
+                                                                    << "0:175,195;1:239,18;943:252,204";
         QTest::newRow("wrong checksum names the line")
             << QStringList{jump, "; Kommentar", ":020010000102EC", ":00000001FF"} << 3
             << badChecksum(2, ":020010000102EC") << "0:18,192";
@@ -263,22 +265,23 @@ private slots:
                            record(0, {}, 1)}
             << 6 << "" << QString("8:1,2;9:3,4;") + relocatedJump;
         QTest::newRow("data under extended linear address 0x0081")
-            << QStringList{jump, record9, record(0, {0x00, 0x81}, 4), record(0, {0x2A})} << 4 << outsideFlash("0x810000")
-            << "0:18,192;8:1,2;9:3,4";
+            << QStringList{jump, record9, record(0, {0x00, 0x81}, 4), record(0, {0x2A})} << 4
+            << outsideFlash("0x810000") << "0:18,192;8:1,2;9:3,4";
         QTest::newRow("data under extended segment address 0x1000")
             << QStringList{record(0, {0x10, 0x00}, 2), jump} << 2 << outsideFlash("0x10000") << "";
         QTest::newRow("back to extended address zero")
             << QStringList{record(0, {0x00, 0x81}, 4), record(0, {0, 0}, 4), jump, record9} << 4 << ""
             << QString("8:1,2;9:3,4;") + relocatedJump;
-        QTest::newRow("extended address without data")
-            << QStringList{jump, record9, record(0, {0xFF, 0xFF}, 4)} << 3 << "" << QString("8:1,2;9:3,4;") + relocatedJump;
+        QTest::newRow("extended address without data") << QStringList{jump, record9, record(0, {0xFF, 0xFF}, 4)} << 3
+                                                       << "" << QString("8:1,2;9:3,4;") + relocatedJump;
         QTest::newRow("malformed extended address")
             << QStringList{jump, ":02000004ZZ00FA"} << 2 << badCharacter(2, ":02000004Z…") << "0:18,192";
         QTest::newRow("NUL inside a field shows escaped")
             << QStringList{jump, withNul(":1", "0000000")} << 2 << badCharacter(2, ":1\\x00…") << "0:18,192";
         QTest::newRow("NUL inside a data byte")
             << QStringList{withNul(":0200000012", "4")} << 1 << badCharacter(1, ":0200000012\\x00…") << "";
-        QTest::newRow("UTF-8 character whole") << QStringList{jump, ":02ÿ"} << 2 << badCharacter(2, ":02ÿ") << "0:18,192";
+        QTest::newRow("UTF-8 character whole")
+            << QStringList{jump, ":02ÿ"} << 2 << badCharacter(2, ":02ÿ") << "0:18,192";
         // Not one line is a record: the file is of another kind.
         QTest::newRow("no lines") << QStringList{} << 0 << noRecords(ForeignFormat::Empty) << "";
         QTest::newRow("blank lines only") << QStringList{"", "  ", "\t"} << 0 << noRecords(ForeignFormat::Empty) << "";
@@ -286,51 +289,61 @@ private slots:
             << QStringList{"; Kommentar", ":1", ":02000000"} << 2 << noRecords(ForeignFormat::Text) << "";
         QTest::newRow("S-records") << QStringList{"S00600004844521B", "S1050000FFC03B", "", "S9030000FC"} << 0
                                    << noRecords(ForeignFormat::SRecords) << "";
-        QTest::newRow("ELF header, even with a record line by chance")
-            << QStringList{"\x7f" "ELF\x01\x01\x01", jump} << 1 << noRecords(ForeignFormat::Elf) << "";
+        QTest::newRow("ELF header, even with a record line by chance") << QStringList{"\x7f"
+                                                                                      "ELF\x01\x01\x01",
+                                                                                      jump}
+                                                                       << 1 << noRecords(ForeignFormat::Elf) << "";
         QTest::newRow("ELF header, even with a record behind text by chance")
-            << QStringList{"\x7f" "ELF\x01\x01\x01", "x" + jump} << 0 << noRecords(ForeignFormat::Elf) << "";
-        QTest::newRow("every record behind blanks") << QStringList{"  " + jump, " " + record9} << 2
-                                                    << textBeforeRecord(1, "  ") << "";
+            << QStringList{"\x7f"
+                           "ELF\x01\x01\x01",
+                           "x" + jump}
+            << 0 << noRecords(ForeignFormat::Elf) << "";
+        QTest::newRow("every record behind blanks")
+            << QStringList{"  " + jump, " " + record9} << 2 << textBeforeRecord(1, "  ") << "";
         QTest::newRow("control bytes, a record mark by chance")
             << QStringList{QString("\x12\xc0") + QChar(0), ":0G"} << 1 << noRecords(ForeignFormat::Binary) << "";
         // Every byte lands at its own address: low bytes at even, high bytes at odd ones.
-        QTest::newRow("three bytes at 0x0010") << QStringList{jump, record(0x10, {1, 2, 3})} << 2 << ""
-                                               << QString("8:1,2;9:3,0;") + relocatedJump;
-        QTest::newRow("one byte at an even address") << QStringList{jump, record(4, {0x42})} << 2 << ""
-                                                     << QString("2:66,0;") + relocatedJump;
-        QTest::newRow("odd address 0x0011") << QStringList{jump, record(0x11, {0xAA, 0xBB})} << 2 << ""
-                                            << QString("8:0,170;9:187,0;") + relocatedJump;
+        QTest::newRow("three bytes at 0x0010")
+            << QStringList{jump, record(0x10, {1, 2, 3})} << 2 << "" << QString("8:1,2;9:3,0;") + relocatedJump;
+        QTest::newRow("one byte at an even address")
+            << QStringList{jump, record(4, {0x42})} << 2 << "" << QString("2:66,0;") + relocatedJump;
+        QTest::newRow("odd address 0x0011")
+            << QStringList{jump, record(0x11, {0xAA, 0xBB})} << 2 << "" << QString("8:0,170;9:187,0;") + relocatedJump;
         QTest::newRow("odd count at an odd address")
             << QStringList{jump, record(5, {0x41, 0x42, 0x43}), record(0x21, {0x44})} << 3 << ""
             << QString("2:0,65;3:66,67;16:0,68;") + relocatedJump;
-        QTest::newRow("records sharing a word") << QStringList{jump, record(0x13, {0x44}), record(0x12, {0x43})} << 3 << ""
-                                                << QString("9:67,68;") + relocatedJump;
-        QTest::newRow("word 0 from two records") << QStringList{record(1, {0xC0}), record(0, {0x12})} << 2 << ""
-                                                 << relocatedJump;
+        QTest::newRow("records sharing a word") << QStringList{jump, record(0x13, {0x44}), record(0x12, {0x43})} << 3
+                                                << "" << QString("9:67,68;") + relocatedJump;
+        QTest::newRow("word 0 from two records")
+            << QStringList{record(1, {0xC0}), record(0, {0x12})} << 2 << "" << relocatedJump;
         QTest::newRow("one byte at odd address 1885 is the last")
             << QStringList{jump, record(1885, {0x42})} << 2 << "" << QString("942:0,66;") + relocatedJump;
         QTest::newRow("two bytes at odd address 1885 reach word 943")
-            << QStringList{jump, record(1885, {0x42, 0x43})} << 2 << "HEX-Datei zu groß!" << "0:18,192";
+            << QStringList{jump, record(1885, {0x42, 0x43})} << 2 << "HEX-Datei zu groß!"
+            << "0:18,192";
         QTest::newRow("record ending at the last byte of word 942")
-            << QStringList{jump, record(0x075A, {1, 2, 3, 4})} << 2 << "" << QString("941:1,2;942:3,4;") + relocatedJump;
+            << QStringList{jump, record(0x075A, {1, 2, 3, 4})} << 2 << ""
+            << QString("941:1,2;942:3,4;") + relocatedJump;
         QTest::newRow("record running one byte past word 942")
             << QStringList{jump, record9, record(0x075A, {1, 2, 3, 4, 5})} << 3 << "HEX-Datei zu groß!"
             << "0:18,192;8:1,2;9:3,4";
         QTest::newRow("1886 with count 0 is too large, no relocation")
-            << QStringList{jump, record9, record(1886, {})} << 3 << "HEX-Datei zu groß!" << "0:18,192;8:1,2;9:3,4";
-        QTest::newRow("0xFFFF is too large") << QStringList{record(0xFFFF, {1, 2})} << 1 << "HEX-Datei zu groß!" << "";
+            << QStringList{jump, record9, record(1886, {})} << 3 << "HEX-Datei zu groß!"
+            << "0:18,192;8:1,2;9:3,4";
+        QTest::newRow("0xFFFF is too large") << QStringList{record(0xFFFF, {1, 2})} << 1 << "HEX-Datei zu groß!"
+                                             << "";
         QTest::newRow("16 bytes at 1884 run into word 943")
             << QStringList{record(1884, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})} << 1
-            << "HEX-Datei zu groß!" << "";
+            << "HEX-Datei zu groß!"
+            << "";
         QTest::newRow("later record overwrites, RJMP relocated")
             << QStringList{record(0, {0x12, 0xC0, 0xFF, 0xFF}), record(2, {1, 2})} << 2 << ""
             << QString("1:1,2;") + relocatedJump;
         // Word 0 must be an RJMP to a word of the program, 1 to 942.
         QTest::newRow("no record at word 0") << QStringList{record9} << 1 << noStartJump << "8:1,2;9:3,4";
         QTest::newRow("no data at all") << QStringList{record(0, {}, 1)} << 1 << noStartJump << "";
-        QTest::newRow("word 0 is another instruction") << QStringList{record(0, {0x0F, 0xEF})} << 1 << noStartJump
-                                                       << "0:15,239";
+        QTest::newRow("word 0 is another instruction")
+            << QStringList{record(0, {0x0F, 0xEF})} << 1 << noStartJump << "0:15,239";
         QTest::newRow("only the high byte of word 0") << QStringList{record(1, {0x12})} << 1 << noStartJump << "0:0,18";
         QTest::newRow("RJMP to word 942") << QStringList{record(0, {0xAD, 0xC3})} << 1 << ""
                                           << "0:175,195;943:254,207";
@@ -362,8 +375,7 @@ private slots:
 
     void convertingTwiceGivesTheSameTable()
     {
-        std::vector<std::string> view =
-            toLines({"", record(0, {0x12, 0xC0, 0xFF, 0xFF}), "junk", record(2, {1, 2})});
+        std::vector<std::string> view = toLines({"", record(0, {0x12, 0xC0, 0xFF, 0xFF}), "junk", record(2, {1, 2})});
         FlashTable table;
         QCOMPARE(convert(view, table), QString());
         const std::vector<std::string> cleaned = view;
@@ -428,7 +440,8 @@ private slots:
         QTest::newRow("committed") << BRENNWERK_TEST_DATA "/blink.hex" << BRENNWERK_TEST_DATA "/blink.bin";
         QTest::newRow("records of 7 bytes at odd addresses")
             << BRENNWERK_TEST_DATA "/blink_7byte_records.hex" << BRENNWERK_TEST_DATA "/blink.bin";
-        QTest::newRow("saved with a byte-order mark") << BRENNWERK_TEST_DATA "/blink_bom.hex" << BRENNWERK_TEST_DATA "/blink.bin";
+        QTest::newRow("saved with a byte-order mark")
+            << BRENNWERK_TEST_DATA "/blink_bom.hex" << BRENNWERK_TEST_DATA "/blink.bin";
 #ifdef BRENNWERK_BLINK_BUILT
         QTest::newRow("built now") << BRENNWERK_BLINK_BUILT "/blink.hex" << BRENNWERK_BLINK_BUILT "/blink.bin";
 #endif
@@ -543,13 +556,16 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << "/nonexistent/x.hex"
                                  << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory";
-        QTest::newRow("folder") << "/tmp" << "Datei /tmp kann nicht geöffnet werden. Is a directory";
+        QTest::newRow("folder") << "/tmp"
+                                << "Datei /tmp kann nicht geöffnet werden. Is a directory";
         QTest::newRow("endless device") << "/dev/zero"
                                         << "Datei /dev/zero kann nicht geöffnet werden. Keine reguläre Datei";
-        QTest::newRow("named pipe without a writer")
-            << "FIFO" << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei";
-        QTest::newRow("1 MiB and one byte") << "LARGE" << "Text überschreitet Memo-Kapazität";
-        QTest::newRow("16 MiB of line ends") << "LINE_ENDS" << "Text überschreitet Memo-Kapazität";
+        QTest::newRow("named pipe without a writer") << "FIFO"
+                                                     << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei";
+        QTest::newRow("1 MiB and one byte") << "LARGE"
+                                            << "Text überschreitet Memo-Kapazität";
+        QTest::newRow("16 MiB of line ends") << "LINE_ENDS"
+                                             << "Text überschreitet Memo-Kapazität";
     }
 
     void unreadableFile()
@@ -562,7 +578,8 @@ private slots:
             path = folder.filePath("pipe.hex");
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         } else if (path == "LARGE" || path == "LINE_ENDS") {
-            const QByteArray content = path == "LARGE" ? QByteArray(hexFileCapacity + 1, ':') : QByteArray(16 << 20, '\n');
+            const QByteArray content
+                = path == "LARGE" ? QByteArray(hexFileCapacity + 1, ':') : QByteArray(16 << 20, '\n');
             path = folder.filePath("large.hex");
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -650,14 +667,16 @@ private slots:
         QByteArray ascending;
         for (int address = 0; address < 0x10000 * 4; address += 16)
             ascending += record(address & 0xFFFF, std::vector<std::uint8_t>(16)).toLatin1() + '\n';
-        QTest::newRow("far larger than the chip") << ascending << "HEX-Datei zu groß!" << "";
+        QTest::newRow("far larger than the chip") << ascending << "HEX-Datei zu groß!"
+                                                  << "";
 
         QByteArray repeated;
         const QByteArray sixteen = record(0, {0x12, 0xC0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}).toLatin1();
         for (int i = 0; i < 20000; ++i)
             repeated += sixteen + '\n';
         QTest::newRow("many records over the same words")
-            << repeated << "" << "0:175,195;1:2,3;2:4,5;3:6,7;4:8,9;5:10,11;6:12,13;7:14,15;943:99,204";
+            << repeated << ""
+            << "0:175,195;1:2,3;2:4,5;3:6,7;4:8,9;5:10,11;6:12,13;7:14,15;943:99,204";
     }
 
     void badInput()

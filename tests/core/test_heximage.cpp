@@ -107,8 +107,7 @@ private slots:
             << QStringList{QStringLiteral("--address-length=3")} << 0x10010 << 3000 << 0x20000;
         QTest::newRow("linear address records")
             << QStringList{QStringLiteral("--address-length=4")} << 0xFFF0 << 3000 << 0x20000;
-        QTest::newRow("odd record length")
-            << QStringList{QStringLiteral("-obs=7")} << 3 << 500 << 2048;
+        QTest::newRow("odd record length") << QStringList{QStringLiteral("-obs=7")} << 3 << 500 << 2048;
     }
     void readsFileWrittenBySrecCat()
     {
@@ -141,12 +140,12 @@ private slots:
         QTest::newRow("bad checksum") << good + ":0400100001020304F3\n" << QStringLiteral(":2: bad checksum");
         QTest::newRow("no colon") << good + "0400100001020304E2\n" << QStringLiteral(":2: a record must start");
         QTest::newRow("odd digit count") << QByteArray(":0400000001020304F\n") << QStringLiteral(":1: odd number");
-        QTest::newRow("not hexadecimal") << QByteArray(":04000000010203G4F2\n") << QStringLiteral("'$G4' ist kein gültiger Integerwert");
-        QTest::newRow("length does not match") << QByteArray(":0500000001020304F1\n")
-                                               << QStringLiteral("length field");
+        QTest::newRow("not hexadecimal") << QByteArray(":04000000010203G4F2\n")
+                                         << QStringLiteral("'$G4' ist kein gültiger Integerwert");
+        QTest::newRow("length does not match") << QByteArray(":0500000001020304F1\n") << QStringLiteral("length field");
         QTest::newRow("data past the image") << QByteArray(":0207FF000102F5\n") << QStringLiteral("outside the image");
-        QTest::newRow("address record past the image") << QByteArray(":020000040001F9\n:0100000055AA\n")
-                                                       << QStringLiteral(":2: data at address 65536");
+        QTest::newRow("address record past the image")
+            << QByteArray(":020000040001F9\n:0100000055AA\n") << QStringLiteral(":2: data at address 65536");
         QTest::newRow("unknown record type") << QByteArray(":00000006FA\n") << QStringLiteral("unknown record type 6");
     }
     void rejectsBadFiles()

@@ -21,21 +21,41 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("found");
-        QTest::newRow("plain") << QByteArray("[Einstellungen]\ncom=3\n") << "Einstellungen" << "com" << "3" << true;
-        QTest::newRow("names in other case") << QByteArray("[EINSTELLUNGEN]\nCOM=4\n") << "Einstellungen" << "com" << "4" << true;
+        QTest::newRow("plain") << QByteArray("[Einstellungen]\ncom=3\n") << "Einstellungen"
+                               << "com"
+                               << "3" << true;
+        QTest::newRow("names in other case") << QByteArray("[EINSTELLUNGEN]\nCOM=4\n") << "Einstellungen"
+                                             << "com"
+                                             << "4" << true;
         QTest::newRow("blanks around names and value")
-            << QByteArray("  [ Einstellungen ]  \r\n  com  =  5  \r\n") << "Einstellungen" << "com" << "5" << true;
-        QTest::newRow("quoted value") << QByteArray("[Schnittstellen]\nCOM3=\"/dev/ttyUSB0\"\n") << "Schnittstellen" << "COM3"
+            << QByteArray("  [ Einstellungen ]  \r\n  com  =  5  \r\n") << "Einstellungen"
+            << "com"
+            << "5" << true;
+        QTest::newRow("quoted value") << QByteArray("[Schnittstellen]\nCOM3=\"/dev/ttyUSB0\"\n") << "Schnittstellen"
+                                      << "COM3"
                                       << "/dev/ttyUSB0" << true;
-        QTest::newRow("key in another section") << QByteArray("[Andere]\ncom=3\n[Einstellungen]\n") << "Einstellungen" << "com"
+        QTest::newRow("key in another section") << QByteArray("[Andere]\ncom=3\n[Einstellungen]\n") << "Einstellungen"
+                                                << "com"
                                                 << "" << false;
         QTest::newRow("first section of a name counts")
-            << QByteArray("[Einstellungen]\nx=1\n[einstellungen]\ncom=7\n") << "Einstellungen" << "com" << "" << false;
-        QTest::newRow("first key counts") << QByteArray("[Einstellungen]\ncom=2\nCOM=9\n") << "Einstellungen" << "com" << "2" << true;
-        QTest::newRow("comment is no key") << QByteArray("[Einstellungen]\n;com=2\n") << "Einstellungen" << "com" << "" << false;
-        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[Einstellungen]\ncom=6") << "Einstellungen" << "com" << "6" << true;
-        QTest::newRow("empty value") << QByteArray("[Einstellungen]\ncom=\n") << "Einstellungen" << "com" << "" << true;
-        QTest::newRow("empty file") << QByteArray() << "Einstellungen" << "com" << "" << false;
+            << QByteArray("[Einstellungen]\nx=1\n[einstellungen]\ncom=7\n") << "Einstellungen"
+            << "com"
+            << "" << false;
+        QTest::newRow("first key counts") << QByteArray("[Einstellungen]\ncom=2\nCOM=9\n") << "Einstellungen"
+                                          << "com"
+                                          << "2" << true;
+        QTest::newRow("comment is no key") << QByteArray("[Einstellungen]\n;com=2\n") << "Einstellungen"
+                                           << "com"
+                                           << "" << false;
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[Einstellungen]\ncom=6") << "Einstellungen"
+                                         << "com"
+                                         << "6" << true;
+        QTest::newRow("empty value") << QByteArray("[Einstellungen]\ncom=\n") << "Einstellungen"
+                                     << "com"
+                                     << "" << true;
+        QTest::newRow("empty file") << QByteArray() << "Einstellungen"
+                                    << "com"
+                                    << "" << false;
     }
     void reading()
     {
@@ -67,7 +87,8 @@ private slots:
         QTest::newRow("key added to an empty last section without line end")
             << QByteArray("[Einstellungen]") << QByteArray("[Einstellungen]\ncom=5\n");
         QTest::newRow("section added in the file's line ends")
-            << QByteArray("[Schnittstellen]\r\nCOM3=/dev/ttyUSB0") << QByteArray("[Schnittstellen]\r\nCOM3=/dev/ttyUSB0\r\n[Einstellungen]\r\ncom=5\r\n");
+            << QByteArray("[Schnittstellen]\r\nCOM3=/dev/ttyUSB0")
+            << QByteArray("[Schnittstellen]\r\nCOM3=/dev/ttyUSB0\r\n[Einstellungen]\r\ncom=5\r\n");
         QTest::newRow("commented-out key stays")
             << QByteArray("[Einstellungen]\n;com=2\n") << QByteArray("[Einstellungen]\ncom=5\n;com=2\n");
     }

@@ -55,8 +55,8 @@ private slots:
         QTest::addColumn<QByteArray>("pieces");
         QTest::addColumn<QStringList>("series");
         QTest::addColumn<int>("skipped");
-        QTest::newRow("decimal: each byte a value") << "decimal" << QByteArray("\x00\x07\xff|\x80", 5)
-                                                   << QStringList{": 0 7 255 128"} << 0;
+        QTest::newRow("decimal: each byte a value")
+            << "decimal" << QByteArray("\x00\x07\xff|\x80", 5) << QStringList{": 0 7 255 128"} << 0;
         QTest::newRow("hex: each byte a value, line ends too")
             << "hex" << QByteArray("1 2\r\n") << QStringList{": 49 32 50 13 10"} << 0;
         QTest::newRow("one number a line") << "text" << QByteArray("12\n34\n") << QStringList{": 12 34"} << 0;
@@ -64,13 +64,15 @@ private slots:
         QTest::newRow("commas") << "text" << QByteArray("12,34\n") << QStringList{": 12", ": 34"} << 0;
         QTest::newRow("semicolons") << "text" << QByteArray("12;34\n") << QStringList{": 12", ": 34"} << 0;
         QTest::newRow("tabs") << "text" << QByteArray("12\t34\n") << QStringList{": 12", ": 34"} << 0;
-        QTest::newRow("mixed separators") << "text" << QByteArray(" 1, 2 ;\t3 \n")
-                                          << QStringList{": 1", ": 2", ": 3"} << 0;
-        QTest::newRow("labels") << "text" << QByteArray("a:12 b:34\na:13 b:35\n")
-                                << QStringList{"a: 12 13", "b: 34 35"} << 0;
-        QTest::newRow("label apart from its number") << "text" << QByteArray("Temp: 21.5, Feuchte: 40\n")
-                                                     << QStringList{"Temp: 21.5", "Feuchte: 40"} << 0;
-        QTest::newRow("label in Windows-1252") << "text" << QByteArray("Gr\xf6\xdf" "e:3\n")
+        QTest::newRow("mixed separators")
+            << "text" << QByteArray(" 1, 2 ;\t3 \n") << QStringList{": 1", ": 2", ": 3"} << 0;
+        QTest::newRow("labels") << "text" << QByteArray("a:12 b:34\na:13 b:35\n") << QStringList{"a: 12 13", "b: 34 35"}
+                                << 0;
+        QTest::newRow("label apart from its number")
+            << "text" << QByteArray("Temp: 21.5, Feuchte: 40\n") << QStringList{"Temp: 21.5", "Feuchte: 40"} << 0;
+        QTest::newRow("label in Windows-1252") << "text"
+                                               << QByteArray("Gr\xf6\xdf"
+                                                             "e:3\n")
                                                << QStringList{QString::fromUtf8("Größe: 3")} << 0;
         QTest::newRow("negative and decimal numbers")
             << "text" << QByteArray("-3 2.5 -0.25 +4 1e3 .5\n")
@@ -78,11 +80,10 @@ private slots:
         QTest::newRow("CR") << "text" << QByteArray("1\r2\r") << QStringList{": 1 2"} << 0;
         QTest::newRow("LF") << "text" << QByteArray("1\n2\n") << QStringList{": 1 2"} << 0;
         QTest::newRow("CR LF is one end") << "text" << QByteArray("1\r\n2\r\n") << QStringList{": 1 2"} << 0;
-        QTest::newRow("CR LF split across reads") << "text" << QByteArray("1\r|\n2\r|\n") << QStringList{": 1 2"}
-                                                  << 0;
+        QTest::newRow("CR LF split across reads") << "text" << QByteArray("1\r|\n2\r|\n") << QStringList{": 1 2"} << 0;
         QTest::newRow("LF CR ends two lines") << "text" << QByteArray("1\n\r2\n") << QStringList{": 1 2"} << 1;
-        QTest::newRow("a line split across reads") << "text" << QByteArray("1|2 3|4\n5|6\n")
-                                                   << QStringList{": 12 56", ": 34"} << 0;
+        QTest::newRow("a line split across reads")
+            << "text" << QByteArray("1|2 3|4\n5|6\n") << QStringList{": 12 56", ": 34"} << 0;
         QTest::newRow("a line not yet ended") << "text" << QByteArray("7\n8") << QStringList{": 7"} << 0;
         QTest::newRow("lines without a number are skipped and counted")
             << "text" << QByteArray("Start\n\n1\nx y\n2\n") << QStringList{": 1 2"} << 3;
@@ -117,11 +118,20 @@ private slots:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("pieces");
         QTest::addColumn<QList<double>>("times");
-        QTest::newRow("bytes, each its own") << "decimal" << "0@ab+c|5@d" << QList<double>{0, 0, 1, 5};
-        QTest::newRow("a line at its end") << "text" << "0@1\n2|3@\n" << QList<double>{0, 3};
-        QTest::newRow("a line's end in a later arrival") << "text" << "0@1 2+\n3\n" << QList<double>{1, 1};
-        QTest::newRow("CR LF: the CR ends it") << "text" << "0@1\r+\n2\r\n" << QList<double>{0, 1};
-        QTest::newRow("never before the time before") << "text" << "4@1\n|2@2\n" << QList<double>{4, 4};
+        QTest::newRow("bytes, each its own") << "decimal"
+                                             << "0@ab+c|5@d" << QList<double>{0, 0, 1, 5};
+        QTest::newRow("a line at its end") << "text"
+                                           << "0@1\n2|3@\n"
+                                           << QList<double>{0, 3};
+        QTest::newRow("a line's end in a later arrival") << "text"
+                                                         << "0@1 2+\n3\n"
+                                                         << QList<double>{1, 1};
+        QTest::newRow("CR LF: the CR ends it") << "text"
+                                               << "0@1\r+\n2\r\n"
+                                               << QList<double>{0, 1};
+        QTest::newRow("never before the time before") << "text"
+                                                      << "4@1\n|2@2\n"
+                                                      << QList<double>{4, 4};
     }
     void times()
     {
@@ -249,9 +259,9 @@ private slots:
         QTest::addColumn<double>("minimum");
         QTest::addColumn<double>("maximum");
         QTest::newRow("small numbers") << QByteArray("1\n2\n6\n") << 1 << 3.0 << 1.0 << 6.0;
-        QTest::newRow("the largest double, often") << QByteArray("1.7976931348623157e308\n") << 5000
-                                                   << 1.7976931348623157e308 << 1.7976931348623157e308
-                                                   << 1.7976931348623157e308;
+        QTest::newRow("the largest double, often")
+            << QByteArray("1.7976931348623157e308\n") << 5000 << 1.7976931348623157e308 << 1.7976931348623157e308
+            << 1.7976931348623157e308;
         QTest::newRow("both ends") << QByteArray("1.5e308\n1.5e308\n-1.5e308\n") << 1000 << 0.5e308 << -1.5e308
                                    << 1.5e308;
         QTest::newRow("the smallest steps") << QByteArray("1e-300\n3e-300\n") << 2000 << 2e-300 << 1e-300 << 3e-300;

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/system/portnumbering.h"
 #include "common/pseudoterminal.h"
+#include "core/system/portnumbering.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +20,8 @@ class TestPortNumbering : public QObject {
 private slots:
     void numberPorts_data()
     {
-        QTest::addColumn<QStringList>("links");   // "by-path/NAME=DEVICE"
-        QTest::addColumn<QStringList>("entries"); // "N=DEVICE", the settings' COMn=
+        QTest::addColumn<QStringList>("links");    // "by-path/NAME=DEVICE"
+        QTest::addColumn<QStringList>("entries");  // "N=DEVICE", the settings' COMn=
         QTest::addColumn<QStringList>("expected"); // "N=DEVICE"; every other port stays empty
 
         const QString socket1 = QStringLiteral("by-path/pci-0000:00:14.0-usb-0:1:1.0-port0");
@@ -44,8 +44,7 @@ private slots:
             << QStringList{"5=@/" + socket1};
         QTest::newRow("adapters named by entries, by link and by device, are skipped")
             << QStringList{socket1 + "=%A", socket2 + "=%B", idA + "=%A", idB + "=%B", idC + "=%C"}
-            << QStringList{"2=@/" + idA, "9=%B"}
-            << QStringList{"2=@/" + idA, "5=@/" + idC, "9=%B"};
+            << QStringList{"2=@/" + idA, "9=%B"} << QStringList{"2=@/" + idA, "5=@/" + idC, "9=%B"};
         QTest::newRow("ports with entries are not taken, from COM5 up")
             << QStringList{idA + "=%A", idB + "=%B"} << QStringList{"5=/dev/ttyACM0", "7=/dev/ttyACM1"}
             << QStringList{"5=/dev/ttyACM0", "6=@/" + idA, "7=/dev/ttyACM1", "8=@/" + idB};
@@ -54,7 +53,8 @@ private slots:
             << QStringList{"5=x5", "6=x6", "7=x7", "8=x8", "9=x9", "10=x10", "11=x11"}
             << QStringList{"5=x5", "6=x6", "7=x7", "8=x8", "9=x9", "10=x10", "11=x11", "12=@/" + idA};
         QTest::newRow("links relative to their folder, as udev makes them")
-            << QStringList{socket1 + "=rel:%A", idB + "=rel:%B"} << QStringList{"6=%A"} << QStringList{"5=@/" + idB, "6=%A"};
+            << QStringList{socket1 + "=rel:%A", idB + "=rel:%B"} << QStringList{"6=%A"}
+            << QStringList{"5=@/" + idB, "6=%A"};
         QTest::newRow("a link that leads nowhere is no adapter")
             << QStringList{socket1 + "=gone", idB + "=%B"} << QStringList() << QStringList{"5=@/" + idB};
     }

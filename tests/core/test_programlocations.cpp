@@ -30,14 +30,22 @@ private slots:
     {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("writable folder of the executable") << "writable" << "bin/brennwerk.ini";
-        QTest::newRow("file beside a read-only executable") << "read-only with file" << "bin/brennwerk.ini";
-        QTest::newRow("installed copy: user's config folder") << "installed" << "home/.config/brennwerk/brennwerk.ini";
-        QTest::newRow("installed copy with a file beside it") << "installed with file" << "home/.config/brennwerk/brennwerk.ini";
-        QTest::newRow("read-only: user's config folder") << "read-only" << "home/.config/brennwerk/brennwerk.ini";
-        QTest::newRow("read-only: XDG_CONFIG_HOME") << "read-only, XDG_CONFIG_HOME" << "xdg/brennwerk/brennwerk.ini";
-        QTest::newRow("relative XDG_CONFIG_HOME ignored") << "read-only, relative XDG_CONFIG_HOME" << "home/.config/brennwerk/brennwerk.ini";
-        QTest::newRow("BRENNWERK_HOME first") << "BRENNWERK_HOME" << "elsewhere/brennwerk.ini";
+        QTest::newRow("writable folder of the executable") << "writable"
+                                                           << "bin/brennwerk.ini";
+        QTest::newRow("file beside a read-only executable") << "read-only with file"
+                                                            << "bin/brennwerk.ini";
+        QTest::newRow("installed copy: user's config folder") << "installed"
+                                                              << "home/.config/brennwerk/brennwerk.ini";
+        QTest::newRow("installed copy with a file beside it") << "installed with file"
+                                                              << "home/.config/brennwerk/brennwerk.ini";
+        QTest::newRow("read-only: user's config folder") << "read-only"
+                                                         << "home/.config/brennwerk/brennwerk.ini";
+        QTest::newRow("read-only: XDG_CONFIG_HOME") << "read-only, XDG_CONFIG_HOME"
+                                                    << "xdg/brennwerk/brennwerk.ini";
+        QTest::newRow("relative XDG_CONFIG_HOME ignored") << "read-only, relative XDG_CONFIG_HOME"
+                                                          << "home/.config/brennwerk/brennwerk.ini";
+        QTest::newRow("BRENNWERK_HOME first") << "BRENNWERK_HOME"
+                                              << "elsewhere/brennwerk.ini";
     }
     void settingsFile()
     {
@@ -74,8 +82,8 @@ private slots:
         QTest::addColumn<QByteArray>("dataDirs");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("defaults") << QByteArray() << QByteArray()
-                                  << QStringList{"@/bin/", "@/home/.local/share/brennwerk/", "/usr/local/share/brennwerk/",
-                                                 "/usr/share/brennwerk/"};
+                                  << QStringList{"@/bin/", "@/home/.local/share/brennwerk/",
+                                                 "/usr/local/share/brennwerk/", "/usr/share/brennwerk/"};
         QTest::newRow("set, relative and empty entries left out")
             << QByteArray("@/data") << QByteArray("/opt/share::relative:/usr/share/")
             << QStringList{"@/bin/", "@/data/brennwerk/", "/opt/share/brennwerk/", "/usr/share/brennwerk/"};
@@ -91,7 +99,8 @@ private slots:
         if (!dataDirs.isEmpty())
             qputenv("XDG_DATA_DIRS", dataDirs);
         QStringList folders;
-        for (const std::string &folder : brennwerk::programlocations::documentFolders(m_temp->filePath("bin").toStdString()))
+        for (const std::string &folder :
+             brennwerk::programlocations::documentFolders(m_temp->filePath("bin").toStdString()))
             folders << QString::fromStdString(folder);
         expected.replaceInStrings("@", m_temp->path());
         QCOMPARE(folders, expected);

@@ -51,20 +51,26 @@ private slots:
         const int text = int(DisplayForm::Text);
         const int decimal = int(DisplayForm::Decimal);
         const int hex = int(DisplayForm::Hex);
-        QTest::newRow("text, control bytes as spaces") << text << "65 66 13 10" << "AB  \r\n";
-        QTest::newRow("text, Windows-1252 characters") << text << "128 228 129 255 127 31 32"
-                                                        << QString::fromUtf8("€ä\u0081ÿ\x7f  \r\n");
+        QTest::newRow("text, control bytes as spaces") << text << "65 66 13 10"
+                                                       << "AB  \r\n";
+        QTest::newRow("text, Windows-1252 characters")
+            << text << "128 228 129 255 127 31 32" << QString::fromUtf8("€ä\u0081ÿ\x7f  \r\n");
         QTest::newRow("text, 71 bytes fill a line") << text << repeated("120", 71) << QString(71, 'x') + "\r\n\r\n";
-        QTest::newRow("text, the 72nd begins a line")
-            << text << repeated("120", 72) << QString(71, 'x') + "\r\nx\r\n";
-        QTest::newRow("decimal 7 and 255") << decimal << "7 255" << "007 255 \r\n";
-        QTest::newRow("hex 7 and 255") << hex << "7 255" << "07  FF  \r\n";
+        QTest::newRow("text, the 72nd begins a line") << text << repeated("120", 72) << QString(71, 'x') + "\r\nx\r\n";
+        QTest::newRow("decimal 7 and 255") << decimal << "7 255"
+                                           << "007 255 \r\n";
+        QTest::newRow("hex 7 and 255") << hex << "7 255"
+                                       << "07  FF  \r\n";
         QTest::newRow("numbers, 17 fill a line, the 18th begins one")
             << decimal << repeated("1", 18) << repeated("001", 17) + " \r\n001 \r\n";
-        QTest::newRow("decimal to hex on the same line") << decimal << "10 h 10 d 10" << "010 0A  010 \r\n";
-        QTest::newRow("text selected in a number run shows hex") << decimal << "65 t 65" << "065 41  \r\n";
-        QTest::newRow("a text run keeps its form") << text << "65 d 66 h 67" << "ABC\r\n";
-        QTest::newRow("start and stop without a byte") << hex << "" << "\r\n";
+        QTest::newRow("decimal to hex on the same line") << decimal << "10 h 10 d 10"
+                                                         << "010 0A  010 \r\n";
+        QTest::newRow("text selected in a number run shows hex") << decimal << "65 t 65"
+                                                                 << "065 41  \r\n";
+        QTest::newRow("a text run keeps its form") << text << "65 d 66 h 67"
+                                                   << "ABC\r\n";
+        QTest::newRow("start and stop without a byte") << hex << ""
+                                                       << "\r\n";
     }
 
     void runs()

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "support/filebytes.h"
 #include "core/export/workbookcheck.h"
+#include "support/filebytes.h"
 
 #include <QFile>
 #include <QTest>
@@ -18,8 +18,10 @@ private slots:
     {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("whole") << "workbook.xlsx" << "";
-        QTest::newRow("archive cut short") << "workbook_truncated.xlsx" << "ihr Inhaltsverzeichnis ist nicht lesbar";
+        QTest::newRow("whole") << "workbook.xlsx"
+                               << "";
+        QTest::newRow("archive cut short") << "workbook_truncated.xlsx"
+                                           << "ihr Inhaltsverzeichnis ist nicht lesbar";
         QTest::newRow("a flipped bit in the sheet") << "workbook_flipped.xlsx"
                                                     << "der Teil xl/worksheets/sheet1.xml ist beschädigt";
         // Packed whole, with the checksum of what its temporary file held.
@@ -43,8 +45,11 @@ private slots:
         if (reason.isEmpty())
             QCOMPARE(message, QString());
         else
-            QCOMPARE(message, "Datei " + path + " kann nicht geschrieben werden. Die geschriebene Arbeitsmappe ist "
-                                                "unvollständig: " + reason + ".");
+            QCOMPARE(message,
+                     "Datei " + path
+                         + " kann nicht geschrieben werden. Die geschriebene Arbeitsmappe ist "
+                           "unvollständig: "
+                         + reason + ".");
         QCOMPARE(fileBytes(path), before);
     }
 };

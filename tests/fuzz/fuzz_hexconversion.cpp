@@ -70,7 +70,9 @@ bool recordBehindText(const std::string &line)
 Expected expectedBytes(const std::vector<std::string> &lines)
 {
     Expected expected;
-    if (!lines.empty() && lines.front().starts_with("\x7f" "ELF")) {
+    if (!lines.empty()
+        && lines.front().starts_with("\x7f"
+                                     "ELF")) {
         expected.sound = false;
         return expected;
     }

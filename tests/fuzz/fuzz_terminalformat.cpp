@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     brennwerk::ReceiveLine line(atStart);
     if (line.textRun() != (atStart == DisplayForm::Text))
         std::abort();
-    const int lineLength = line.textRun() ? brennwerk::ReceiveLine::textLineLength
-                                          : brennwerk::ReceiveLine::numberLineLength;
+    const int lineLength
+        = line.textRun() ? brennwerk::ReceiveLine::textLineLength : brennwerk::ReceiveLine::numberLineLength;
     int onLine = 0;
     for (std::size_t i = 1; i < size; ++i) {
         checkPiece(brennwerk::displayPiece(line.take(selected), data[i]), line.textRun(), selected, data[i]);

@@ -119,7 +119,7 @@ QByteArray message(const QByteArray &argument)
 
 void setReceiveTimeout(int socket)
 {
-    const timeval timeout {generousWait / 1000, 0};
+    const timeval timeout{generousWait / 1000, 0};
     ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
 }
 
@@ -144,7 +144,8 @@ QByteArray receive(int socket, qsizetype size)
     QByteArray bytes;
     char buffer[256];
     while (bytes.size() < size) {
-        const ssize_t count = ::recv(socket, buffer, size_t(std::min<qsizetype>(size - bytes.size(), sizeof buffer)), 0);
+        const ssize_t count
+            = ::recv(socket, buffer, size_t(std::min<qsizetype>(size - bytes.size(), sizeof buffer)), 0);
         if (count <= 0)
             break;
         bytes.append(buffer, count);
@@ -200,13 +201,15 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("file") << QStringList {"/daten/blink.hex"} << QByteArray("/daten/blink.hex");
-        QTest::newRow("no argument") << QStringList {} << QByteArray("");
-        QTest::newRow("blanks") << QStringList {"/home/a b/mein programm.hex"} << QByteArray("/home/a b/mein programm.hex");
-        QTest::newRow("three arguments") << QStringList {"/erste.hex", "zweite.hex", "dritte.hex"} << QByteArray("/erste.hex");
-        QTest::newRow("umlauts") << QStringList {"/tmp/Übung ä.hex"} << QString("/tmp/Übung ä.hex").toLocal8Bit();
-        QTest::newRow("relative name") << QStringList {"prog.hex"} << QByteArray("@/prog.hex");
-        QTest::newRow("relative folder") << QStringList {"sub/../prog.hex"} << QByteArray("@/sub/../prog.hex");
+        QTest::newRow("file") << QStringList{"/daten/blink.hex"} << QByteArray("/daten/blink.hex");
+        QTest::newRow("no argument") << QStringList{} << QByteArray("");
+        QTest::newRow("blanks") << QStringList{"/home/a b/mein programm.hex"}
+                                << QByteArray("/home/a b/mein programm.hex");
+        QTest::newRow("three arguments") << QStringList{"/erste.hex", "zweite.hex", "dritte.hex"}
+                                         << QByteArray("/erste.hex");
+        QTest::newRow("umlauts") << QStringList{"/tmp/Übung ä.hex"} << QString("/tmp/Übung ä.hex").toLocal8Bit();
+        QTest::newRow("relative name") << QStringList{"prog.hex"} << QByteArray("@/prog.hex");
+        QTest::newRow("relative folder") << QStringList{"sub/../prog.hex"} << QByteArray("@/sub/../prog.hex");
     }
     void handsOffFirstArgument()
     {
@@ -219,7 +222,7 @@ private slots:
         Copy later(folder(), arguments, {}, temporary_->filePath("b"));
         QVERIFY(later.endedQuietly());
         QVERIFY(first.waitForLine("received:" + expected));
-        QCOMPARE(first.received(), QList<QByteArray> {expected});
+        QCOMPARE(first.received(), QList<QByteArray>{expected});
     }
 
     // The test plays the first copy and reads the message as it arrives. A
@@ -232,14 +235,17 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("outcome");
         const QByteArray one = number(1);
-        QTest::newRow("file") << QStringList {"/daten/blink.hex"} << message("/daten/blink.hex") << one << "ends";
-        QTest::newRow("no argument: cbData 1") << QStringList {} << number(1) + '\0' << one << "ends";
-        QTest::newRow("three arguments") << QStringList {"/a.hex", "b.hex", "c.hex"} << message("/a.hex") << one << "ends";
-        QTest::newRow("reply 0") << QStringList {"/a.hex"} << message("/a.hex") << number(0) << "runs on";
-        QTest::newRow("reply -1") << QStringList {"/a.hex"} << message("/a.hex") << number(0xFFFFFFFF) << "runs on";
-        QTest::newRow("closed without reply") << QStringList {"/a.hex"} << message("/a.hex") << QByteArray() << "runs on";
-        QTest::newRow("no reply, kept open") << QStringList {"/a.hex"} << message("/a.hex") << QByteArray() << "fails";
-        QTest::newRow("half a reply, kept open") << QStringList {"/a.hex"} << message("/a.hex") << one.left(2) << "fails";
+        QTest::newRow("file") << QStringList{"/daten/blink.hex"} << message("/daten/blink.hex") << one << "ends";
+        QTest::newRow("no argument: cbData 1") << QStringList{} << number(1) + '\0' << one << "ends";
+        QTest::newRow("three arguments") << QStringList{"/a.hex", "b.hex", "c.hex"} << message("/a.hex") << one
+                                         << "ends";
+        QTest::newRow("reply 0") << QStringList{"/a.hex"} << message("/a.hex") << number(0) << "runs on";
+        QTest::newRow("reply -1") << QStringList{"/a.hex"} << message("/a.hex") << number(0xFFFFFFFF) << "runs on";
+        QTest::newRow("closed without reply")
+            << QStringList{"/a.hex"} << message("/a.hex") << QByteArray() << "runs on";
+        QTest::newRow("no reply, kept open") << QStringList{"/a.hex"} << message("/a.hex") << QByteArray() << "fails";
+        QTest::newRow("half a reply, kept open")
+            << QStringList{"/a.hex"} << message("/a.hex") << one.left(2) << "fails";
     }
     void sendsMessageAndObeysReply()
     {
@@ -256,7 +262,7 @@ private slots:
         QVERIFY(::listen(listening.get(), 4) == 0);
 
         Copy later(folder(), arguments);
-        pollfd waiting {listening.get(), POLLIN, 0};
+        pollfd waiting{listening.get(), POLLIN, 0};
         QVERIFY(::poll(&waiting, 1, generousWait) == 1);
         FileDescriptor connection(::accept(listening.get(), nullptr, nullptr));
         QVERIFY(connection.valid());
@@ -301,12 +307,16 @@ private slots:
             Copy later(folder(), {name});
             QVERIFY2(later.endedQuietly(), name);
         }
-        QCOMPARE(first.received(), QList<QByteArray> {"/fehlt.hex"});
+        QCOMPARE(first.received(), QList<QByteArray>{"/fehlt.hex"});
 
         first.tell("close");
         QVERIFY(first.waitForLine("received:/zweite.hex"));
-        const QList<QByteArray> expected {"running", "armed", "received:/fehlt.hex", "closed:/fehlt.hex",
-                                          "received:/erste.hex", "received:/zweite.hex"};
+        const QList<QByteArray> expected{"running",
+                                         "armed",
+                                         "received:/fehlt.hex",
+                                         "closed:/fehlt.hex",
+                                         "received:/erste.hex",
+                                         "received:/zweite.hex"};
         QCOMPARE(first.lines().mid(1), expected);
     }
 
@@ -315,10 +325,11 @@ private slots:
         constexpr int count = 5;
         std::vector<std::unique_ptr<Copy>> copies;
         for (int i = 0; i < count; ++i)
-            copies.push_back(std::make_unique<Copy>(folder(), QStringList {QString("/kopie%1.hex").arg(i)}));
+            copies.push_back(std::make_unique<Copy>(folder(), QStringList{QString("/kopie%1.hex").arg(i)}));
 
         QDeadlineTimer deadline(3 * generousWait);
-        auto ended = [&] { return std::count_if(copies.begin(), copies.end(), [](auto &copy) { return !copy->running(); }); };
+        auto ended
+            = [&] { return std::count_if(copies.begin(), copies.end(), [](auto &copy) { return !copy->running(); }); };
         while (ended() < count - 1 && !deadline.hasExpired())
             for (auto &copy : copies)
                 copy->process().waitForFinished(50);
@@ -377,7 +388,7 @@ private slots:
         Copy another(folder(), {"/danach.hex"});
         QVERIFY(another.endedQuietly());
         QVERIFY(first.waitForLine("received:/danach.hex"));
-        QCOMPARE(first.received(), QList<QByteArray> {"/danach.hex"});
+        QCOMPARE(first.received(), QList<QByteArray>{"/danach.hex"});
     }
 
     void mutexHeldTooLong()
@@ -401,7 +412,7 @@ private slots:
         Copy another(folder(), {"/danach.hex"});
         QVERIFY(another.endedQuietly());
         QVERIFY(first.waitForLine("received:/danach.hex"));
-        QCOMPARE(first.received(), QList<QByteArray> {"/danach.hex"});
+        QCOMPARE(first.received(), QList<QByteArray>{"/danach.hex"});
     }
 
     // The test sends a bad message itself; while it is pending a real hand-off must pass.
@@ -414,19 +425,23 @@ private slots:
         const QByteArray one = number(1);
         // A peer that took the reply says so with the byte 1; anything else drops its message.
         const QByteArray taken(1, '\x01');
-        QTest::newRow("no NUL") << number(5) + "abcde" + taken << false << one << QList<QByteArray> {"abcde"};
+        QTest::newRow("no NUL") << number(5) + "abcde" + taken << false << one << QList<QByteArray>{"abcde"};
         QTest::newRow("NUL inside") << number(6) + QByteArray("ab\0cd\0", 6) + taken << false << one
-                                    << QList<QByteArray> {"ab"};
-        QTest::newRow("bytes after cbData") << number(4) + QByteArray("abc\0xyz", 7) << false << one << QList<QByteArray> {};
-        QTest::newRow("cbData 0") << number(0) + taken << false << one << QList<QByteArray> {""};
-        QTest::newRow("reply not taken, closed") << number(5) + "abcde" << true << one << QList<QByteArray> {};
-        QTest::newRow("reply not taken, kept open") << number(5) + "abcde" << false << one << QList<QByteArray> {};
-        QTest::newRow("cbData beyond the data, closed") << number(100) + "abc" << true << QByteArray() << QList<QByteArray> {};
-        QTest::newRow("cbData huge") << number(0xFFFFFFFF) + "abc" << false << QByteArray() << QList<QByteArray> {};
-        QTest::newRow("cbData above 64 KiB") << number(64 * 1024 + 1) << false << QByteArray() << QList<QByteArray> {};
-        QTest::newRow("header cut short, closed") << QByteArray("\x05\x00", 2) << true << QByteArray() << QList<QByteArray> {};
-        QTest::newRow("nothing sent") << QByteArray() << false << QByteArray() << QList<QByteArray> {};
-        QTest::newRow("part of the data, stalled") << number(10) + "abc" << false << QByteArray() << QList<QByteArray> {};
+                                    << QList<QByteArray>{"ab"};
+        QTest::newRow("bytes after cbData")
+            << number(4) + QByteArray("abc\0xyz", 7) << false << one << QList<QByteArray>{};
+        QTest::newRow("cbData 0") << number(0) + taken << false << one << QList<QByteArray>{""};
+        QTest::newRow("reply not taken, closed") << number(5) + "abcde" << true << one << QList<QByteArray>{};
+        QTest::newRow("reply not taken, kept open") << number(5) + "abcde" << false << one << QList<QByteArray>{};
+        QTest::newRow("cbData beyond the data, closed")
+            << number(100) + "abc" << true << QByteArray() << QList<QByteArray>{};
+        QTest::newRow("cbData huge") << number(0xFFFFFFFF) + "abc" << false << QByteArray() << QList<QByteArray>{};
+        QTest::newRow("cbData above 64 KiB") << number(64 * 1024 + 1) << false << QByteArray() << QList<QByteArray>{};
+        QTest::newRow("header cut short, closed")
+            << QByteArray("\x05\x00", 2) << true << QByteArray() << QList<QByteArray>{};
+        QTest::newRow("nothing sent") << QByteArray() << false << QByteArray() << QList<QByteArray>{};
+        QTest::newRow("part of the data, stalled")
+            << number(10) + "abc" << false << QByteArray() << QList<QByteArray>{};
     }
     void survivesMalformedMessages()
     {
@@ -449,7 +464,7 @@ private slots:
         const std::optional<QByteArray> answer = receiveUntilClosed(peer.get());
         QVERIFY2(answer.has_value(), "the receiver kept the connection open");
         QCOMPARE(*answer, reply);
-        QCOMPARE(first.received(), received + QList<QByteArray> {"/gesund.hex"});
+        QCOMPARE(first.received(), received + QList<QByteArray>{"/gesund.hex"});
         QVERIFY(first.running());
     }
 
@@ -472,7 +487,7 @@ private slots:
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(2);
             const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            const timeval timeout {generousWait / 1000, 0};
+            const timeval timeout{generousWait / 1000, 0};
             ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
             if (::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
                 ::_exit(2);
@@ -491,7 +506,7 @@ private slots:
         Copy later(folder(), {"/eigen.hex"});
         QVERIFY(later.endedQuietly());
         QVERIFY(first.waitForLine("received:/eigen.hex"));
-        QCOMPARE(first.received(), QList<QByteArray> {"/eigen.hex"});
+        QCOMPARE(first.received(), QList<QByteArray>{"/eigen.hex"});
     }
 
     void createsPrivateFolderAndSocket()

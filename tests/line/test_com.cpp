@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "common/pseudoterminal.h"
 #include "gui/widgets/com.h"
 #include "serial/linewake.h"
 #include "serial/porttable.h"
-#include "common/pseudoterminal.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -107,10 +107,8 @@ private slots:
         QCOMPARE(line.oeffnen(10), 10);
         QCOMPARE(line.caption(), std::string("COM 10"));
         line.schliessen();
-        const std::vector<std::pair<State, std::string>> expected{{State::Open, "COM 3"},
-                                                                  {State::Closed, "COM 3"},
-                                                                  {State::Open, "COM 10"},
-                                                                  {State::Closed, "COM 10"}};
+        const std::vector<std::pair<State, std::string>> expected{
+            {State::Open, "COM 3"}, {State::Closed, "COM 3"}, {State::Open, "COM 10"}, {State::Closed, "COM 10"}};
         QVERIFY(line.reports == expected);
     }
 
@@ -119,10 +117,14 @@ private slots:
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no port") << 0 << "" << "keine Schnittstelle";
-        QTest::newRow("missing device") << 5 << "/nonexistent/ttyS4" << "/nonexistent/ttyS4 gibt es nicht";
-        QTest::newRow("beyond the table") << 13 << "" << "keine Schnittstelle";
-        QTest::newRow("negative") << -1 << "" << "keine Schnittstelle";
+        QTest::newRow("no port") << 0 << ""
+                                 << "keine Schnittstelle";
+        QTest::newRow("missing device") << 5 << "/nonexistent/ttyS4"
+                                        << "/nonexistent/ttyS4 gibt es nicht";
+        QTest::newRow("beyond the table") << 13 << ""
+                                          << "keine Schnittstelle";
+        QTest::newRow("negative") << -1 << ""
+                                  << "keine Schnittstelle";
     }
     void failedOpens()
     {
@@ -396,14 +398,20 @@ private slots:
         QTest::addColumn<int>("comNr");
         QTest::addColumn<QColor>("colour");
         const QColor white(255, 255, 255), lime(0, 255, 0), red(255, 0, 0);
-        QTest::newRow("as made") << false << State::New << "COM ?" << "" << 0 << white;
-        QTest::newRow("new, reported") << true << State::New << "COM ?" << "" << 0 << white;
-        QTest::newRow("open") << true << State::Open << "COM 3" << "/dev/pts/7" << 3 << lime;
-        QTest::newRow("open, no device named") << true << State::Open << "COM 3" << "" << 3 << lime;
-        QTest::newRow("open failed")
-            << true << State::OpenFailed << "COM ?" << "/nonexistent/ttyS4 gibt es nicht" << 0 << red;
-        QTest::newRow("closed") << true << State::Closed << "COM 3" << "/dev/pts/7" << 0 << red;
-        QTest::newRow("lost") << true << State::Closed << "COM 10" << "/dev/pts/7 ist nicht mehr vorhanden" << 0 << red;
+        QTest::newRow("as made") << false << State::New << "COM ?"
+                                 << "" << 0 << white;
+        QTest::newRow("new, reported") << true << State::New << "COM ?"
+                                       << "" << 0 << white;
+        QTest::newRow("open") << true << State::Open << "COM 3"
+                              << "/dev/pts/7" << 3 << lime;
+        QTest::newRow("open, no device named") << true << State::Open << "COM 3"
+                                               << "" << 3 << lime;
+        QTest::newRow("open failed") << true << State::OpenFailed << "COM ?"
+                                     << "/nonexistent/ttyS4 gibt es nicht" << 0 << red;
+        QTest::newRow("closed") << true << State::Closed << "COM 3"
+                                << "/dev/pts/7" << 0 << red;
+        QTest::newRow("lost") << true << State::Closed << "COM 10"
+                              << "/dev/pts/7 ist nicht mehr vorhanden" << 0 << red;
     }
     void panelShowsThePort()
     {

@@ -1,21 +1,21 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "instance/instancemanager.h"
+#include "common/pseudoterminal.h"
 #include "gui/line/linestate.h"
 #include "gui/line/lineworker.h"
 #include "gui/mainform.h"
-#include "common/pseudoterminal.h"
-#include "serial/serialdevice.h"
-#include "support/boardprocess.h"
-#include "support/windowfixture.h"
 #include "gui/pages/terminalpage.h"
 #include "gui/pages/toolspage.h"
 #include "gui/pages/uploadpage.h"
+#include "instance/instancemanager.h"
+#include "serial/serialdevice.h"
+#include "support/boardprocess.h"
+#include "support/windowfixture.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -66,7 +66,8 @@ private slots:
         m_fixture = std::make_unique<WindowFixture>();
         m_pty = std::make_unique<PseudoTerminal>();
         m_feeder.setInterval(20);
-        connect(&m_feeder, &QTimer::timeout, this, [this] { QCOMPARE(::write(m_pty->masterFd(), "x", 1), ssize_t(1)); });
+        connect(&m_feeder, &QTimer::timeout, this,
+                [this] { QCOMPARE(::write(m_pty->masterFd(), "x", 1), ssize_t(1)); });
     }
 
     void cleanup()
@@ -314,10 +315,7 @@ private slots:
 private:
     TForm1 &window() const { return m_fixture->window(); }
 
-    QString devicePath() const
-    {
-        return m_board ? m_board->devicePath() : QString::fromStdString(m_pty->slavePath());
-    }
+    QString devicePath() const { return m_board ? m_board->devicePath() : QString::fromStdString(m_pty->slavePath()); }
 
     // The window on COM3 with the exchange running; an upload's table is
     // only made ready when `run` is false.
@@ -374,7 +372,8 @@ private:
             m_fixture->control<QLineEdit>("SendeTextEdit")->setText(QString(longText, 'x'));
             m_fixture->click("SendeTextBtn");
             return;
-        case Exchange::Upload: return;
+        case Exchange::Upload:
+            return;
         }
     }
 
@@ -413,10 +412,14 @@ private:
     int progress(Exchange exchange) const
     {
         switch (exchange) {
-        case Exchange::Upload: return m_fixture->control<QProgressBar>("ProgressBar1")->value();
-        case Exchange::Receive: return int(window().terminalPage().empfangsListe().size());
-        case Exchange::Calibration: return window().toolsPage().kalZaehler();
-        default: return 0;
+        case Exchange::Upload:
+            return m_fixture->control<QProgressBar>("ProgressBar1")->value();
+        case Exchange::Receive:
+            return int(window().terminalPage().empfangsListe().size());
+        case Exchange::Calibration:
+            return window().toolsPage().kalZaehler();
+        default:
+            return 0;
         }
     }
 

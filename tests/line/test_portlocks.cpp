@@ -4,8 +4,8 @@
 // Ports that another program holds, the way Linux terminal programs hold
 // them, and the holds we take ourselves: each against a pseudo-terminal and
 // a real other process.
-#include "serial/comline.h"
 #include "common/pseudoterminal.h"
+#include "serial/comline.h"
 #include "upload/upload.h"
 
 #include <QDir>
@@ -100,9 +100,12 @@ private slots:
     {
         QTest::addColumn<QString>("hold");
         QTest::addColumn<QString>("holder");
-        QTest::newRow("flock") << "flock" << "flock (PID";
-        QTest::newRow("exclusive tty") << "exclusive" << "test_portlocks (PID";
-        QTest::newRow("lock file of a live process") << "lockfile" << "sleep (PID";
+        QTest::newRow("flock") << "flock"
+                               << "flock (PID";
+        QTest::newRow("exclusive tty") << "exclusive"
+                                       << "test_portlocks (PID";
+        QTest::newRow("lock file of a live process") << "lockfile"
+                                                     << "sleep (PID";
     }
     void busyWhileAnotherProgramHoldsIt()
     {
@@ -207,10 +210,13 @@ private slots:
     {
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "/nonexistent/ttyUSB7" << "/nonexistent/ttyUSB7 gibt es nicht";
-        QTest::newRow("not a serial device") << "/dev/null" << "/dev/null ist keine serielle Schnittstelle";
-        QTest::newRow("no permission") << "NOACCESS"
-                                       << "keine Berechtigung für NOACCESS (der Benutzer muss in der Gruppe dialout sein)";
+        QTest::newRow("missing") << "/nonexistent/ttyUSB7"
+                                 << "/nonexistent/ttyUSB7 gibt es nicht";
+        QTest::newRow("not a serial device") << "/dev/null"
+                                             << "/dev/null ist keine serielle Schnittstelle";
+        QTest::newRow("no permission")
+            << "NOACCESS"
+            << "keine Berechtigung für NOACCESS (der Benutzer muss in der Gruppe dialout sein)";
     }
     void openFailureReasons()
     {
@@ -251,8 +257,9 @@ private slots:
         const auto outcome = brennwerk::upload(hexFile.toStdString(), *m_ports, port, unseen);
         QCOMPARE(outcome.exitCode, int(brennwerk::exitPortFailed));
         const QString message = QString::fromStdString(outcome.message);
-        QVERIFY2(message.startsWith("Schnittstelle kann nicht geöffnet werden: " + device + " ist belegt von flock (PID "),
-                 qPrintable(message));
+        QVERIFY2(
+            message.startsWith("Schnittstelle kann nicht geöffnet werden: " + device + " ist belegt von flock (PID "),
+            qPrintable(message));
         peer.kill();
         peer.waitForFinished();
     }

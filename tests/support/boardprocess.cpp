@@ -48,8 +48,7 @@ bool BoardProcess::command(const QString &line, int timeoutMs)
 
 QByteArray BoardProcess::received()
 {
-    if (m_process.state() == QProcess::NotRunning || !command(QStringLiteral("report"))
-        || m_lastReply.isEmpty())
+    if (m_process.state() == QProcess::NotRunning || !command(QStringLiteral("report")) || m_lastReply.isEmpty())
         return m_received;
     m_received.clear();
     const auto words = m_lastReply.constLast().split(QLatin1Char(' '), Qt::SkipEmptyParts);

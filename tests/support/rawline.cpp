@@ -18,7 +18,8 @@ bool RawLine::open(const QString &path, int baud)
 {
     close();
     m_hungUp = false;
-    m_line = brennwerk::FileDescriptor(::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    m_line
+        = brennwerk::FileDescriptor(::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!m_line.valid())
         return false;
     termios settings{};

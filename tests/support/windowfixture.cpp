@@ -3,12 +3,12 @@
 
 #include "support/windowfixture.h"
 
-#include "gui/widgets/com.h"
+#include "gui/common/programfiles.h"
 #include "gui/line/linestate.h"
 #include "gui/line/lineworker.h"
-#include "support/lineworkeraccess.h"
 #include "gui/mainform.h"
-#include "gui/common/programfiles.h"
+#include "gui/widgets/com.h"
+#include "support/lineworkeraccess.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,10 +3,10 @@
 
 #pragma once
 
-#include "serial/comline.h"
 #include "gui/mainform.h"
-#include "support/modaldialogs.h"
+#include "serial/comline.h"
 #include "serial/porttable.h"
+#include "support/modaldialogs.h"
 #include "support/programhome.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "support/boardprocess.h"
 #include "core/bootloader/bootloaderprotocol.h"
 #include "core/hex/heximage.h"
+#include "support/boardprocess.h"
 #include "support/rawline.h"
 
 #include <QElapsedTimer>
@@ -88,21 +88,19 @@ private slots:
         const QStringList sequence{QStringLiteral("--send-bytes"), QStringLiteral("65,66,13,10")};
         QTest::newRow("9600 Bd") << sequence + QStringList{QStringLiteral("--repeat"), QStringLiteral("48")} << 9600
                                  << QByteArray("AB\r\n").repeated(48) << 192 * 10 / 9600.0;
-        QTest::newRow("auto follows 2400 Bd")
-            << sequence + QStringList{QStringLiteral("--repeat"), QStringLiteral("12"), QStringLiteral("--baud"),
-                                      QStringLiteral("auto")}
-            << 2400 << QByteArray("AB\r\n").repeated(12) << 48 * 10 / 2400.0;
+        QTest::newRow("auto follows 2400 Bd") << sequence
+                + QStringList{QStringLiteral("--repeat"), QStringLiteral("12"), QStringLiteral("--baud"),
+                              QStringLiteral("auto")}
+                                              << 2400 << QByteArray("AB\r\n").repeated(12) << 48 * 10 / 2400.0;
         QByteArray counting;
         for (int i = 0; i < 30; ++i)
             counting.append(char(i));
-        QTest::newRow("stream at 100 bytes per second")
-            << QStringList{QStringLiteral("--stream"), QStringLiteral("30"), QStringLiteral("--rate"),
-                           QStringLiteral("100")}
-            << 9600 << counting << 29 / 100.0;
-        QTest::newRow("stream with pauses")
-            << QStringList{QStringLiteral("--stream"), QStringLiteral("30"), QStringLiteral("--pause"),
-                           QStringLiteral("10:200")}
-            << 9600 << counting << 2 * 0.2;
+        QTest::newRow("stream at 100 bytes per second") << QStringList{QStringLiteral("--stream"), QStringLiteral("30"),
+                                                                       QStringLiteral("--rate"), QStringLiteral("100")}
+                                                        << 9600 << counting << 29 / 100.0;
+        QTest::newRow("stream with pauses") << QStringList{QStringLiteral("--stream"), QStringLiteral("30"),
+                                                           QStringLiteral("--pause"), QStringLiteral("10:200")}
+                                            << 9600 << counting << 2 * 0.2;
     }
     void sendRoleIsPaced()
     {
@@ -112,8 +110,9 @@ private slots:
         QFETCH(double, minimumSeconds);
         BoardProcess board;
         RawLine line;
-        QVERIFY(start(board, line, QStringList{QStringLiteral("--role"), QStringLiteral("send"),
-                                               QStringLiteral("--wait-trigger")} + arguments,
+        QVERIFY(start(board, line,
+                      QStringList{QStringLiteral("--role"), QStringLiteral("send"), QStringLiteral("--wait-trigger")}
+                          + arguments,
                       lineBaud));
         QElapsedTimer timer;
         timer.start();
@@ -153,8 +152,9 @@ private slots:
     {
         BoardProcess board;
         RawLine line;
-        QVERIFY(start(board, line, {QStringLiteral("--role=send"), QStringLiteral("--send-bytes=7,8"),
-                                    QStringLiteral("--wait-trigger"), QStringLiteral("--trigger-on-byte")}));
+        QVERIFY(start(board, line,
+                      {QStringLiteral("--role=send"), QStringLiteral("--send-bytes=7,8"),
+                       QStringLiteral("--wait-trigger"), QStringLiteral("--trigger-on-byte")}));
         QCOMPARE(line.readUntilQuiet(200, 2000), QByteArray());
         ::kill(pid_t(board.processId()), SIGUSR1);
         QCOMPARE(line.read(2, 5000), bytes({7, 8}));
@@ -175,8 +175,8 @@ private slots:
 
         BoardProcess board;
         RawLine line;
-        QVERIFY(start(board, line, {QStringLiteral("--role"), QStringLiteral("bootloader"), QStringLiteral("--flash"),
-                                    flashFile}));
+        QVERIFY(start(board, line,
+                      {QStringLiteral("--role"), QStringLiteral("bootloader"), QStringLiteral("--flash"), flashFile}));
         QVERIFY(line.write(bytes({bootloader::greeting})));
         QCOMPARE(line.read(1, 5000), bytes({bootloader::greetingReady}));
 
@@ -313,8 +313,8 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("minimumDelayMs");
         QTest::newRow("every probe") << QStringList{} << 2 << QList<int>{1, 2} << 91 << 0;
-        QTest::newRow("after three probes") << QStringList{QStringLiteral("--answer-after=3")} << 4 << QList<int>{3}
-                                            << 91 << 0;
+        QTest::newRow("after three probes")
+            << QStringList{QStringLiteral("--answer-after=3")} << 4 << QList<int>{3} << 91 << 0;
         QTest::newRow("late answer and value")
             << QStringList{QStringLiteral("--answer-after=2"), QStringLiteral("--answer-delay=30"),
                            QStringLiteral("--answer-value=0x42")}
@@ -360,9 +360,10 @@ private slots:
 
         BoardProcess board;
         RawLine line;
-        QVERIFY(start(board, line, {QStringLiteral("--role=bootloader"), QStringLiteral("--link"), link,
-                                    QStringLiteral("--path-file"), pathFile, QStringLiteral("--report"), report,
-                                    QStringLiteral("--dump"), dump}));
+        QVERIFY(
+            start(board, line,
+                  {QStringLiteral("--role=bootloader"), QStringLiteral("--link"), link, QStringLiteral("--path-file"),
+                   pathFile, QStringLiteral("--report"), report, QStringLiteral("--dump"), dump}));
         QCOMPARE(QFileInfo(link).symLinkTarget(), board.devicePath());
         QFile written(pathFile);
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -404,8 +405,8 @@ private slots:
         QTest::newRow("unknown role") << QStringList{QStringLiteral("--role=printer")};
         QTest::newRow("send without bytes") << QStringList{QStringLiteral("--role=send")};
         QTest::newRow("bootloader fault on echo") << QStringList{QStringLiteral("--fault=no-extra-byte")};
-        QTest::newRow("fault without word") << QStringList{QStringLiteral("--role=bootloader"),
-                                                           QStringLiteral("--fault=echo-lost=3")};
+        QTest::newRow("fault without word")
+            << QStringList{QStringLiteral("--role=bootloader"), QStringLiteral("--fault=echo-lost=3")};
         QTest::newRow("unknown fault") << QStringList{QStringLiteral("--role=bootloader"),
                                                       QStringLiteral("--fault=smoke")};
         QTest::newRow("missing value") << QStringList{QStringLiteral("--baud")};

@@ -211,7 +211,8 @@ private slots:
         QFETCH(int, factory);
         const QString taktfinder = relocatedProgram(SimProcess::firmware("Taktfinder.hex"), m_workDir);
         SimProcess sim;
-        QVERIFY2(sim.start({"--program", taktfinder, "--osccal", QString::number(factory)}), qPrintable(sim.errorString()));
+        QVERIFY2(sim.start({"--program", taktfinder, "--osccal", QString::number(factory)}),
+                 qPrintable(sim.errorString()));
         RawLine line;
         QVERIFY(line.open(sim.devicePath()));
         // At the factory value the chip's clock is too far off for 9600 Bd.

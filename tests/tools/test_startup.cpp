@@ -91,16 +91,17 @@ private slots:
         const QString version = QString::fromLatin1(brennwerk::version);
         const QString windowHelp = "Aufruf: brennwerk [HEXDATEI]";
         const QString uploadHelp = "Aufruf: brennwerk-upload [--schnell] HEXDATEI PORT [PORT ...]";
-        QTest::newRow("window --version") << "brennwerk" << QStringList{"--version"} << "brennwerk (Brennwerk) " + version;
+        QTest::newRow("window --version")
+            << "brennwerk" << QStringList{"--version"} << "brennwerk (Brennwerk) " + version;
         QTest::newRow("window --help") << "brennwerk" << QStringList{"--help"} << windowHelp;
         QTest::newRow("window file --help") << "brennwerk" << QStringList{"blink.hex", "--help"} << windowHelp;
-        QTest::newRow("upload --version") << "tools/upload/brennwerk-upload" << QStringList{"--version"}
-                                          << "brennwerk-upload (Brennwerk) " + version;
-        QTest::newRow("upload --version file port") << "tools/upload/brennwerk-upload"
-                                                    << QStringList{"--version", "blink.hex", "3"}
-                                                    << "brennwerk-upload (Brennwerk) " + version;
-        QTest::newRow("upload --schnell --help") << "tools/upload/brennwerk-upload" << QStringList{"--schnell", "--help"}
-                                                 << uploadHelp;
+        QTest::newRow("upload --version")
+            << "tools/upload/brennwerk-upload" << QStringList{"--version"} << "brennwerk-upload (Brennwerk) " + version;
+        QTest::newRow("upload --version file port")
+            << "tools/upload/brennwerk-upload" << QStringList{"--version", "blink.hex", "3"}
+            << "brennwerk-upload (Brennwerk) " + version;
+        QTest::newRow("upload --schnell --help")
+            << "tools/upload/brennwerk-upload" << QStringList{"--schnell", "--help"} << uploadHelp;
     }
 
     void answersOptionsWithoutDisplay()
@@ -161,8 +162,8 @@ private slots:
         QVERIFY(look.valid());
         QFile settings(m_temp->filePath("brennwerk.ini"));
         QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write("[Einstellungen]\ncom=3\n\n[Schnittstellen]\nCOM3=" + QByteArray::fromStdString(board.slavePath())
-                       + "\n");
+        settings.write(
+            "[Einstellungen]\ncom=3\n\n[Schnittstellen]\nCOM3=" + QByteArray::fromStdString(board.slavePath()) + "\n");
         settings.close();
         const QString runtime = m_temp->filePath("run");
         QVERIFY(QDir().mkpath(runtime));

@@ -45,14 +45,14 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("reason");
         const QByteArray jump = ":0200000012C02C\r\n";
-        QTest::newRow("record running one byte past word 942")
-            << jump + ":05075A0001020304058B\r\n" << QString() << "HEX-Datei zu groß!";
-        QTest::newRow("16 bytes at 1884") << jump + ":10075C000102030405060708090A0B0C0D0E0F1005\r\n" << QString()
-                                          << "HEX-Datei zu groß!";
+        QTest::newRow("record running one byte past word 942") << jump + ":05075A0001020304058B\r\n"
+                                                               << QString() << "HEX-Datei zu groß!";
+        QTest::newRow("16 bytes at 1884") << jump + ":10075C000102030405060708090A0B0C0D0E0F1005\r\n"
+                                          << QString() << "HEX-Datei zu groß!";
         QTest::newRow("EEPROM section from avr-objcopy")
             << QByteArray() << BRENNWERK_TEST_DATA "/eepromdata.hex" << outsideFlash("0x810000");
-        QTest::newRow("extended segment address") << jump + ":020000021000EC\r\n:0200000012C02C\r\n" << QString()
-                                                  << outsideFlash("0x10000");
+        QTest::newRow("extended segment address") << jump + ":020000021000EC\r\n:0200000012C02C\r\n"
+                                                  << QString() << outsideFlash("0x10000");
         QTest::newRow("NUL in a field") << jump + QByteArray(":02\0000000\r\n", 10) << QString()
                                         << "Ungültiges Zeichen in Zeile 2: „:02\\x00…“. Die HEX-Datei ist beschädigt; "
                                            "bitte neu erzeugen.";
@@ -64,16 +64,18 @@ private slots:
                                   << "Die Datei ist eine ELF-Datei, wie sie der Compiler schreibt, und enthält keine "
                                      "Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die avr-objcopy -O ihex "
                                      "daraus schreibt.";
-        QTest::newRow("binary image") << QByteArray() << BRENNWERK_TEST_DATA "/blink.bin"
-                                      << "Die Datei ist eine Binärdatei ohne Textzeilen, etwa von avr-objcopy -O binary, "
-                                         "und enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die "
-                                         "avr-objcopy -O ihex schreibt.";
+        QTest::newRow("binary image")
+            << QByteArray() << BRENNWERK_TEST_DATA "/blink.bin"
+            << "Die Datei ist eine Binärdatei ohne Textzeilen, etwa von avr-objcopy -O binary, "
+               "und enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die "
+               "avr-objcopy -O ihex schreibt.";
         QTest::newRow("S-records") << QByteArray() << BRENNWERK_TEST_DATA "/blink.srec"
                                    << "Die Datei enthält Motorola-S-Datensätze statt Intel-HEX-Datensätzen. Bitte die "
                                       "HEX-Datei im Intel-Format wählen, wie sie avr-objcopy -O ihex schreibt.";
-        QTest::newRow("empty file") << QByteArray() << QString()
-                                    << "Die Datei ist leer; sie enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei "
-                                       "des Programms wählen, wie sie avr-objcopy -O ihex schreibt.";
+        QTest::newRow("empty file")
+            << QByteArray() << QString()
+            << "Die Datei ist leer; sie enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei "
+               "des Programms wählen, wie sie avr-objcopy -O ihex schreibt.";
         QTest::newRow("assembler without a vector table")
             << QByteArray() << BRENNWERK_TEST_DATA "/novectors.hex" << noStartJump();
         QTest::newRow("end record alone") << QByteArray(":00000001FF\r\n") << QString() << noStartJump();
@@ -85,10 +87,11 @@ private slots:
             << damaged << QString()
             << "Falsche Prüfsumme in Zeile 3: „:1000200008C007C006C011241EBECFEDCDBF02D04F“. "
                "Die HEX-Datei ist beschädigt; bitte neu erzeugen.";
-        QTest::newRow("two files joined") << QByteArray() << BRENNWERK_TEST_DATA "/blink_joined.hex"
-                                          << "Datensatz nach dem Endedatensatz in Zeile 9: „:080000000FEF07BB08BBFCCFAA“. "
-                                             "Eine HEX-Datei endet mit ihrem Endedatensatz; sind zwei Dateien "
-                                             "aneinandergehängt? Bitte die HEX-Datei neu erzeugen.";
+        QTest::newRow("two files joined")
+            << QByteArray() << BRENNWERK_TEST_DATA "/blink_joined.hex"
+            << "Datensatz nach dem Endedatensatz in Zeile 9: „:080000000FEF07BB08BBFCCFAA“. "
+               "Eine HEX-Datei endet mit ihrem Endedatensatz; sind zwei Dateien "
+               "aneinandergehängt? Bitte die HEX-Datei neu erzeugen.";
         QTest::newRow("address record of 4 bytes")
             << QByteArray() << BRENNWERK_TEST_DATA "/blink_address_length.hex"
             << "Adressdatensatz mit falscher Länge in Zeile 1: „:0400000400000000F8“. Die HEX-Datei ist beschädigt; "
@@ -97,14 +100,16 @@ private slots:
             << "x" + fileBytes(BRENNWERK_TEST_DATA "/blink.hex") << QString()
             << "Zeile 1 beginnt nicht mit „:“; vor dem Datensatz steht „x“. Die HEX-Datei ist beschädigt; bitte neu "
                "erzeugen.";
-        QTest::newRow("named pipe") << QByteArray() << "FIFO" << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei";
+        QTest::newRow("named pipe") << QByteArray() << "FIFO"
+                                    << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei";
         QTest::newRow("endless device") << QByteArray() << "/dev/zero"
                                         << "Datei /dev/zero kann nicht geöffnet werden. Keine reguläre Datei";
-        QTest::newRow("folder") << QByteArray() << "FOLDER" << "Datei FOLDER kann nicht geöffnet werden. Is a directory";
-        QTest::newRow("1 MiB and one byte") << QByteArray((1 << 20) + 1, '\n') << QString()
-                                            << "Text überschreitet Memo-Kapazität";
-        QTest::newRow("16 MiB of line ends") << QByteArray(16 << 20, '\n') << QString()
-                                             << "Text überschreitet Memo-Kapazität";
+        QTest::newRow("folder") << QByteArray() << "FOLDER"
+                                << "Datei FOLDER kann nicht geöffnet werden. Is a directory";
+        QTest::newRow("1 MiB and one byte")
+            << QByteArray((1 << 20) + 1, '\n') << QString() << "Text überschreitet Memo-Kapazität";
+        QTest::newRow("16 MiB of line ends")
+            << QByteArray(16 << 20, '\n') << QString() << "Text überschreitet Memo-Kapazität";
     }
 
     void refusesBadFiles()
@@ -147,8 +152,9 @@ private slots:
         QTest::addColumn<QStringList>("pages");
         // The boundary itself is a good file: its last word lands in word 942.
         // Words 0x0000 count as empty, so only pages 0 and 58 go out.
-        QTest::newRow("record ending at word 942") << QByteArray(":0200000012C02C\r\n:04075A00000000009B\r\n:00000001FF\r\n")
-                                                   << QStringList{"page 0 written 1", "page 58 written 1"};
+        QTest::newRow("record ending at word 942")
+            << QByteArray(":0200000012C02C\r\n:04075A00000000009B\r\n:00000001FF\r\n")
+            << QStringList{"page 0 written 1", "page 58 written 1"};
         QTest::newRow("saved with a byte-order mark")
             << fileBytes(BRENNWERK_TEST_DATA "/blink_bom.hex")
             << QStringList{"page 0 written 1", "page 1 written 1", "page 2 written 1", "page 3 written 1",

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/widgets/com.h"
-#include "gui/widgets/intedit.h"
+#include "common/pseudoterminal.h"
 #include "gui/line/linestate.h"
 #include "gui/mainform.h"
-#include "common/pseudoterminal.h"
+#include "gui/pages/toolspage.h"
+#include "gui/widgets/com.h"
+#include "gui/widgets/intedit.h"
 #include "support/boardprocess.h"
 #include "support/windowfixture.h"
-#include "gui/pages/toolspage.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -105,10 +105,7 @@ private slots:
         m_pty = std::make_unique<PseudoTerminal>();
     }
 
-    void cleanup()
-    {
-        m_fixture.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     // Whether an answer lands within the 10 ms after its probe depends on
     // the machine's load, so a run whose count is off by timing alone is

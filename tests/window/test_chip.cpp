@@ -4,18 +4,18 @@
 // The real program against our firmware on the simulated ATtiny2313: the
 // window and brennwerk-upload talk to brennwerk-sim over its pseudo-terminal.
 
-#include "gui/widgets/com.h"
-#include "gui/widgets/intedit.h"
+#include "core/bootloader/bootloaderprotocol.h"
 #include "core/bootloader/bootloadertransfer.h"
 #include "core/hex/hexconversion.h"
 #include "core/hex/hexfile.h"
-#include "core/bootloader/bootloaderprotocol.h"
 #include "core/hex/heximage.h"
 #include "gui/mainform.h"
-#include "support/windowfixture.h"
 #include "gui/pages/terminalpage.h"
 #include "gui/pages/uploadpage.h"
+#include "gui/widgets/com.h"
+#include "gui/widgets/intedit.h"
 #include "support/simprocess.h"
+#include "support/windowfixture.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -102,10 +102,7 @@ private slots:
         m_fixture = std::make_unique<WindowFixture>();
     }
 
-    void cleanup()
-    {
-        m_fixture.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     // Taktfinder on a chip whose factory calibration is too far off for
     // 9600 Bd; the calibration page probes until the chip has found its clock.
@@ -168,7 +165,8 @@ private slots:
             uploadInWindow(sim.devicePath(), blink);
         } else {
             QProcess upload;
-            upload.start(uploadExecutable(), (fast ? QStringList{"--schnell"} : QStringList()) + QStringList{blink, sim.devicePath()});
+            upload.start(uploadExecutable(),
+                         (fast ? QStringList{"--schnell"} : QStringList()) + QStringList{blink, sim.devicePath()});
             QVERIFY(upload.waitForFinished(60000));
             QVERIFY2(upload.exitStatus() == QProcess::NormalExit && upload.exitCode() == 0,
                      upload.readAllStandardError().constData());

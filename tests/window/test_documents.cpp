@@ -137,9 +137,12 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("file");
-        QTest::newRow("layout picture") << "Lageplanbtn" << "bestueckbild.jpg";
-        QTest::newRow("circuit picture") << "SchaltskizzeBtn" << "verdrahtbild.jpg";
-        QTest::newRow("data sheet") << "DatenblattBtn" << "chipblatt.pdf";
+        QTest::newRow("layout picture") << "Lageplanbtn"
+                                        << "bestueckbild.jpg";
+        QTest::newRow("circuit picture") << "SchaltskizzeBtn"
+                                         << "verdrahtbild.jpg";
+        QTest::newRow("data sheet") << "DatenblattBtn"
+                                    << "chipblatt.pdf";
     }
     void documentReachesTheOpenerWhole()
     {
@@ -164,7 +167,8 @@ private slots:
         QTest::addColumn<QByteArray>("opener");
         QTest::addColumn<QString>("message");
         QTest::newRow("opener missing") << QByteArray() << "Programm nicht gefunden";
-        QTest::newRow("opener no program") << QByteArray("no program, no interpreter line\n") << "Sonstiger Fehler (11)";
+        QTest::newRow("opener no program")
+            << QByteArray("no program, no interpreter line\n") << "Sonstiger Fehler (11)";
     }
     void failedStart()
     {
@@ -193,9 +197,10 @@ private slots:
         const auto boxes = closingMessageBoxes([&] { click("SchaltskizzeBtn"); });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].caption, QString("Fehler"));
-        QCOMPARE(boxes[0].text, "Die Datei verdrahtbild.jpg wurde nicht gefunden. Gesucht in:\n" + m_home + "/\n"
-                                    + m_temp->filePath("data-home/brennwerk/") + '\n' + m_temp->filePath("local/brennwerk/")
-                                    + '\n' + m_temp->filePath("system/brennwerk/"));
+        QCOMPARE(boxes[0].text,
+                 "Die Datei verdrahtbild.jpg wurde nicht gefunden. Gesucht in:\n" + m_home + "/\n"
+                     + m_temp->filePath("data-home/brennwerk/") + '\n' + m_temp->filePath("local/brennwerk/") + '\n'
+                     + m_temp->filePath("system/brennwerk/"));
         QVERIFY(calls().isEmpty());
     }
 
@@ -221,8 +226,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no program for the type")
             << QByteArray("#!/bin/sh\nsleep 0.2\nexit 3\n") << "Für diesen Dateityp ist kein Programm eingerichtet.";
-        QTest::newRow("viewer failed") << QByteArray("#!/bin/sh\nexit 4\n") << "Das Programm für diesen Dateityp meldet einen Fehler.";
-        QTest::newRow("killed") << QByteArray("#!/bin/sh\nkill -9 $$\n") << "Das Programm für diesen Dateityp meldet einen Fehler.";
+        QTest::newRow("viewer failed") << QByteArray("#!/bin/sh\nexit 4\n")
+                                       << "Das Programm für diesen Dateityp meldet einen Fehler.";
+        QTest::newRow("killed") << QByteArray("#!/bin/sh\nkill -9 $$\n")
+                                << "Das Programm für diesen Dateityp meldet einen Fehler.";
     }
     void openerEndsWithError()
     {
@@ -260,16 +267,18 @@ private slots:
         // The viewer notes its process and stays open.
         const QString viewerFile = m_temp->filePath("viewer");
         const QByteArray viewerProgram = m_temp->filePath("bin/viewer").toUtf8();
-        writeExecutable(viewerProgram, "#!/bin/sh\necho $$ > '" + viewerFile.toUtf8() + ".part'\nmv '" + viewerFile.toUtf8()
-                                           + ".part' '" + viewerFile.toUtf8() + "'\nexec sleep 60\n");
+        writeExecutable(viewerProgram,
+                        "#!/bin/sh\necho $$ > '" + viewerFile.toUtf8() + ".part'\nmv '" + viewerFile.toUtf8()
+                            + ".part' '" + viewerFile.toUtf8() + "'\nexec sleep 60\n");
         const QByteArray display = qgetenv("DISPLAY");
         const auto restoreDisplay = qScopeGuard([display] { qputenv("DISPLAY", display); });
         if (realOpener) {
             if (QStandardPaths::findExecutable("xdg-open").isEmpty())
                 QSKIP("xdg-open is not installed");
             // No desktop it knows: it runs the program for the type itself and waits for it.
-            for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-                                     "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "WAYLAND_DISPLAY", "BROWSER"})
+            for (const char *name :
+                 {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                  "MATE_DESKTOP_SESSION_ID", "WAYLAND_DISPLAY", "BROWSER"})
                 qunsetenv(name);
             // Only named: xdg-open looks up a program for the type where a display is named.
             qputenv("DISPLAY", ":0");
@@ -323,7 +332,8 @@ private slots:
 
         m_fixture->destroyWindow();
         QProcess upload;
-        upload.start(BRENNWERK_BINARY_DIR "/tools/upload/brennwerk-upload", {BRENNWERK_TEST_DATA "/blink.hex", board.devicePath()});
+        upload.start(BRENNWERK_BINARY_DIR "/tools/upload/brennwerk-upload",
+                     {BRENNWERK_TEST_DATA "/blink.hex", board.devicePath()});
         QVERIFY(upload.waitForFinished(60000));
         QVERIFY2(upload.exitCode() == 0, upload.readAllStandardError().constData());
         QCOMPARE(::kill(pid_t(viewer), 0), 0);
@@ -353,18 +363,18 @@ private:
     void installRecordingOpener()
     {
         const QString calls = m_temp->filePath("calls");
-        writeExecutable(m_temp->filePath("bin/xdg-open"),
-                        "#!/bin/sh\n"
-                        "folder='" + calls.toUtf8() + "'\n"
-                        // Written aside and moved in whole, so the test never reads half a call.
-                        "printf '%s\\0' \"$@\" > \"$folder/part-$$\" && mv \"$folder/part-$$\" \"$folder/call-$$\"\n");
+        writeExecutable(
+            m_temp->filePath("bin/xdg-open"),
+            "#!/bin/sh\n"
+            "folder='"
+                + calls.toUtf8()
+                + "'\n"
+                  // Written aside and moved in whole, so the test never reads half a call.
+                  "printf '%s\\0' \"$@\" > \"$folder/part-$$\" && mv \"$folder/part-$$\" \"$folder/call-$$\"\n");
         qputenv("PATH", m_temp->filePath("bin").toUtf8() + ':' + m_path);
     }
 
-    QStringList calls() const
-    {
-        return QDir(m_temp->filePath("calls")).entryList({"call-*"}, QDir::Files);
-    }
+    QStringList calls() const { return QDir(m_temp->filePath("calls")).entryList({"call-*"}, QDir::Files); }
 
     QStringList argumentsOf(const QString &call) const
     {

@@ -1,16 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/widgets/com.h"
-#include "core/export/exporttable.h"
-#include "gui/mainform.h"
-#include "core/values/plotvalues.h"
 #include "common/pseudoterminal.h"
+#include "core/export/exporttable.h"
 #include "core/export/savedvalues.h"
+#include "core/export/workbookwriter.h"
+#include "core/values/plotvalues.h"
+#include "gui/mainform.h"
+#include "gui/pages/terminalpage.h"
+#include "gui/widgets/com.h"
 #include "support/filebytes.h"
 #include "support/windowfixture.h"
-#include "gui/pages/terminalpage.h"
-#include "core/export/workbookwriter.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -173,7 +173,7 @@ private:
 };
 
 // The choices and refusals expected here are those of a build that writes workbooks.
-#define SKIP_WITHOUT_WORKBOOKS()                                                                                      \
+#define SKIP_WITHOUT_WORKBOOKS()                                                                                       \
     if (!brennwerk::workbookWriter())                                                                                  \
     QSKIP("built without libxlsxwriter")
 
@@ -215,16 +215,26 @@ private slots:
         QTest::addColumn<QStringList>("list");
         QTest::addColumn<int>("columns");
         QTest::addColumn<QByteArray>("cells");
-        QTest::newRow("7 and 255 in one column")
-            << QStringList{"7", "255"} << 1
-            << QByteArray::fromHex("7e020a00000000000000" "1e000000" "7e020a00010000000000" "fe030000");
+        QTest::newRow("7 and 255 in one column") << QStringList{"7", "255"} << 1
+                                                 << QByteArray::fromHex("7e020a00000000000000"
+                                                                        "1e000000"
+                                                                        "7e020a00010000000000"
+                                                                        "fe030000");
         // a b c / d e: written a, d, b, e, c.
-        QTest::newRow("five values in three columns")
-            << QStringList{"1", "2", "3", "4", "5"} << 3
-            << QByteArray::fromHex("7e020a00000000000000" "06000000" "7e020a00010000000000" "12000000"
-                                   "7e020a00000001000000" "0a000000" "7e020a00010001000000" "16000000"
-                                   "7e020a00000002000000" "0e000000");
-        QTest::newRow("empty list") << QStringList{} << 5 << QByteArray::fromHex("7e020a00000000000000" "02000000");
+        QTest::newRow("five values in three columns") << QStringList{"1", "2", "3", "4", "5"} << 3
+                                                      << QByteArray::fromHex("7e020a00000000000000"
+                                                                             "06000000"
+                                                                             "7e020a00010000000000"
+                                                                             "12000000"
+                                                                             "7e020a00000001000000"
+                                                                             "0a000000"
+                                                                             "7e020a00010001000000"
+                                                                             "16000000"
+                                                                             "7e020a00000002000000"
+                                                                             "0e000000");
+        QTest::newRow("empty list") << QStringList{} << 5
+                                    << QByteArray::fromHex("7e020a00000000000000"
+                                                           "02000000");
     }
 
     void fileBytes()
@@ -244,10 +254,9 @@ private slots:
         QTest::newRow("five values in three columns")
             << QStringList{"1", "2", "3", "4", "5"} << 3 << QByteArray("1;2;3\r\n4;5\r\n");
         QTest::newRow("empty list keeps the 0") << QStringList{} << 5 << QByteArray("0\r\n");
-        QTest::newRow("shorter than a row: second row empty") << QStringList{"9", "0"} << 3
-                                                              << QByteArray("9;0\r\n\r\n");
-        QTest::newRow("hexadecimal text written decimal") << QStringList{"$1F", "0x10"} << 2
-                                                          << QByteArray("31;16\r\n");
+        QTest::newRow("shorter than a row: second row empty")
+            << QStringList{"9", "0"} << 3 << QByteArray("9;0\r\n\r\n");
+        QTest::newRow("hexadecimal text written decimal") << QStringList{"$1F", "0x10"} << 2 << QByteArray("31;16\r\n");
     }
 
     void csvText()
@@ -311,8 +320,7 @@ private slots:
             const bool gap = i % 7 == 3;
             const QString size = gap ? QString() : QString::number(1000 - i * 1.5);
             samples << QStringLiteral("%1@%2,%3").arg(seconds).arg(temperature).arg(size);
-            expected << QByteArrayList{QByteArray::number(seconds), QByteArray::number(temperature),
-                                       size.toUtf8()};
+            expected << QByteArrayList{QByteArray::number(seconds), QByteArray::number(temperature), size.toUtf8()};
         }
         const PlotValues values = plotValues(samples.join('|'));
         const SavedValues saved(values, PlotAxis::Arrival, names({"Temperatur", QString::fromUtf8("Größe")}));
@@ -347,8 +355,8 @@ private slots:
         unpack.start("gzip", {"-dc", m_dir.filePath("gnumeric/verlauf.xlsx.gnumeric")});
         QVERIFY(unpack.waitForFinished(60000));
         const QByteArray graph = unpack.readAllStandardOutput();
-        for (const char *range : {"GogXYPlot", ">Werte!$A$2:$A$31<", ">Werte!$B$2:$B$31<", ">Werte!$C$2:$C$31<",
-                                  ">Werte!$C$1<"})
+        for (const char *range :
+             {"GogXYPlot", ">Werte!$A$2:$A$31<", ">Werte!$B$2:$B$31<", ">Werte!$C$2:$C$31<", ">Werte!$C$1<"})
             QVERIFY2(graph.contains(range), range);
 
         QVERIFY(runLibreOffice("CSV:59,34,76,1,,1031", "xlsx", "lo-csv", {csv}));
@@ -359,9 +367,9 @@ private slots:
         unzip.start("unzip", {"-p", workbook, "xl/charts/chart1.xml"});
         QVERIFY(unzip.waitForFinished(60000));
         const QByteArray chart = unzip.readAllStandardOutput();
-        for (const char *range : {"<c:f>Werte!$A$2:$A$31</c:f>", "<c:f>Werte!$B$2:$B$31</c:f>",
-                                  "<c:f>Werte!$C$2:$C$31</c:f>", "<c:f>Werte!$B$1</c:f>", "<c:f>Werte!$C$1</c:f>",
-                                  "<c:scatterChart>"})
+        for (const char *range :
+             {"<c:f>Werte!$A$2:$A$31</c:f>", "<c:f>Werte!$B$2:$B$31</c:f>", "<c:f>Werte!$C$2:$C$31</c:f>",
+              "<c:f>Werte!$B$1</c:f>", "<c:f>Werte!$C$1</c:f>", "<c:scatterChart>"})
             QVERIFY2(chart.contains(range), range);
         // LibreOffice takes the chart over with its ranges.
         unzip.start("unzip", {"-p", m_dir.filePath("lo-ods/verlauf.ods"), "Object 1/content.xml"});
@@ -542,8 +550,9 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<ExportFormat>("format");
         QTest::addColumn<QString>("message");
-        for (const auto &[name, format] : {std::pair{"Excel", ExportFormat::Excel}, std::pair{"workbook", ExportFormat::Xlsx},
-                                           std::pair{"CSV", ExportFormat::Csv}}) {
+        for (const auto &[name, format] :
+             {std::pair{"Excel", ExportFormat::Excel}, std::pair{"workbook", ExportFormat::Xlsx},
+              std::pair{"CSV", ExportFormat::Csv}}) {
             QTest::addRow("%s, folder", name) << QDir::tempPath() << format << "kann nicht angelegt werden";
             QTest::addRow("%s, missing folder", name) << "/nonexistent/werte" << format << "kann nicht angelegt werden";
             QTest::addRow("%s, disk full", name) << "/dev/full" << format << "kann nicht geschrieben werden";
@@ -679,17 +688,14 @@ private slots:
             int columns;
         };
         // Every byte value; then the limits of the .xls, and past them: 20,000 rows, 300 columns.
-        const Case cases[] = {{5, 3},
-                              {256, 7},
-                              {int(excelRowLimit), 1},
-                              {int(excelColumnLimit), int(excelColumnLimit)},
-                              {20000 * 3, 3},
-                              {300 * 70 - 1, 300}};
+        const Case cases[] = {
+            {5, 3},         {256, 7},           {int(excelRowLimit), 1}, {int(excelColumnLimit), int(excelColumnLimit)},
+            {20000 * 3, 3}, {300 * 70 - 1, 300}};
         const auto name = [](const Case &table, const QString &extension) {
             return QString("werte_%1_%2.%3").arg(table.count).arg(table.columns).arg(extension);
         };
-        const std::pair<ExportFormat, QString> types[] = {
-            {ExportFormat::Excel, "xls"}, {ExportFormat::Xlsx, "xlsx"}, {ExportFormat::Csv, "csv"}};
+        const std::pair<ExportFormat, QString> types[]
+            = {{ExportFormat::Excel, "xls"}, {ExportFormat::Xlsx, "xlsx"}, {ExportFormat::Csv, "csv"}};
         QMap<QString, QStringList> files;
         for (const Case &table : cases) {
             const std::vector<std::string> list = byteValues(table.count);
@@ -732,8 +738,9 @@ private slots:
                 const QList<QByteArrayList> expected = expectedCells(byteValues(table.count), table.columns);
                 for (const auto &[format, extension] : types) {
                     if (files[extension].contains(m_dir.filePath(name(table, extension))))
-                        QCOMPARE(csvCells(::fileBytes(m_dir.filePath("lo-" + extension + "/" + name(table, "csv"))), ','),
-                                 expected);
+                        QCOMPARE(
+                            csvCells(::fileBytes(m_dir.filePath("lo-" + extension + "/" + name(table, "csv"))), ','),
+                            expected);
                 }
             }
         }
@@ -801,18 +808,35 @@ private slots:
         QTest::addColumn<QString>("written");
         QTest::addColumn<QByteArray>("content");
         // Column by column: 7, 255, then 2.
-        const QByteArray excel = bof + QByteArray::fromHex("7e020a000000000000001e000000" "7e020a00010000000000fe030000"
-                                                           "7e020a000000010000000a000000") + eof;
+        const QByteArray excel = bof
+            + QByteArray::fromHex("7e020a000000000000001e000000"
+                                  "7e020a00010000000000fe030000"
+                                  "7e020a000000010000000a000000")
+            + eof;
         const QByteArray csv("7;2\r\n255\r\n");
         // A workbook is read back by gnumeric.
         const QByteArray workbook;
-        QTest::newRow("Excel, no extension") << "" << "werte" << "werte.xls" << excel;
-        QTest::newRow("workbook, no extension") << "Excel-Arbeitsmappe (*.xlsx)" << "werte" << "werte.xlsx" << workbook;
-        QTest::newRow("CSV, no extension") << "CSV (*.csv)" << "werte" << "werte.csv" << csv;
-        QTest::newRow("CSV, typed .xls") << "CSV (*.csv)" << "werte.xls" << "werte.xls" << excel;
-        QTest::newRow("Excel, typed .csv") << "Excel (*.xls)" << "werte.csv" << "werte.csv" << csv;
-        QTest::newRow("Excel, typed .xlsx") << "Excel (*.xls)" << "werte.xlsx" << "werte.xlsx" << workbook;
-        QTest::newRow("workbook, typed .xls") << "Excel-Arbeitsmappe (*.xlsx)" << "werte.xls" << "werte.xls" << excel;
+        QTest::newRow("Excel, no extension") << ""
+                                             << "werte"
+                                             << "werte.xls" << excel;
+        QTest::newRow("workbook, no extension") << "Excel-Arbeitsmappe (*.xlsx)"
+                                                << "werte"
+                                                << "werte.xlsx" << workbook;
+        QTest::newRow("CSV, no extension") << "CSV (*.csv)"
+                                           << "werte"
+                                           << "werte.csv" << csv;
+        QTest::newRow("CSV, typed .xls") << "CSV (*.csv)"
+                                         << "werte.xls"
+                                         << "werte.xls" << excel;
+        QTest::newRow("Excel, typed .csv") << "Excel (*.xls)"
+                                           << "werte.csv"
+                                           << "werte.csv" << csv;
+        QTest::newRow("Excel, typed .xlsx") << "Excel (*.xls)"
+                                            << "werte.xlsx"
+                                            << "werte.xlsx" << workbook;
+        QTest::newRow("workbook, typed .xls") << "Excel-Arbeitsmappe (*.xlsx)"
+                                              << "werte.xls"
+                                              << "werte.xls" << excel;
     }
 
     void windowWritesTheFormatChosen()
@@ -923,7 +947,8 @@ private:
         static const QRegularExpression cellPattern(
             R"re(<gnm:Cell Row="(\d+)" Col="(\d+)" ValueType="(\d+)"[^>]*>([^<]*)</gnm:Cell>)re");
         QList<QByteArrayList> rows;
-        for (const QRegularExpressionMatch &cell : cellPattern.globalMatch(QString::fromUtf8(unpack.readAllStandardOutput()))) {
+        for (const QRegularExpressionMatch &cell :
+             cellPattern.globalMatch(QString::fromUtf8(unpack.readAllStandardOutput()))) {
             const int row = cell.captured(1).toInt();
             const int column = cell.captured(2).toInt();
             while (rows.size() <= row)
@@ -946,7 +971,8 @@ private:
             return tables;
         for (const QString &file : files) {
             tables << gnumericCells(file);
-            tables << csvCells(::fileBytes(m_dir.filePath(outdir + "/" + QFileInfo(file).completeBaseName() + ".csv")), ',');
+            tables << csvCells(::fileBytes(m_dir.filePath(outdir + "/" + QFileInfo(file).completeBaseName() + ".csv")),
+                               ',');
         }
         return tables;
     }

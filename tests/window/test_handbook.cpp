@@ -8,9 +8,9 @@
 #include <QHash>
 #include <QImage>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <QTest>
 
 namespace {
 
@@ -108,7 +108,8 @@ private slots:
             QVERIFY2(!picture(document.resource(QTextDocument::ImageResource, QUrl(name))).isNull(), qPrintable(name));
         QVERIFY(!links.isEmpty());
         for (const QTextFragment &link : links)
-            QVERIFY2(anchors.contains(link.charFormat().anchorHref().mid(1)), qPrintable(link.charFormat().anchorHref()));
+            QVERIFY2(anchors.contains(link.charFormat().anchorHref().mid(1)),
+                     qPrintable(link.charFormat().anchorHref()));
 
         // The contents list's last entry, clicked, brings its heading to the top.
         const QTextFragment last = links.constLast();

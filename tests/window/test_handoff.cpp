@@ -1,19 +1,19 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "gui/mainform.h"
+#include "gui/pages/uploadpage.h"
 #include "instance/filelock_unix.h"
 #include "instance/instancemanager.h"
-#include "gui/mainform.h"
 #include "support/windowfixture.h"
-#include "gui/pages/uploadpage.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -32,10 +32,7 @@ private slots:
         InstanceManager::serve();
     }
 
-    void cleanupTestCase()
-    {
-        InstanceManager::finalise();
-    }
+    void cleanupTestCase() { InstanceManager::finalise(); }
 
     void init()
     {
@@ -43,10 +40,7 @@ private slots:
         m_fixture->start();
     }
 
-    void cleanup()
-    {
-        m_fixture.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     void fileComesToTheFirstCopy_data()
     {

@@ -1,28 +1,28 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/widgets/com.h"
-#include "gui/mainform.h"
-#include "gui/widgets/portselector.h"
-#include "serial/serialdevice.h"
 #include "common/pseudoterminal.h"
-#include "support/filebytes.h"
-#include "support/windowfixture.h"
+#include "gui/mainform.h"
 #include "gui/pages/terminalpage.h"
 #include "gui/pages/uploadpage.h"
+#include "gui/widgets/com.h"
+#include "gui/widgets/portselector.h"
+#include "serial/serialdevice.h"
+#include "support/filebytes.h"
+#include "support/windowfixture.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QTableView>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <termios.h>
 #include <unistd.h>
@@ -50,10 +50,7 @@ private slots:
         m_pty5 = std::make_unique<PseudoTerminal>();
     }
 
-    void cleanup()
-    {
-        m_fixture.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     void startSequence_data()
     {
@@ -61,13 +58,20 @@ private slots:
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("written");
-        QTest::newRow("no settings file") << QString() << 0 << "" << "1";
-        QTest::newRow("port 3") << "3" << 2 << "COM 3" << "3";
-        QTest::newRow("hexadecimal port") << "$5" << 4 << "COM 5" << "5";
-        QTest::newRow("port 0") << "0" << -1 << "COM ?" << "0";
-        QTest::newRow("garbage") << "drei" << 0 << "" << "1";
-        QTest::newRow("beyond COM12") << "13" << -1 << "COM ?" << "13";
-        QTest::newRow("negative") << "-4" << -1 << "COM ?" << "-4";
+        QTest::newRow("no settings file") << QString() << 0 << ""
+                                          << "1";
+        QTest::newRow("port 3") << "3" << 2 << "COM 3"
+                                << "3";
+        QTest::newRow("hexadecimal port") << "$5" << 4 << "COM 5"
+                                          << "5";
+        QTest::newRow("port 0") << "0" << -1 << "COM ?"
+                                << "0";
+        QTest::newRow("garbage") << "drei" << 0 << ""
+                                 << "1";
+        QTest::newRow("beyond COM12") << "13" << -1 << "COM ?"
+                                      << "13";
+        QTest::newRow("negative") << "-4" << -1 << "COM ?"
+                                  << "-4";
     }
     void startSequence()
     {
@@ -157,7 +161,8 @@ private slots:
         auto *selector = window().findChild<QComboBox *>("ComboBox1");
 
         selector->showPopup();
-        const auto device = [selector](int item) { return selector->itemData(item, PortSelector::deviceRole).toString(); };
+        const auto device
+            = [selector](int item) { return selector->itemData(item, PortSelector::deviceRole).toString(); };
         QCOMPARE(device(2), pty3 + " (vorhanden)");
         QCOMPARE(device(3), missing + " (nicht vorhanden)");
         QCOMPARE(device(5), link + " (vorhanden)");
@@ -195,11 +200,15 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("error");
         const QString blink = BRENNWERK_TEST_DATA "/blink.hex";
-        QTest::newRow("one readable file") << QStringList{blink} << "Brennwerk [blink.hex]" << "";
-        QTest::newRow("two parameters") << QStringList{BRENNWERK_TEST_DATA "/blink", "hex"} << "Brennwerk" << "";
-        QTest::newRow("none") << QStringList{} << "Brennwerk" << "";
-        QTest::newRow("missing file") << QStringList{"/nonexistent/x.hex"} << "Brennwerk"
-                                      << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory.";
+        QTest::newRow("one readable file") << QStringList{blink} << "Brennwerk [blink.hex]"
+                                           << "";
+        QTest::newRow("two parameters") << QStringList{BRENNWERK_TEST_DATA "/blink", "hex"} << "Brennwerk"
+                                        << "";
+        QTest::newRow("none") << QStringList{} << "Brennwerk"
+                              << "";
+        QTest::newRow("missing file")
+            << QStringList{"/nonexistent/x.hex"} << "Brennwerk"
+            << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory.";
     }
     void commandLine()
     {
@@ -237,14 +246,15 @@ private slots:
         QTest::addColumn<bool>("transferEnabled");
         QTest::addColumn<QString>("view");
         QTest::newRow("records among comments")
-            << QByteArray("; made by hand: 2 records\r\n:02000000FFC03F\r\n\r\n:00000001FF\r\n") << "" << "" << true
-            << ":02000000FFC03F\n:00000001FF";
+            << QByteArray("; made by hand: 2 records\r\n:02000000FFC03F\r\n\r\n:00000001FF\r\n") << ""
+            << "" << true << ":02000000FFC03F\n:00000001FF";
         QTest::newRow("saved with a byte-order mark")
-            << QByteArray("\xEF\xBB\xBF:02000000FFC03F\r\n:00000001FF\r\n") << "" << "" << true
-            << ":02000000FFC03F\n:00000001FF";
+            << QByteArray("\xEF\xBB\xBF:02000000FFC03F\r\n:00000001FF\r\n") << ""
+            << "" << true << ":02000000FFC03F\n:00000001FF";
         // The file stays in the view as loaded, so that its line numbers hold.
         QTest::newRow("record behind blanks")
-            << QByteArray("; made by hand\r\n:02000000FFC03F\r\n  :0200020001002B\r\n") << "Zeile 3 beginnt nicht mit „:“; vor dem Datensatz steht „  “. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << QByteArray("; made by hand\r\n:02000000FFC03F\r\n  :0200020001002B\r\n")
+            << "Zeile 3 beginnt nicht mit „:“; vor dem Datensatz steht „  “. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
             << "Fehler" << false << "; made by hand\n:02000000FFC03F\n  :0200020001002B";
         const QByteArray joinedFile = fileBytes(BRENNWERK_TEST_DATA "/blink_joined.hex");
         QTest::newRow("two files joined")
@@ -258,8 +268,8 @@ private slots:
             << "Adressdatensatz mit falscher Länge in Zeile 1: „:0400000400000000F8“. Die HEX-Datei ist beschädigt; "
                "bitte neu erzeugen."
             << "Fehler" << false << QString::fromLatin1(addressLengthFile).remove('\r').trimmed();
-        QTest::newRow("too large") << QByteArray(":00075E009B\n") << "HEX-Datei zu groß!" << "Fehler" << false
-                                   << ":00075E009B";
+        QTest::newRow("too large") << QByteArray(":00075E009B\n") << "HEX-Datei zu groß!"
+                                   << "Fehler" << false << ":00075E009B";
         QTest::newRow("assembler without a vector table")
             << fileBytes(BRENNWERK_TEST_DATA "/novectors.hex")
             << "Das Programm beginnt nicht mit einem Sprung an Adresse 0. Dieser Sprung wird für den Bootloader an "
@@ -286,19 +296,21 @@ private slots:
                                      "Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die avr-objcopy -O ihex "
                                      "daraus schreibt."
                                   << "Fehler" << false << "";
-        QTest::newRow("binary image") << fileBytes(BRENNWERK_TEST_DATA "/blink.bin")
-                                      << "Die Datei ist eine Binärdatei ohne Textzeilen, etwa von avr-objcopy -O binary, "
-                                         "und enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die "
-                                         "avr-objcopy -O ihex schreibt."
-                                      << "Fehler" << false << "";
+        QTest::newRow("binary image")
+            << fileBytes(BRENNWERK_TEST_DATA "/blink.bin")
+            << "Die Datei ist eine Binärdatei ohne Textzeilen, etwa von avr-objcopy -O binary, "
+               "und enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die "
+               "avr-objcopy -O ihex schreibt."
+            << "Fehler" << false << "";
         QTest::newRow("S-records") << fileBytes(BRENNWERK_TEST_DATA "/blink.srec")
                                    << "Die Datei enthält Motorola-S-Datensätze statt Intel-HEX-Datensätzen. Bitte die "
                                       "HEX-Datei im Intel-Format wählen, wie sie avr-objcopy -O ihex schreibt."
                                    << "Fehler" << false << "";
-        QTest::newRow("empty file") << QByteArray()
-                                    << "Die Datei ist leer; sie enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei "
-                                       "des Programms wählen, wie sie avr-objcopy -O ihex schreibt."
-                                    << "Fehler" << false << "";
+        QTest::newRow("empty file")
+            << QByteArray()
+            << "Die Datei ist leer; sie enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei "
+               "des Programms wählen, wie sie avr-objcopy -O ihex schreibt."
+            << "Fehler" << false << "";
     }
     void conversionThroughTheWindow()
     {
@@ -387,7 +399,8 @@ private slots:
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
 
         // The table reads out its cells and heads.
-        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(window().findChild<QTableView *>("StringGrid1"));
+        QAccessibleInterface *grid
+            = QAccessible::queryAccessibleInterface(window().findChild<QTableView *>("StringGrid1"));
         QAccessibleTableInterface *table = grid->tableInterface();
         QVERIFY(table);
         QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QString("175"));

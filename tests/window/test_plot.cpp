@@ -1,23 +1,23 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "support/boardprocess.h"
+#include "core/export/workbookwriter.h"
 #include "gui/mainform.h"
 #include "gui/pages/plotpage.h"
-#include "gui/plot/plotview.h"
-#include "support/windowfixture.h"
 #include "gui/pages/terminalpage.h"
-#include "core/export/workbookwriter.h"
+#include "gui/plot/plotview.h"
+#include "support/boardprocess.h"
+#include "support/windowfixture.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -256,8 +256,7 @@ private slots:
         checkPictures(expected, {{a, QColor(0x1f, 0x77, 0xb4)}, {b, QColor(0xd6, 0x27, 0x28)}});
 
         const QString description = accessible()->text(QAccessible::Description);
-        QVERIFY2(description.contains("a: 300 Werte, letzter 49, kleinster -10, größter 49"),
-                 qPrintable(description));
+        QVERIFY2(description.contains("a: 300 Werte, letzter 49, kleinster -10, größter 49"), qPrintable(description));
         QVERIFY2(description.contains("b: 300 Werte, letzter 2,5, kleinster -2,5, größter 2,5"),
                  qPrintable(description));
         QVERIFY2(description.contains("Zeilen ohne Zahl: 1"), qPrintable(description));
@@ -273,8 +272,8 @@ private slots:
         constexpr int pauseEvery = 10;
         constexpr double pause = 0.6;
         startWith({"--send-bytes=53,13,10", QStringLiteral("--stream=%1").arg(3 * lines),
-                   QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--pause=%1:%2").arg(3 * pauseEvery).arg(pause * 1000),
-                   "--block=1"});
+                   QStringLiteral("--rate=%1").arg(rate),
+                   QStringLiteral("--pause=%1:%2").arg(3 * pauseEvery).arg(pause * 1000), "--block=1"});
         m_fixture->click("RadioText");
         QVERIFY(receiveOnThePlotPage(3 * lines));
         QCOMPARE(values().sampleCount(), std::size_t(lines));
@@ -292,7 +291,8 @@ private slots:
                      qPrintable(QStringLiteral("line %1: %2 s late").arg(k).arg(late[std::size_t(k)] - *earliest)));
         for (const int first : {pauseEvery, 2 * pauseEvery})
             QVERIFY(values().time(std::size_t(first), brennwerk::PlotAxis::Arrival)
-                        - values().time(std::size_t(first - 1), brennwerk::PlotAxis::Arrival) > pause - 0.05);
+                        - values().time(std::size_t(first - 1), brennwerk::PlotAxis::Arrival)
+                    > pause - 0.05);
 
         // Over numbers one line, over time three with the pauses between them.
         QCOMPARE(paths(view()->scene()).size(), 1);
@@ -300,8 +300,8 @@ private slots:
         const PlotScene overTime = view()->scene();
         const QList<QPolygonF> lineParts = paths(overTime);
         QCOMPARE(lineParts.size(), 3);
-        const qreal perSecond = overTime.plotArea.width() / (values().time(lines - 1, brennwerk::PlotAxis::Arrival)
-                                                             - values().time(0, brennwerk::PlotAxis::Arrival));
+        const qreal perSecond = overTime.plotArea.width()
+            / (values().time(lines - 1, brennwerk::PlotAxis::Arrival) - values().time(0, brennwerk::PlotAxis::Arrival));
         for (int k = 1; k < 3; ++k)
             QVERIFY(lineParts[k].first().x() - lineParts[k - 1].last().x() > perSecond * (pause - 0.05));
         QVERIFY(accessible()->text(QAccessible::Description).contains("Zeit 0,"));
@@ -424,7 +424,8 @@ private slots:
         m_fixture->click("RadioDezimal");
         QVERIFY(receiveOnThePlotPage(1200));
         m_fixture->control<QComboBox>("AchseBox")->setCurrentIndex(1);
-        m_fixture->control<QComboBox>("AnzahlBox")->setCurrentIndex(m_fixture->control<QComboBox>("AnzahlBox")->findText("alle"));
+        m_fixture->control<QComboBox>("AnzahlBox")
+            ->setCurrentIndex(m_fixture->control<QComboBox>("AnzahlBox")->findText("alle"));
         m_fixture->control<QCheckBox>("FolgenCheck")->setChecked(false);
         QVERIFY(!view()->following());
         const QRectF area = view()->scene().plotArea;
@@ -486,8 +487,8 @@ private slots:
             ? QStringList{"Excel-Arbeitsmappe (*.xlsx)", "CSV (*.csv)"}
             : QStringList{"CSV (*.csv)"};
         QList<ShownBox> boxes;
-        const QString csv = saveThrough("WerteSpeichernBtn", "Werte speichern", filters,
-                                        m_fixture->filePath("verlauf.csv"), boxes);
+        const QString csv
+            = saveThrough("WerteSpeichernBtn", "Werte speichern", filters, m_fixture->filePath("verlauf.csv"), boxes);
         QVERIFY(!csv.isEmpty());
         QVERIFY(boxes.isEmpty());
         QFile written(csv);
@@ -502,8 +503,7 @@ private slots:
             QVERIFY(boxes.isEmpty());
             QVERIFY(QFileInfo(workbook).size() > 0);
         }
-        saveThrough("WerteSpeichernBtn", "Werte speichern", filters, m_fixture->filePath("fehlt/verlauf.csv"),
-                    boxes);
+        saveThrough("WerteSpeichernBtn", "Werte speichern", filters, m_fixture->filePath("fehlt/verlauf.csv"), boxes);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Fehler beim Export"));
     }

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/plot/plotscene.h"
 #include "core/values/plotvalues.h"
 #include "core/values/valuereader.h"
+#include "gui/plot/plotscene.h"
 
 #include <QFontMetricsF>
 #include <QTest>
@@ -45,9 +45,9 @@ std::pair<QPointF, QPointF> baseLine(const PlotScene &scene, const PlotScene::Te
     QFont font = scene.font;
     font.setBold(text.bold);
     const qreal width = QFontMetricsF(font).horizontalAdvance(text.text);
-    const qreal shift = text.anchor == PlotScene::Text::Anchor::End      ? width
-                        : text.anchor == PlotScene::Text::Anchor::Middle ? width / 2
-                                                                          : 0;
+    const qreal shift = text.anchor == PlotScene::Text::Anchor::End ? width
+        : text.anchor == PlotScene::Text::Anchor::Middle            ? width / 2
+                                                                    : 0;
     const QPointF start = text.at - QPointF(shift, 0);
     return {start, start + QPointF(width, 0)};
 }
@@ -79,8 +79,8 @@ private slots:
                                    << QStringList{"0", "5.000", "10.000", "15.000", "20.000", "25.000"};
         QTest::newRow("the largest numbers") << "text" << QByteArray("1e308\n-1e308\n") << false
                                              << QStringList{"-1E+308", "-5E+307", "0", "5E+307", "1E+308"};
-        QTest::newRow("near the ends of a double") << "text" << QByteArray("1.7e308\n-1.7e308\n") << false
-                                                   << QStringList{"-1E+308", "0", "1E+308"};
+        QTest::newRow("near the ends of a double")
+            << "text" << QByteArray("1.7e308\n-1.7e308\n") << false << QStringList{"-1E+308", "0", "1E+308"};
         QTest::newRow("large, close together")
             << "text" << QByteArray("1e17\n1.0000000000000002e17\n") << false
             << QStringList{"9E+16", "9,5E+16", "1E+17", "1,05E+17", "1,1E+17", "1,15E+17"};
@@ -95,8 +95,8 @@ private slots:
         brennwerk::ValueReader reader{
             brennwerk::ReceiveLine(form == "text" ? brennwerk::DisplayForm::Text : brennwerk::DisplayForm::Hex)};
         reader.read(received.toStdString(), values);
-        const PlotScene scene = drawPlot(values, {0, values.sampleCount(), form != "text", fitScale}, pageSize,
-                                         pictureFont());
+        const PlotScene scene
+            = drawPlot(values, {0, values.sampleCount(), form != "text", fitScale}, pageSize, pictureFont());
         QCOMPARE(scaleLabels(scene), labels);
     }
 
@@ -108,7 +108,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("half a second") << 0.0 << 0.5 << "Zeit (s)"
-                                       << QStringList{"0,05", "0,10", "0,15", "0,20", "0,25", "0,30", "0,35", "0,40", "0,45"};
+                                       << QStringList{"0,05", "0,10", "0,15", "0,20", "0,25",
+                                                      "0,30", "0,35", "0,40", "0,45"};
         QTest::newRow("ten seconds") << 0.0 << 10.0 << "Zeit (s)"
                                      << QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
         QTest::newRow("two and a half minutes")
@@ -116,10 +117,10 @@ private slots:
             << QStringList{"0:15", "0:30", "0:45", "1:00", "1:15", "1:30", "1:45", "2:00", "2:15"};
         QTest::newRow("two hours") << 0.0 << 7200.0 << "Zeit (h:min)"
                                    << QStringList{"0:15", "0:30", "0:45", "1:00", "1:15", "1:30", "1:45"};
-        QTest::newRow("seconds past an hour") << 3590.0 << 3610.0 << "Zeit (h:min:s)"
-                                              << QStringList{"0:59:55", "1:00:00", "1:00:05"};
-        QTest::newRow("a day and a half") << 0.0 << 129600.0 << "Zeit (h:min)"
-                                          << QStringList{"6:00", "12:00", "18:00", "24:00", "30:00"};
+        QTest::newRow("seconds past an hour")
+            << 3590.0 << 3610.0 << "Zeit (h:min:s)" << QStringList{"0:59:55", "1:00:00", "1:00:05"};
+        QTest::newRow("a day and a half")
+            << 0.0 << 129600.0 << "Zeit (h:min)" << QStringList{"6:00", "12:00", "18:00", "24:00", "30:00"};
     }
     void timeAxis()
     {
@@ -178,7 +179,8 @@ private slots:
         for (const PlotScene::Shape &shape : scene.shapes) {
             if (const auto *path = std::get_if<PlotScene::Path>(&shape)) {
                 for (qsizetype i = 1; i < path->points.size(); ++i)
-                    QVERIFY2(check(path->points[i - 1], path->points[i]), qPrintable(QString::number(path->points[i].x())));
+                    QVERIFY2(check(path->points[i - 1], path->points[i]),
+                             qPrintable(QString::number(path->points[i].x())));
             } else if (const auto *strokes = std::get_if<PlotScene::Strokes>(&shape)) {
                 for (const QLineF &stroke : strokes->lines)
                     QVERIFY(check(stroke.p1(), stroke.p2()));
@@ -231,7 +233,8 @@ private slots:
             }
             // On the board's clock a line of one number holds no series.
             const bool drawn = !shownSeries(values, {0, values.sampleCount(), false, false, axis}).empty();
-            QVERIFY2(drawn ? points > 0 : points == 0, qPrintable(QStringLiteral("%1 on axis %2").arg(points).arg(int(axis))));
+            QVERIFY2(drawn ? points > 0 : points == 0,
+                     qPrintable(QStringLiteral("%1 on axis %2").arg(points).arg(int(axis))));
         }
     }
 };

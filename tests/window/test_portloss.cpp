@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "support/boardprocess.h"
-#include "gui/widgets/com.h"
 #include "gui/line/linestate.h"
+#include "gui/widgets/com.h"
+#include "support/boardprocess.h"
 #include "support/windowfixture.h"
 
 #include <QAbstractItemView>
@@ -165,7 +165,8 @@ private slots:
         QVERIFY(upload.waitForFinished(60000));
         const QStringList lines = QString::fromUtf8(upload.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(upload.exitCode(), 4);
-        QCOMPARE(lines.value(lines.size() - 1), "brennwerk-upload: " + board.devicePath() + " ist nicht mehr vorhanden");
+        QCOMPARE(lines.value(lines.size() - 1),
+                 "brennwerk-upload: " + board.devicePath() + " ist nicht mehr vorhanden");
     }
 
 private:

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/mainform.h"
 #include "common/pseudoterminal.h"
+#include "gui/mainform.h"
 #include "support/filebytes.h"
 #include "support/windowfixture.h"
 

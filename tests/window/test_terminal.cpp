@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "gui/widgets/com.h"
-#include "gui/mainform.h"
 #include "common/pseudoterminal.h"
+#include "core/export/workbookwriter.h"
+#include "core/values/terminalformat.h"
+#include "gui/mainform.h"
+#include "gui/pages/terminalpage.h"
+#include "gui/widgets/com.h"
 #include "support/filebytes.h"
 #include "support/windowfixture.h"
-#include "core/values/terminalformat.h"
-#include "gui/pages/terminalpage.h"
-#include "core/export/workbookwriter.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -24,11 +24,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
-#include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
 #include <atomic>
@@ -120,10 +120,7 @@ private slots:
         page()->setCurrentIndex(1);
     }
 
-    void cleanup()
-    {
-        m_fixture.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     // A script of byte values and of form switches ("t", "d", "h") played
     // by the board and the user during one run started in the first form.
@@ -136,17 +133,25 @@ private slots:
         QStringList numbers;
         for (int i = 1; i <= 18; ++i)
             numbers << QString::number(i);
-        QTest::newRow("text with control bytes") << "t 65 66 13 10" << "AB  \n";
-        QTest::newRow("text, Windows-1252") << "t 128 228 255" << "€äÿ\n";
-        QTest::newRow("decimal") << "d 7 255" << "007 255 \n";
-        QTest::newRow("hex") << "h 7 255" << "07  FF  \n";
+        QTest::newRow("text with control bytes") << "t 65 66 13 10"
+                                                 << "AB  \n";
+        QTest::newRow("text, Windows-1252") << "t 128 228 255"
+                                            << "€äÿ\n";
+        QTest::newRow("decimal") << "d 7 255"
+                                 << "007 255 \n";
+        QTest::newRow("hex") << "h 7 255"
+                             << "07  FF  \n";
         QTest::newRow("text line of 71") << "t " + QStringList(72, "97").join(' ').replace(71 * 3, 2, "98")
                                          << a71 + "\nb\n";
         QTest::newRow("number line of 17") << "d " + numbers.join(' ') << values17 + "\n018 \n";
-        QTest::newRow("decimal to hex") << "d 1 2 h 255" << "001 002 FF  \n";
-        QTest::newRow("number run to text") << "d 1 t 255" << "001 FF  \n";
-        QTest::newRow("text run to decimal") << "t 65 d 66" << "AB\n";
-        QTest::newRow("nothing received") << "h" << "\n";
+        QTest::newRow("decimal to hex") << "d 1 2 h 255"
+                                        << "001 002 FF  \n";
+        QTest::newRow("number run to text") << "d 1 t 255"
+                                            << "001 FF  \n";
+        QTest::newRow("text run to decimal") << "t 65 d 66"
+                                             << "AB\n";
+        QTest::newRow("nothing received") << "h"
+                                          << "\n";
     }
     void displayForms()
     {
@@ -229,8 +234,8 @@ private slots:
         receive(stream);
         QCOMPARE(list(), values);
         const auto shownForm = form == "t" ? brennwerk::DisplayForm::Text
-                               : form == "d" ? brennwerk::DisplayForm::Decimal
-                                             : brennwerk::DisplayForm::Hex;
+            : form == "d"                  ? brennwerk::DisplayForm::Decimal
+                                           : brennwerk::DisplayForm::Hex;
         // The raw text keeps the no-break space of byte 160, which the plain text turns into a space.
         QCOMPARE(memo()->document()->toRawText().replace(QChar::ParagraphSeparator, '\n'), shownFor(shownForm, values));
     }
@@ -343,16 +348,18 @@ private slots:
         auto *save = m_fixture->control<QPushButton>("SpeichernBtn");
         bool restarted = false;
         bool runningAfterTheOldEnd = false;
-        QVERIFY(receiveRun({Step{{}, [&] {
-                                click("EmpfangBtn");
-                                click("EmpfangBtn");
-                                restarted = m_fixture->window().terminalPage().empfangAktiv();
-                                sendFromBoard("B");
-                            }},
+        QVERIFY(receiveRun({Step{{},
+                                 [&] {
+                                     click("EmpfangBtn");
+                                     click("EmpfangBtn");
+                                     restarted = m_fixture->window().terminalPage().empfangAktiv();
+                                     sendFromBoard("B");
+                                 }},
                             // The old run's end is reported before the new run's first byte.
-                            Step{[this] { return received() == 1; }, [&] {
-                                     runningAfterTheOldEnd = m_fixture->window().terminalPage().empfangAktiv()
-                                                             && !save->isEnabled();
+                            Step{[this] { return received() == 1; },
+                                 [&] {
+                                     runningAfterTheOldEnd
+                                         = m_fixture->window().terminalPage().empfangAktiv() && !save->isEnabled();
                                  }}}));
         QVERIFY(restarted);
         QVERIFY(runningAfterTheOldEnd);
@@ -369,8 +376,12 @@ private slots:
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("file dialog") << "OpenhexBtn" << "" << "Hex-Datei laden";
-        QTest::newRow("message box") << "SendeZahlBtn" << "300" << "Zahl außerhalb des zulässigen Bereichs!";
+        QTest::newRow("file dialog") << "OpenhexBtn"
+                                     << ""
+                                     << "Hex-Datei laden";
+        QTest::newRow("message box") << "SendeZahlBtn"
+                                     << "300"
+                                     << "Zahl außerhalb des zulässigen Bereichs!";
     }
     void runGoesOnUnderABox()
     {
@@ -425,8 +436,7 @@ private slots:
         QTest::keyClick(memo(), Qt::Key_Return);
         QTest::keyClick(memo(), Qt::Key_Enter);
         QCOMPARE(memo()->toPlainText(), QString("xy"));
-        QVERIFY(receiveRun({Step{{}, [this] { sendFromBoard("A"); }},
-                            Step{[this] { return received() == 1; }, {}}}));
+        QVERIFY(receiveRun({Step{{}, [this] { sendFromBoard("A"); }}, Step{[this] { return received() == 1; }, {}}}));
         QCOMPARE(memo()->toPlainText(), QString("xyA\n"));
     }
 
@@ -516,8 +526,8 @@ private slots:
     {
         for (const char *name : {"SendeTextEdit", "SendeZahlEdit"}) {
             auto *field = m_fixture->window().findChild<QLineEdit *>(name);
-            auto *button = m_fixture->window().findChild<QPushButton *>(name == QString("SendeTextEdit") ? "SendeTextBtn"
-                                                                                              : "SendeZahlBtn");
+            auto *button = m_fixture->window().findChild<QPushButton *>(
+                name == QString("SendeTextEdit") ? "SendeTextBtn" : "SendeZahlBtn");
             QVERIFY(!button->isEnabled());
             QTest::keyClicks(field, "1");
             QVERIFY(button->isEnabled());
@@ -570,7 +580,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("sent");
         QTest::newRow("plain") << "Hallo" << QByteArray("Hallo");
-        QTest::newRow("Windows-1252") << "Grüße €" << QByteArray("Gr\xFC\xDF" "e \x80");
+        QTest::newRow("Windows-1252") << "Grüße €"
+                                      << QByteArray("Gr\xFC\xDF"
+                                                    "e \x80");
         QTest::newRow("outside the code page") << "→x" << QByteArray("?x");
     }
     void sendeText()
@@ -592,12 +604,11 @@ private slots:
         QTest::addColumn<QByteArray>("received");
         QTest::addColumn<std::optional<QString>>("columns");
         QTest::addColumn<QByteArray>("file");
-        QTest::newRow("7 and 255 in one column")
-            << QByteArray("\x07\xFF") << std::optional<QString>("1")
-            << QByteArray::fromHex("090808000000100000000000"
-                                   "7e020a000000000000001e000000"
-                                   "7e020a00010000000000fe030000"
-                                   "0a000000");
+        QTest::newRow("7 and 255 in one column") << QByteArray("\x07\xFF") << std::optional<QString>("1")
+                                                 << QByteArray::fromHex("090808000000100000000000"
+                                                                        "7e020a000000000000001e000000"
+                                                                        "7e020a00010000000000fe030000"
+                                                                        "0a000000");
         QTest::newRow("five values in three columns")
             << QByteArray("\x0A\x14\x1E\x28\x32") << std::optional<QString>("3")
             << bof + record(0, 0, 10) + record(1, 0, 40) + record(0, 1, 20) + record(1, 1, 50) + record(0, 2, 30) + eof;
@@ -623,9 +634,11 @@ private slots:
         exportWith(dialogue);
         QCOMPARE(dialogue.columnBox, (QStringList{"Spaltenzahl der Tabelle", "Ganze Zahl", "3", "OK", "Abbrechen"}));
         // The workbook is offered where the build has libxlsxwriter.
-        const QStringList workbook = brennwerk::workbookWriter() ? QStringList{"Excel-Arbeitsmappe (*.xlsx)"} : QStringList{};
+        const QStringList workbook
+            = brennwerk::workbookWriter() ? QStringList{"Excel-Arbeitsmappe (*.xlsx)"} : QStringList{};
         QCOMPARE(dialogue.saveDialog,
-                 (QStringList{"Empfangene Daten speichern", "Excel (*.xls)"} + workbook + QStringList{"CSV (*.csv)", "xls"}));
+                 (QStringList{"Empfangene Daten speichern", "Excel (*.xls)"} + workbook
+                  + QStringList{"CSV (*.csv)", "xls"}));
         QCOMPARE(dialogue.boxes.size(), 1);
         QCOMPARE(dialogue.boxes[0].text, QString("Empfangene Daten gesichert"));
         QCOMPARE(dialogue.boxes[0].caption, QString("Brennwerk"));
@@ -656,7 +669,8 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("saveDialogShown");
         QTest::addColumn<QString>("message");
-        QTest::newRow("zero columns") << std::optional<QString>("0") << "x" << false << "Spaltenzahl muss positiv sein!";
+        QTest::newRow("zero columns") << std::optional<QString>("0") << "x" << false
+                                      << "Spaltenzahl muss positiv sein!";
         QTest::newRow("negative") << std::optional<QString>("-2") << "x" << false << "Spaltenzahl muss positiv sein!";
         QTest::newRow("no integer") << std::optional<QString>("drei") << "x" << false << "Fehler beim Export";
         QTest::newRow("save cancelled") << std::optional<QString>("2") << "" << true << "";
@@ -738,10 +752,7 @@ private:
         return *answer < 0 ? "no answer" : *answer ? "waiting" : "empty";
     }
     // The panel shows the port open, as the line reported it.
-    bool opened(int port) const
-    {
-        return com()->comNr() == port && com()->state() == brennwerk::ComLine::State::Open;
-    }
+    bool opened(int port) const { return com()->comNr() == port && com()->state() == brennwerk::ComLine::State::Open; }
 
     static void sendFrom(const PseudoTerminal &board, const QByteArray &bytes)
     {
@@ -825,8 +836,8 @@ private:
                     box->reject();
                 }
             } else if (auto *save = qobject_cast<QFileDialog *>(modal)) {
-                dialogue.saveDialog = QStringList{save->windowTitle()} + save->nameFilters()
-                                      + QStringList{save->defaultSuffix()};
+                dialogue.saveDialog
+                    = QStringList{save->windowTitle()} + save->nameFilters() + QStringList{save->defaultSuffix()};
                 if (save->property("answered").toBool())
                     return;
                 save->setProperty("answered", true);

@@ -2,17 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/bootloader/bootloaderprotocol.h"
-#include "gui/widgets/com.h"
-#include "gui/widgets/flashtablemodel.h"
 #include "core/hex/heximage.h"
 #include "gui/line/linestate.h"
 #include "gui/mainform.h"
+#include "gui/pages/terminalpage.h"
+#include "gui/pages/uploadpage.h"
+#include "gui/widgets/com.h"
+#include "gui/widgets/flashtablemodel.h"
 #include "serial/serialdevice.h"
 #include "support/boardprocess.h"
 #include "support/filebytes.h"
 #include "support/windowfixture.h"
-#include "gui/pages/terminalpage.h"
-#include "gui/pages/uploadpage.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -139,15 +139,9 @@ Q_DECLARE_METATYPE(Words)
 class TestTransfer : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_fixture = std::make_unique<WindowFixture>();
-    }
+    void init() { m_fixture = std::make_unique<WindowFixture>(); }
 
-    void cleanup()
-    {
-        m_fixture.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     void windowUploadsAToolchainProgram()
     {
@@ -205,10 +199,13 @@ private slots:
         QTest::addColumn<int>("wordWithoutMark");
         QTest::addColumn<bool>("pagesWritten");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no bootloader") << "greeting-silent" << "Keine/Falsche Antwort vom Bootloader!" << -1 << false
+        QTest::newRow("no bootloader") << "greeting-silent"
+                                       << "Keine/Falsche Antwort vom Bootloader!" << -1 << false
                                        << "Bootloader antwortet nicht auf die Begrüßung";
-        QTest::newRow("wrong high echo") << "echo-wrong-high=1:3" << "" << 19 << true << "Echo falsch beim oberen Byte";
-        QTest::newRow("end not answered") << "end-silent" << "" << -1 << true << "Keine Antwort auf das Endekommando";
+        QTest::newRow("wrong high echo") << "echo-wrong-high=1:3"
+                                         << "" << 19 << true << "Echo falsch beim oberen Byte";
+        QTest::newRow("end not answered") << "end-silent"
+                                          << "" << -1 << true << "Keine Antwort auf das Endekommando";
     }
     void windowShowsFailures()
     {
@@ -259,7 +256,8 @@ private slots:
         QFETCH(QString, reason);
         BoardProcess board;
         QVERIFY2(startBoard(board), qPrintable(board.errorString()));
-        const auto holder = held ? brennwerk::SerialDevice::open(board.devicePath().toStdString(), {}) : brennwerk::OpenedDevice{};
+        const auto holder
+            = held ? brennwerk::SerialDevice::open(board.devicePath().toStdString(), {}) : brennwerk::OpenedDevice{};
         QCOMPARE(bool(holder.device), held);
         if (held)
             m_fixture->mapPort(3, board.devicePath());
@@ -273,7 +271,8 @@ private slots:
         QCOMPARE(boxes[0].caption, QString("Fehler"));
         QVERIFY2(com()->toolTip().startsWith(reason), qPrintable(com()->toolTip()));
         QCOMPARE(boxes[0].text,
-                 "Keine/Falsche Antwort vom Bootloader!\n\nSchnittstelle kann nicht geöffnet werden: " + com()->toolTip());
+                 "Keine/Falsche Antwort vom Bootloader!\n\nSchnittstelle kann nicht geöffnet werden: "
+                     + com()->toolTip());
         QVERIFY(image2()->isVisible());
     }
 
@@ -314,8 +313,8 @@ private slots:
         auto *selector = window().findChild<QComboBox *>("ComboBox1");
 
         window().findChild<QLineEdit *>("SendeTextEdit")->setText("A");
-        const QStringList refused{"UebertragenBtn", "UebernehmenBtn", "CalBtn", "SendeTextBtn", "SendeCRBtn",
-                                  "Button1", "EmpfangBtn"};
+        const QStringList refused{"UebertragenBtn", "UebernehmenBtn", "CalBtn",    "SendeTextBtn",
+                                  "SendeCRBtn",     "Button1",        "EmpfangBtn"};
         bool attempted = false;
         QTimer::singleShot(300, &window(), [this, selector, &refused, &attempted] {
             for (const QString &name : refused)
@@ -382,8 +381,9 @@ private slots:
         const auto boxes = transferInWindow();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].caption, QString("Fehler"));
-        QCOMPARE(boxes[0].text, QString("Die letzte Umsetzung der HEX-Datei ist nicht vollständig; "
-                                        "die Tabelle wird nicht übertragen."));
+        QCOMPARE(boxes[0].text,
+                 QString("Die letzte Umsetzung der HEX-Datei ist nicht vollständig; "
+                         "die Tabelle wird nicht übertragen."));
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QTest::qWait(200);
         QVERIFY(board.received().isEmpty());
@@ -399,8 +399,7 @@ private slots:
         QVERIFY2(startBoard(board), qPrintable(board.errorString()));
         startWindow(board, writeHex(hexOfWords({{0, 0xC012}})));
         auto *receive = window().findChild<QPushButton *>("EmpfangBtn");
-        QTimer::singleShot(200, &window(),
-                           [this] { window().findChild<QPushButton *>("UebertragenBtn")->click(); });
+        QTimer::singleShot(200, &window(), [this] { window().findChild<QPushButton *>("UebertragenBtn")->click(); });
         QTimer::singleShot(600, receive, &QPushButton::click);
         const auto boxes = closingMessageBoxes([this, receive] {
             receive->click();
@@ -437,8 +436,9 @@ private slots:
         QVERIFY2(sinceClose.elapsed() < 1000, qPrintable(QString::number(sinceClose.elapsed())));
 
         QVERIFY(brennwerk::SerialDevice::open(board.devicePath().toStdString(), {}).device);
-        QCOMPARE(QSettings(m_fixture->filePath("brennwerk.ini"), QSettings::IniFormat).value("Einstellungen/com").toString(),
-                 QString("3"));
+        QCOMPARE(
+            QSettings(m_fixture->filePath("brennwerk.ini"), QSettings::IniFormat).value("Einstellungen/com").toString(),
+            QString("3"));
         // Nothing shows over the closed window.
         QTest::qWait(100);
         QVERIFY(boxes.isEmpty());
@@ -473,7 +473,8 @@ private slots:
 
         const auto run = upload({writeHex(file), board.devicePath()});
         QVERIFY2(run.exitCode == 0, qPrintable(run.lastLine));
-        QVERIFY2(run.lastLine == QString("Übertragung bestätigt: %1 Seiten").arg(pages.size()), qPrintable(run.lastLine));
+        QVERIFY2(run.lastLine == QString("Übertragung bestätigt: %1 Seiten").arg(pages.size()),
+                 qPrintable(run.lastLine));
         QCOMPARE(board.pageLines(), pageLinesFor(pages));
         QVERIFY(dumpedFlash(board) == flashAfter(relocated(program, quint16(word943)), pages));
     }
@@ -487,12 +488,14 @@ private slots:
             const auto row = [fast](const char *name) {
                 return &QTest::newRow(qPrintable(QString(fast ? "fast: " : "fixed: ") + name));
             };
-            *row("greeting not answered") << "greeting-silent" << "^Bootloader antwortet nicht auf die Begrüßung$" << fast;
-            *row("greeting answered wrong")
-                << "greeting-wrong" << "^Falsche Antwort des Bootloaders auf die Begrüßung$" << fast;
+            *row("greeting not answered") << "greeting-silent"
+                                          << "^Bootloader antwortet nicht auf die Begrüßung$" << fast;
+            *row("greeting answered wrong") << "greeting-wrong"
+                                            << "^Falsche Antwort des Bootloaders auf die Begrüßung$" << fast;
             // The high byte's echo comes first then, and stands for the low one.
-            *row("low echo lost")
-                << "echo-lost=2:8" << "^Echo falsch beim unteren Byte von Wort 8 auf Seite 2 \\(Flash-Wort 40\\)$" << fast;
+            *row("low echo lost") << "echo-lost=2:8"
+                                  << "^Echo falsch beim unteren Byte von Wort 8 auf Seite 2 \\(Flash-Wort 40\\)$"
+                                  << fast;
             // At the fast pace the next word's low byte is out already; where
             // its echo matches the lost one, the page's count comes up short
             // at its end.
@@ -501,17 +504,21 @@ private slots:
                 << (fast ? "^Echo falsch beim oberen Byte von Wort 15 auf Seite 1 \\(Flash-Wort 31\\)$"
                          : "^Kein Echo beim oberen Byte von Wort 3 auf Seite 1 \\(Flash-Wort 19\\)$")
                 << fast;
-            *row("low echo wrong")
-                << "echo-wrong=0:0" << "^Echo falsch beim unteren Byte von Wort 0 auf Seite 0 \\(Flash-Wort 0\\)$" << fast;
+            *row("low echo wrong") << "echo-wrong=0:0"
+                                   << "^Echo falsch beim unteren Byte von Wort 0 auf Seite 0 \\(Flash-Wort 0\\)$"
+                                   << fast;
             *row("high echo wrong in page 58")
                 << "echo-wrong-high=58:15"
                 << "^Echo falsch beim oberen Byte von Wort 15 auf Seite 58 \\(Flash-Wort 943\\)$" << fast;
             // Late echoes miss their 20 ms; what arrives instead belongs to another byte.
-            *row("echoes 25 ms late") << "echo-late=25" << "^(Kein Echo|Echo falsch) .* auf Seite 0 " << fast;
-            *row("no byte after a page")
-                << "no-extra-byte" << "^Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort$" << fast;
-            *row("end not answered") << "end-silent" << "^Keine Antwort auf das Endekommando$" << fast;
-            *row("line hung up") << "hangup-after=60" << " ist nicht mehr vorhanden$" << fast;
+            *row("echoes 25 ms late") << "echo-late=25"
+                                      << "^(Kein Echo|Echo falsch) .* auf Seite 0 " << fast;
+            *row("no byte after a page") << "no-extra-byte"
+                                         << "^Seite 0 nicht bestätigt: kein Byte nach dem letzten Wort$" << fast;
+            *row("end not answered") << "end-silent"
+                                     << "^Keine Antwort auf das Endekommando$" << fast;
+            *row("line hung up") << "hangup-after=60"
+                                 << " ist nicht mehr vorhanden$" << fast;
         }
     }
     void uploadReportsFaults()
@@ -523,7 +530,8 @@ private slots:
         QVERIFY2(startBoard(board, faultArguments(fault)), qPrintable(board.errorString()));
 
         const QStringList pace = fast ? QStringList{"--schnell"} : QStringList();
-        const auto run = upload(pace + QStringList{writeHex(hexOfWords({{0, 0xC012}, {40, 0xABCD}})), board.devicePath()});
+        const auto run
+            = upload(pace + QStringList{writeHex(hexOfWords({{0, 0xC012}, {40, 0xABCD}})), board.devicePath()});
         QCOMPARE(run.exitCode, fault.startsWith("hangup") ? 4 : 1);
         QVERIFY2(run.lastLine.startsWith("brennwerk-upload: "), qPrintable(run.lastLine));
         const QString shown = run.lastLine.mid(int(qstrlen("brennwerk-upload: ")));
@@ -539,11 +547,12 @@ private slots:
         QTest::newRow("nothing") << QStringList{} << 2 << "HEX-Datei und Schnittstelle erwartet";
         QTest::newRow("file alone") << QStringList{good} << 2 << "HEX-Datei und Schnittstelle erwartet";
         QTest::newRow("unknown option") << QStringList{"--langsam", good, "3"} << 2 << "unbekannte Option --langsam";
-        QTest::newRow("--alle with a port") << QStringList{"--alle", good, "3"} << 2
-                                            << "--alle nimmt nur die HEX-Datei, keine Schnittstelle";
+        QTest::newRow("--alle with a port")
+            << QStringList{"--alle", good, "3"} << 2 << "--alle nimmt nur die HEX-Datei, keine Schnittstelle";
         QTest::newRow("port 0") << QStringList{good, "0"} << 2 << "keine Schnittstelle 0";
-        QTest::newRow("missing file") << QStringList{"/nonexistent/x.hex", "3"} << 3
-                                      << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory";
+        QTest::newRow("missing file") << QStringList{
+            "/nonexistent/x.hex",
+            "3"} << 3 << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory";
         QTest::newRow("too large") << QStringList{"LARGE", "3"} << 3 << "HEX-Datei zu groß!";
         QTest::newRow("malformed") << QStringList{"MALFORMED", "3"} << 3
                                    << "Unvollständiger Datensatz in Zeile 2: „:020000“. Die HEX-Datei ist beschädigt; "
@@ -622,12 +631,16 @@ private slots:
         const QStringList lines = run.output.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), cases.size() + 2);
         // The port that does not open ends first, long before any exchange.
-        QCOMPARE(lines.first(), missing + '\t' + missing + "\tSchnittstellenfehler\tSchnittstelle kann nicht "
-                                                          "geöffnet werden: " + missing + " gibt es nicht");
+        QCOMPARE(lines.first(),
+                 missing + '\t' + missing
+                     + "\tSchnittstellenfehler\tSchnittstelle kann nicht "
+                       "geöffnet werden: "
+                     + missing + " gibt es nicht");
         QCOMPARE(lines.last(), QString("Platinen: 8, bestätigt: 2, nicht bestätigt: 4, Schnittstellenfehler: 2"));
         for (qsizetype i = 0; i < cases.size(); ++i) {
             const QString device = boards[std::size_t(i)]->devicePath();
-            const QStringList ofBoard = lines.filter(QRegularExpression("^" + QRegularExpression::escape(device) + "\t"));
+            const QStringList ofBoard
+                = lines.filter(QRegularExpression("^" + QRegularExpression::escape(device) + "\t"));
             QCOMPARE(ofBoard.size(), 1);
             const QStringList fields = ofBoard[0].split('\t');
             QCOMPARE(fields.size(), 4);
@@ -647,13 +660,16 @@ private slots:
     {
         QTest::addColumn<QStringList>("ports");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("same path twice") << QStringList{"BOARD", "BOARD"} << "Schnittstelle BOARD ist zweimal angegeben";
+        QTest::newRow("same path twice") << QStringList{"BOARD", "BOARD"}
+                                         << "Schnittstelle BOARD ist zweimal angegeben";
         QTest::newRow("same number twice") << QStringList{"5", "OTHER", "5"} << "Schnittstelle 5 ist zweimal angegeben";
-        QTest::newRow("number and its device") << QStringList{"5", "BOARD"} << "5 und BOARD erreichen dasselbe Gerät BOARD";
+        QTest::newRow("number and its device")
+            << QStringList{"5", "BOARD"} << "5 und BOARD erreichen dasselbe Gerät BOARD";
         QTest::newRow("two numbers") << QStringList{"5", "6"} << "5 und 6 erreichen dasselbe Gerät BOARD";
-        QTest::newRow("link and device") << QStringList{"LINK", "BOARD"} << "LINK und BOARD erreichen dasselbe Gerät LINK";
-        QTest::newRow("device and number of its link") << QStringList{"OTHER", "BOARD", "7"}
-                                                       << "BOARD und 7 erreichen dasselbe Gerät BOARD";
+        QTest::newRow("link and device") << QStringList{"LINK", "BOARD"}
+                                         << "LINK und BOARD erreichen dasselbe Gerät LINK";
+        QTest::newRow("device and number of its link")
+            << QStringList{"OTHER", "BOARD", "7"} << "BOARD und 7 erreichen dasselbe Gerät BOARD";
     }
     void uploadRefusesOneDeviceTwice()
     {
@@ -699,9 +715,10 @@ private slots:
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.takeLast(), QString("Platinen: 2, bestätigt: 1, nicht bestätigt: 1, Schnittstellenfehler: 0"));
         lines.sort();
-        QCOMPARE(lines, (QStringList{"5\t" + first.devicePath() + "\tbestätigt\t2 Seiten",
-                                     "9\t" + second.devicePath()
-                                         + "\tnicht bestätigt\tFalsche Antwort des Bootloaders auf die Begrüßung"}));
+        QCOMPARE(lines,
+                 (QStringList{"5\t" + first.devicePath() + "\tbestätigt\t2 Seiten",
+                              "9\t" + second.devicePath()
+                                  + "\tnicht bestätigt\tFalsche Antwort des Bootloaders auf die Begrüßung"}));
         QCOMPARE(first.pageLines(), pageLinesFor({0, 58}));
 
         second.stop();

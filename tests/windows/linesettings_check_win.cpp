@@ -43,7 +43,8 @@ template <typename Change>
 bool withState(const char *port, Change change)
 {
     const std::string name = std::string("\\\\.\\") + port;
-    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE handle
+        = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     DCB dcb{};
@@ -81,7 +82,8 @@ int main(int argc, char **argv)
     }
     int failed = 0;
     const bool flowOff = flowControlLeftOnIsOff(argv[1]);
-    std::printf("%s flow control left on by another program: %s\n", flowOff ? "ok  " : "FAIL", flowOff ? "off" : "still on");
+    std::printf("%s flow control left on by another program: %s\n", flowOff ? "ok  " : "FAIL",
+                flowOff ? "off" : "still on");
     failed += flowOff ? 0 : 1;
     const auto opened = brennwerk::SerialDevice::open(argv[1], brennwerk::SerialDevice::systemLockFolders());
     const auto &device = opened.device;
@@ -98,8 +100,8 @@ int main(int argc, char **argv)
         const bool read = device->getState(after);
         // A refused setting changes nothing; a taken one shows its rate.
         const bool unchanged = read && after.baudRate == before.baudRate && after.stopBits == before.stopBits;
-        const bool good = ready && taken == check.taken
-            && (taken ? read && after.baudRate == check.settings.baudRate : unchanged);
+        const bool good
+            = ready && taken == check.taken && (taken ? read && after.baudRate == check.settings.baudRate : unchanged);
         std::printf("%s %s: %s\n", good ? "ok  " : "FAIL", check.name, taken ? "taken" : "refused");
         failed += good ? 0 : 1;
     }

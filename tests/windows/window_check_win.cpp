@@ -21,15 +21,15 @@
 //                               files may grow to BRENNWERK_CHECK_SIZE_LIMIT bytes only
 // The script checks the boards' flash and the exported files afterwards.
 
-#include "gui/widgets/com.h"
 #include "gui/common/germantranslation.h"
-#include "gui/widgets/handbookwindow.h"
-#include "gui/widgets/intedit.h"
 #include "gui/pages/plotpage.h"
-#include "gui/plot/plotview.h"
-#include "support/windowfixture.h"
 #include "gui/pages/terminalpage.h"
 #include "gui/pages/toolspage.h"
+#include "gui/plot/plotview.h"
+#include "gui/widgets/com.h"
+#include "gui/widgets/handbookwindow.h"
+#include "gui/widgets/intedit.h"
+#include "support/windowfixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,9 +43,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -70,15 +70,9 @@ QString outputPath(const QString &name)
 class WindowCheck : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        makeFixture({});
-    }
+    void init() { makeFixture({}); }
 
-    void cleanup()
-    {
-        m_fixture.reset();
-    }
+    void cleanup() { m_fixture.reset(); }
 
     // Each page as the screen shows it, for a person to look at.
     void pages()
@@ -109,9 +103,11 @@ private slots:
             }
             return handbook != nullptr;
         }));
-        const QTextDocument &document = *handbook->findChild<QTextBrowser *>(QStringLiteral("HandbuchText"))->document();
+        const QTextDocument &document
+            = *handbook->findChild<QTextBrowser *>(QStringLiteral("HandbuchText"))->document();
         QCOMPARE(document.firstBlock().text(), QStringLiteral("Brennwerk – Handbuch"));
-        const QVariant picture = document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("screenshot-brennwerk.png")));
+        const QVariant picture
+            = document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("screenshot-brennwerk.png")));
         QVERIFY(!QImage::fromData(picture.toByteArray()).isNull() || !picture.value<QImage>().isNull());
         QTest::qWait(300);
         QVERIFY(handbook->grab().save(outputPath(QStringLiteral("handbuch.png"))));
@@ -146,9 +142,12 @@ private slots:
     {
         start("BRENNWERK_CHECK_ECHO");
         m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
-        QVERIFY(receiving(QStringLiteral("RadioText"), [this] { send(QStringLiteral("SendeTextEdit"), "Grüße"); }, 5));
-        QVERIFY(receiving(QStringLiteral("RadioDezimal"), [this] { send(QStringLiteral("SendeZahlEdit"), "200"); }, 6));
-        QVERIFY(receiving(QStringLiteral("RadioHex"), [this] { m_fixture->click(QStringLiteral("SendeCRBtn")); }, 7));
+        QVERIFY(receiving(
+            QStringLiteral("RadioText"), [this] { send(QStringLiteral("SendeTextEdit"), "Grüße"); }, 5));
+        QVERIFY(receiving(
+            QStringLiteral("RadioDezimal"), [this] { send(QStringLiteral("SendeZahlEdit"), "200"); }, 6));
+        QVERIFY(receiving(
+            QStringLiteral("RadioHex"), [this] { m_fixture->click(QStringLiteral("SendeCRBtn")); }, 7));
         // Each run ends its line at the stop.
         QCOMPARE(m_fixture->control<QPlainTextEdit>(QStringLiteral("Memo2"))->toPlainText(),
                  QStringLiteral("Grüße\n200 \n0D  \n"));
@@ -178,7 +177,8 @@ private slots:
         m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         const int count = 600;
         const QString text(count, 'x');
-        QVERIFY(receiving(QStringLiteral("RadioText"), [&] { send(QStringLiteral("SendeTextEdit"), text); }, count));
+        QVERIFY(receiving(
+            QStringLiteral("RadioText"), [&] { send(QStringLiteral("SendeTextEdit"), text); }, count));
         const QString type = qEnvironmentVariable("BRENNWERK_CHECK_FAILED_TYPE");
         const QString path = outputPath(QStringLiteral("gescheitert.") + type);
         QFile::remove(path);
@@ -281,8 +281,7 @@ private slots:
         }
         const QString folder = QDir::toNativeSeparators(m_fixture->folder() + '/');
         const QStringList expected{"mspaint.exe \"" + folder + "bestueckbild.jpg\"",
-                                   "mspaint.exe  \"" + folder + "verdrahtbild.jpg\"",
-                                   folder + "chipblatt.pdf\""};
+                                   "mspaint.exe  \"" + folder + "verdrahtbild.jpg\"", folder + "chipblatt.pdf\""};
         QFile record(qEnvironmentVariable("BRENNWERK_CHECK_RECORD"));
         const QStringList buttons{"Lageplanbtn", "SchaltskizzeBtn", "DatenblattBtn"};
         for (int i = 0; i < buttons.size(); ++i) {

@@ -32,8 +32,8 @@ void writeFileAtomically(const std::string &path, const std::string &contents)
 
 timespec timespecOf(Clock::duration duration)
 {
-    const auto nanoseconds = std::max<long long>(
-        0, std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count());
+    const auto nanoseconds
+        = std::max<long long>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count());
     return {static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
 }
 

@@ -6,10 +6,10 @@
 #include "board/boardoptions.h"
 #include "board/commandinput.h"
 #include "board/devicelink.h"
-#include "common/pseudoterminal.h"
 #include "board/role.h"
-#include "core/system/signalpipe_unix.h"
 #include "board/transmitter.h"
+#include "common/pseudoterminal.h"
+#include "core/system/signalpipe_unix.h"
 
 #include <csignal>
 #include <deque>

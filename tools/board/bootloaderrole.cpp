@@ -100,8 +100,8 @@ void BootloaderRole::programPage()
     ++count.written;
 }
 
-bool BootloaderRole::command(const std::string &name, const std::string &argument, Clock::time_point,
-                             Transmitter &, std::ostream &reply)
+bool BootloaderRole::command(const std::string &name, const std::string &argument, Clock::time_point, Transmitter &,
+                             std::ostream &reply)
 {
     if (name == "t1") {
         if (argument != "held" && argument != "released")

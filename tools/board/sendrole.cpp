@@ -42,7 +42,7 @@ void SendRole::run(Clock::time_point from, Transmitter &line) const
     for (std::size_t i = 0; i < *m_options.streamLength; ++i) {
         const auto byte = bytes.empty() ? static_cast<std::uint8_t>(i) : bytes[i % bytes.size()];
         const auto pauses = m_options.pauseEvery ? i / m_options.pauseEvery : 0;
-        line.send(byte, from + std::chrono::duration_cast<Clock::duration>(period * double(i))
-                            + m_options.pause * pauses);
+        line.send(byte,
+                  from + std::chrono::duration_cast<Clock::duration>(period * double(i)) + m_options.pause * pauses);
     }
 }

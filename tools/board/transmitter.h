@@ -29,6 +29,7 @@ public:
     std::optional<Clock::time_point> nextDue() const;
     // Takes the bytes due by `now`, in order, and marks them as sent.
     std::deque<std::uint8_t> takeDue(Clock::time_point now);
+
 private:
     struct Pending {
         std::uint8_t byte;

@@ -66,11 +66,11 @@ std::string ControlChannel::handle(const std::string &line)
             const double cycle = static_cast<double>(m_chip.avr()->cycle);
             reply << "stats state " << m_chip.state() << " seconds " << clock.secondsAt(cycle) << " cycles "
                   << m_chip.avr()->cycle << " osccal " << int{clock.calibration()} << " clock-hz "
-                  << static_cast<long>(clock.cyclesPerSecond()) << " t1 "
-                  << (m_chip.buttonHeld() ? "held" : "released") << " to-chip " << statistics.toChip
-                  << " from-chip " << statistics.fromChip << " overruns " << statistics.overruns
-                  << " framing-errors " << statistics.framingErrors << " receiver-off " << statistics.receiverOff
-                  << " lost-to-terminal " << statistics.lostToTerminal << " resets " << statistics.resets;
+                  << static_cast<long>(clock.cyclesPerSecond()) << " t1 " << (m_chip.buttonHeld() ? "held" : "released")
+                  << " to-chip " << statistics.toChip << " from-chip " << statistics.fromChip << " overruns "
+                  << statistics.overruns << " framing-errors " << statistics.framingErrors << " receiver-off "
+                  << statistics.receiverOff << " lost-to-terminal " << statistics.lostToTerminal << " resets "
+                  << statistics.resets;
         } else if (command == "pages") {
             reply << "pages";
             for (const auto &[page, writes] : statistics.pageWrites)

@@ -5,9 +5,9 @@
 // program) in simavr, its UART behind a pseudo-terminal, in real time.
 
 #include "bootloaderimage.h"
-#include "sim/controlchannel.h"
-#include "core/hex/heximage.h"
 #include "common/pseudoterminal.h"
+#include "core/hex/heximage.h"
+#include "sim/controlchannel.h"
 #include "sim/simulatedchip.h"
 #include "sim/uartbridge.h"
 
@@ -41,25 +41,24 @@ void requestStop(int)
     stopSignal = 1;
 }
 
-const char usage[] =
-    "Usage: brennwerk-sim [options]\n"
-    "Runs an ATtiny2313 with the Brennwerk bootloader in simavr. Its UART is\n"
-    "behind a pseudo-terminal whose path is the first line on standard output.\n"
-    "\n"
-    "  --program FILE.hex     load a program below the bootloader (bytes 0 to 0x75F)\n"
-    "  --bootloader FILE.hex  use another bootloader than the built-in one\n"
-    "  --t1 held|released     the button T1 (PD2) at start; default released\n"
-    "  --osccal N             the factory calibration the chip loads at reset\n"
-    "                         (0 to 127, default 66; 64 is nearest to 8 MHz)\n"
-    "  --link PATH            also make PATH a symbolic link to the terminal\n"
-    "  --path-file FILE       also write the terminal's path into FILE\n"
-    "  --show-portb           print each change of a port B pin on standard\n"
-    "                         error, as 'PB0 an' or 'PB0 aus' with the chip's time\n"
-    "  --help                 this text\n"
-    "\n"
-    "Commands on standard input, one answer line each:\n"
-    "  t1 held|released, reset, dump FILE.hex, portb, eeprom [ADDRESS],\n"
-    "  stats, pages, quit\n";
+const char usage[] = "Usage: brennwerk-sim [options]\n"
+                     "Runs an ATtiny2313 with the Brennwerk bootloader in simavr. Its UART is\n"
+                     "behind a pseudo-terminal whose path is the first line on standard output.\n"
+                     "\n"
+                     "  --program FILE.hex     load a program below the bootloader (bytes 0 to 0x75F)\n"
+                     "  --bootloader FILE.hex  use another bootloader than the built-in one\n"
+                     "  --t1 held|released     the button T1 (PD2) at start; default released\n"
+                     "  --osccal N             the factory calibration the chip loads at reset\n"
+                     "                         (0 to 127, default 66; 64 is nearest to 8 MHz)\n"
+                     "  --link PATH            also make PATH a symbolic link to the terminal\n"
+                     "  --path-file FILE       also write the terminal's path into FILE\n"
+                     "  --show-portb           print each change of a port B pin on standard\n"
+                     "                         error, as 'PB0 an' or 'PB0 aus' with the chip's time\n"
+                     "  --help                 this text\n"
+                     "\n"
+                     "Commands on standard input, one answer line each:\n"
+                     "  t1 held|released, reset, dump FILE.hex, portb, eeprom [ADDRESS],\n"
+                     "  stats, pages, quit\n";
 
 struct Options {
     std::string program;

@@ -17,7 +17,7 @@
 namespace {
 
 // Data-space addresses of the ATtiny2313 registers the harness watches.
-constexpr avr_io_addr_t calibrationRegister = 0x51; // OSCCAL
+constexpr avr_io_addr_t calibrationRegister = 0x51;    // OSCCAL
 constexpr avr_io_addr_t programControlRegister = 0x57; // SPMCSR
 constexpr avr_io_addr_t portDPins = 0x30;
 constexpr avr_io_addr_t portDDirection = 0x31;
@@ -34,7 +34,9 @@ enum : std::uint8_t {
 constexpr int buttonPin = 2; // PD2
 constexpr double pageOperationSeconds = 4.5e-3;
 
-void noSleep(avr_t *, avr_cycle_count_t) {}
+void noSleep(avr_t *, avr_cycle_count_t)
+{
+}
 
 } // namespace
 
@@ -64,8 +66,8 @@ SimulatedChip::SimulatedChip(std::uint8_t factoryCalibration)
 
     avr_register_io_write(m_avr, calibrationRegister, calibrationWritten, this);
     avr_register_io_write(m_avr, programControlRegister, programControlWritten, this);
-    avr_irq_register_notify(avr_io_getirq(m_avr, AVR_IOCTL_IOPORT_GETIRQ('B'), IOPORT_IRQ_REG_PORT),
-                            portBWritten, this);
+    avr_irq_register_notify(avr_io_getirq(m_avr, AVR_IOCTL_IOPORT_GETIRQ('B'), IOPORT_IRQ_REG_PORT), portBWritten,
+                            this);
 
     // A polling firmware must see each byte at once, not after a host sleep.
     std::uint32_t uartFlags = 0;
@@ -198,8 +200,8 @@ void SimulatedChip::driveButton()
     external.mask = m_buttonHeld ? (1 << buttonPin) : 0;
     external.value = 0;
     avr_ioctl(m_avr, AVR_IOCTL_IOPORT_SET_EXTERNAL('D'), &external);
-    const bool pulledUp = (m_avr->data[portDOutput] & (1 << buttonPin))
-                          && !(m_avr->data[portDDirection] & (1 << buttonPin));
+    const bool pulledUp
+        = (m_avr->data[portDOutput] & (1 << buttonPin)) && !(m_avr->data[portDDirection] & (1 << buttonPin));
     const bool level = !m_buttonHeld && pulledUp;
     avr_raise_irq(avr_io_getirq(m_avr, AVR_IOCTL_IOPORT_GETIRQ('D'), buttonPin), level ? 1 : 0);
     if (level)

@@ -35,9 +35,8 @@ std::string resultName(int exitCode)
 
 std::string boardLine(const Board &board, const UploadOutcome &outcome)
 {
-    const std::string reason = outcome.exitCode == exitVerified
-        ? std::to_string(outcome.transfer.pagesSent) + " Seiten"
-        : outcome.message;
+    const std::string reason
+        = outcome.exitCode == exitVerified ? std::to_string(outcome.transfer.pagesSent) + " Seiten" : outcome.message;
     return board.port + '\t' + board.device + '\t' + resultName(outcome.exitCode) + '\t' + reason;
 }
 
@@ -45,8 +44,9 @@ std::string summaryLine(const std::vector<UploadOutcome> &outcomes)
 {
     std::string line = "Platinen: " + std::to_string(outcomes.size());
     for (const ResultName &result : resultNames) {
-        const auto count = std::count_if(outcomes.begin(), outcomes.end(),
-                                         [&result](const UploadOutcome &outcome) { return outcome.exitCode == result.exitCode; });
+        const auto count = std::count_if(outcomes.begin(), outcomes.end(), [&result](const UploadOutcome &outcome) {
+            return outcome.exitCode == result.exitCode;
+        });
         line += std::string(", ") + result.name + ": " + std::to_string(count);
     }
     return line;

@@ -3,8 +3,8 @@
 
 #include "upload/boardset.h"
 
-#include "upload/portidentity.h"
 #include "core/system/portnumbering.h"
+#include "upload/portidentity.h"
 
 #include <algorithm>
 #include <filesystem>

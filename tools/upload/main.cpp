@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "upload/boardreport.h"
-#include "upload/boardset.h"
 #include "core/system/commandline.h"
 #include "core/system/console.h"
+#include "core/system/versiontext.h"
+#include "upload/boardreport.h"
+#include "upload/boardset.h"
 #include "upload/consoleprogress.h"
 #include "upload/porthelp.h"
 #include "upload/upload.h"
-#include "core/system/versiontext.h"
 
 #include <algorithm>
 #include <iostream>
@@ -145,8 +145,9 @@ int main(int argc, char **argv)
     if (arguments.size() < 2 && !alle)
         return usageError("HEX-Datei und Schnittstelle erwartet");
 
-    const std::vector<std::string> portArguments
-        = alle ? brennwerk::presentAdapterPorts(deviceMap) : std::vector<std::string>(arguments.begin() + 1, arguments.end());
+    const std::vector<std::string> portArguments = alle
+        ? brennwerk::presentAdapterPorts(deviceMap)
+        : std::vector<std::string>(arguments.begin() + 1, arguments.end());
     const auto set = brennwerk::boardsOfArguments(ports, portArguments);
     if (!set.refusal.empty())
         return usageError(set.refusal);

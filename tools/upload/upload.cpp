@@ -5,9 +5,9 @@
 
 #include "core/hex/hexconversion.h"
 #include "core/hex/hexfile.h"
-#include "core/values/intconv.h"
 #include "core/system/portnumbering.h"
 #include "core/system/programlocations.h"
+#include "core/values/intconv.h"
 #include "serial/comline.h"
 #include "serial/lineupload.h"
 

@@ -109,8 +109,8 @@ std::string byteName(const EchoFailure &failure)
 
 std::string wordName(const EchoFailure &failure)
 {
-    return "von Wort " + std::to_string(failure.word) + " auf Seite " + std::to_string(failure.page)
-        + " (Flash-Wort " + std::to_string(failure.page * wordsPerPage + failure.word) + ")";
+    return "von Wort " + std::to_string(failure.word) + " auf Seite " + std::to_string(failure.page) + " (Flash-Wort "
+        + std::to_string(failure.page * wordsPerPage + failure.word) + ")";
 }
 
 } // namespace
@@ -157,8 +157,8 @@ void sendPageCommand(LinePace &pace, int p, const Course &course)
 
 // Both echoes of word w are in (or their windows ran out): checked, and
 // marked when they match and `markable`. Whether both matched.
-bool finishWord(int p, int w, std::array<int, 2> sent, std::array<int, 2> echoes, bool markable,
-                const Course &course, TransferResult &result)
+bool finishWord(int p, int w, std::array<int, 2> sent, std::array<int, 2> echoes, bool markable, const Course &course,
+                TransferResult &result)
 {
     checkEcho(result, echoes[0], sent[0], p, w, false);
     checkEcho(result, echoes[1], sent[1], p, w, true);
@@ -174,8 +174,7 @@ bool finishWord(int p, int w, std::array<int, 2> sent, std::array<int, 2> echoes
 }
 
 // Whether the byte closing the page came.
-bool finishPage(ByteChannel &line, LinePace &pace, int p, const Course &course,
-                TransferResult &result)
+bool finishPage(ByteChannel &line, LinePace &pace, int p, const Course &course, TransferResult &result)
 {
     ++result.pagesSent;
     if (result.pagesSent <= result.progressMaximum)
@@ -307,8 +306,8 @@ void exchange(ByteChannel &line, const FlashTable &table, const Course &course, 
 
 } // namespace
 
-TransferResult transfer(ByteChannel &line, const FlashTable &table, const TransferHooks &hooks,
-                        TransferEvents &events, TransferPace pace)
+TransferResult transfer(ByteChannel &line, const FlashTable &table, const TransferHooks &hooks, TransferEvents &events,
+                        TransferPace pace)
 {
     TransferResult result;
     if (!table.conversionComplete()) {

@@ -91,8 +91,8 @@ bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void(
 // conversion did not complete is refused without a byte on the line: its word 0
 // would still be the program's own jump, and the chip would no longer start
 // its bootloader.
-TransferResult transfer(ByteChannel &line, const FlashTable &table, const TransferHooks &hooks,
-                        TransferEvents &events, TransferPace pace = TransferPace::Fixed);
+TransferResult transfer(ByteChannel &line, const FlashTable &table, const TransferHooks &hooks, TransferEvents &events,
+                        TransferPace pace = TransferPace::Fixed);
 
 // Why a half-converted table is not sent; the window says it before it touches the port.
 inline constexpr const char *halfConvertedRefusal

@@ -5,8 +5,8 @@
 
 #include "core/export/biffwriter.h"
 #include "core/export/csvwriter.h"
-#include "core/values/intconv.h"
 #include "core/export/workbookwriter.h"
+#include "core/values/intconv.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,8 +23,9 @@ bool endsWith(const std::string &path, const std::string &extension)
 {
     if (path.size() < extension.size())
         return false;
-    return std::equal(extension.begin(), extension.end(), path.end() - static_cast<std::ptrdiff_t>(extension.size()),
-                      [](char wanted, char given) { return wanted == std::tolower(static_cast<unsigned char>(given)); });
+    return std::equal(
+        extension.begin(), extension.end(), path.end() - static_cast<std::ptrdiff_t>(extension.size()),
+        [](char wanted, char given) { return wanted == std::tolower(static_cast<unsigned char>(given)); });
 }
 
 struct FormatLimits {
@@ -72,11 +73,10 @@ std::string exportRefusal(ExportFormat format, std::size_t rows, std::size_t col
     }
     if (others.empty() && columns > widest)
         return "Zu viele Spalten für eine Tabelle: höchstens " + std::to_string(widest) + " Spalten!";
-    std::string text = columns > limits.columns
-        ? "Zu viele Spalten für " + std::string(limits.refusedAs) + ": höchstens " + std::to_string(limits.columns)
-            + " Spalten!"
-        : "Zu viele Werte für " + std::string(limits.refusedAs) + ": höchstens " + std::to_string(limits.rows)
-            + " Zeilen!";
+    std::string text = columns > limits.columns ? "Zu viele Spalten für " + std::string(limits.refusedAs)
+            + ": höchstens " + std::to_string(limits.columns) + " Spalten!"
+                                                : "Zu viele Werte für " + std::string(limits.refusedAs) + ": höchstens "
+            + std::to_string(limits.rows) + " Zeilen!";
     if (!others.empty())
         text += " Als " + others + " lassen sie sich speichern.";
     return text;

@@ -65,11 +65,15 @@ std::string SavedValues::header(std::size_t column) const
 double SavedValues::key(std::size_t sample) const
 {
     switch (m_axis) {
-    case PlotAxis::Number: return double(sample + 1);
-    case PlotAxis::Arrival: return asWritten(float(m_values.time(sample, m_axis)));
+    case PlotAxis::Number:
+        return double(sample + 1);
+    case PlotAxis::Arrival:
+        return asWritten(float(m_values.time(sample, m_axis)));
     // As the board wrote it, also where it went back.
-    case PlotAxis::BoardMilliseconds: return m_values.series().front().summary(sample, sample + 1).first / 1000;
-    case PlotAxis::BoardSeconds: return m_values.series().front().summary(sample, sample + 1).first;
+    case PlotAxis::BoardMilliseconds:
+        return m_values.series().front().summary(sample, sample + 1).first / 1000;
+    case PlotAxis::BoardSeconds:
+        return m_values.series().front().summary(sample, sample + 1).first;
     }
     return 0;
 }

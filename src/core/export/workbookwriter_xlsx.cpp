@@ -5,10 +5,10 @@
 
 #include "core/export/exportfile.h"
 #include "core/export/exporttable.h"
-#include "core/values/intconv.h"
 #include "core/export/savedvalues.h"
-#include "core/system/systempath.h"
 #include "core/export/workbookcheck.h"
+#include "core/system/systempath.h"
+#include "core/values/intconv.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -67,8 +67,8 @@ public:
 
     void writeText(std::size_t row, std::size_t column, const std::string &text)
     {
-        check(worksheet_write_string(m_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                     text.c_str(), nullptr));
+        check(worksheet_write_string(m_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column), text.c_str(),
+                                     nullptr));
     }
 
     // A chart of lines through the points of each column after the first

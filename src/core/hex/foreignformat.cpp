@@ -41,7 +41,8 @@ bool sRecord(const std::string &line)
 
 std::optional<ForeignFormat> foreignFormat(const std::vector<std::string> &lines)
 {
-    constexpr std::string_view elfMagic = "\x7f" "ELF";
+    constexpr std::string_view elfMagic = "\x7f"
+                                          "ELF";
     if (!lines.empty() && lines.front().starts_with(elfMagic))
         return ForeignFormat::Elf;
     if (std::any_of(lines.begin(), lines.end(), holdsRecordAnywhere))

@@ -5,9 +5,9 @@
 
 #include "core/bootloader/bootloaderprotocol.h"
 #include "core/hex/hexrecord.h"
-#include "core/values/intconv.h"
 #include "core/hex/relocation.h"
 #include "core/system/showntext.h"
+#include "core/values/intconv.h"
 
 #include <algorithm>
 #include <cctype>
@@ -77,7 +77,8 @@ ConversionResult refusedRecord(FillResult fill, std::size_t number, const std::s
 ConversionResult malformedRecord(std::size_t number, const std::string &line)
 {
     const auto isDigit = [](unsigned char c) { return std::isxdigit(c); };
-    const auto bad = std::find_if_not(line.begin() + std::min<std::ptrdiff_t>(1, std::ssize(line)), line.end(), isDigit);
+    const auto bad
+        = std::find_if_not(line.begin() + std::min<std::ptrdiff_t>(1, std::ssize(line)), line.end(), isDigit);
     if (bad == line.end())
         return {.fill = FillResult::CutShort, .line = static_cast<int>(number), .record = line};
     // The whole character: lines are UTF-8.
@@ -132,10 +133,14 @@ std::string ConversionResult::message() const
         break;
     case FillResult::TooLarge:
         return "HEX-Datei zu groß!";
-    case FillResult::BadChecksum: return damagedRecord("Falsche Prüfsumme", line, record);
-    case FillResult::BadAddressRecord: return damagedRecord("Adressdatensatz mit falscher Länge", line, record);
-    case FillResult::BadCharacter: return damagedRecord("Ungültiges Zeichen", line, record);
-    case FillResult::CutShort: return damagedRecord("Unvollständiger Datensatz", line, record);
+    case FillResult::BadChecksum:
+        return damagedRecord("Falsche Prüfsumme", line, record);
+    case FillResult::BadAddressRecord:
+        return damagedRecord("Adressdatensatz mit falscher Länge", line, record);
+    case FillResult::BadCharacter:
+        return damagedRecord("Ungültiges Zeichen", line, record);
+    case FillResult::CutShort:
+        return damagedRecord("Unvollständiger Datensatz", line, record);
     case FillResult::NoRecords:
         return foreignFormatText(format);
     case FillResult::TextBeforeRecord:

@@ -58,8 +58,8 @@ void placeData(std::vector<std::uint8_t> &image, const TDatensatz &satz, const s
                std::uint32_t base, bool segmented)
 {
     for (std::size_t i = 0; i < data.size(); ++i) {
-        const std::uint64_t address =
-            segmented ? base + ((satz.adresse + i) & 0xFFFFu) : std::uint64_t(base) + satz.adresse + i;
+        const std::uint64_t address
+            = segmented ? base + ((satz.adresse + i) & 0xFFFFu) : std::uint64_t(base) + satz.adresse + i;
         if (address >= image.size())
             throw LineError("data at address " + std::to_string(address) + " lies outside the image of "
                             + std::to_string(image.size()) + " bytes");
@@ -149,9 +149,13 @@ void writeHexImage(const std::string &path, const std::vector<std::uint8_t> &byt
         const auto recordUpper = static_cast<std::uint32_t>(start >> 16);
         if (recordUpper != upper) {
             upper = recordUpper;
-            file << hexRecord(ExtendedLinearAddress, 0, {static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper)}) << '\n';
+            file << hexRecord(ExtendedLinearAddress, 0,
+                              {static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper)})
+                 << '\n';
         }
-        file << hexRecord(Data, static_cast<std::uint16_t>(start & 0xFFFF), std::vector<std::uint8_t>(data, data + count)) << '\n';
+        file << hexRecord(Data, static_cast<std::uint16_t>(start & 0xFFFF),
+                          std::vector<std::uint8_t>(data, data + count))
+             << '\n';
     }
     file << hexRecord(EndOfFile, 0, {}) << '\n';
     file.close();

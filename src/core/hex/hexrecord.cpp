@@ -37,8 +37,7 @@ bool holdsRecord(std::string_view text)
 std::size_t recordStart(const std::string &line)
 {
     const std::size_t colon = line.find(':');
-    return colon != std::string::npos && holdsRecord(std::string_view(line).substr(colon)) ? colon
-                                                                                          : std::string::npos;
+    return colon != std::string::npos && holdsRecord(std::string_view(line).substr(colon)) ? colon : std::string::npos;
 }
 
 int hexField(const std::string &text, std::size_t position, std::size_t length)

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <windows.h>
+// Needs the types of windows.h before it.
 #include <shellapi.h>
 
 namespace brennwerk {
@@ -16,7 +17,7 @@ std::vector<std::string> commandArguments(int, char **)
 {
     int count = 0;
     const std::unique_ptr<LPWSTR, HLOCAL (*)(HLOCAL)> arguments(CommandLineToArgvW(GetCommandLineW(), &count),
-                                                                 [](HLOCAL memory) { return LocalFree(memory); });
+                                                                [](HLOCAL memory) { return LocalFree(memory); });
     std::vector<std::string> utf8;
     for (int i = 1; arguments && i < count; ++i)
         utf8.push_back(utf8Text(arguments.get()[i]));

@@ -60,7 +60,10 @@ struct IniFile::Place {
     std::size_t sectionEnd = std::string::npos;
 };
 
-IniFile::IniFile(std::string text) : m_text(std::move(text)) {}
+IniFile::IniFile(std::string text)
+    : m_text(std::move(text))
+{
+}
 
 IniFile::Place IniFile::find(std::string_view section, std::string_view key) const
 {
@@ -80,7 +83,8 @@ IniFile::Place IniFile::find(std::string_view section, std::string_view key) con
         if (!line.empty() && line.front() == '[') {
             // Only the first section of a name counts, as the profile functions read it.
             const auto close = line.find(']');
-            const std::string_view name = trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+            const std::string_view name
+                = trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
             inSection = !sectionSeen && sameName(name, section);
             if (inSection) {
                 sectionSeen = true;
@@ -104,7 +108,8 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
     const Place place = find(section, key);
     if (!place.keyLine)
         return std::nullopt;
-    const std::string_view line = std::string_view(m_text).substr(place.keyLine->begin, place.keyLine->end - place.keyLine->begin);
+    const std::string_view line
+        = std::string_view(m_text).substr(place.keyLine->begin, place.keyLine->end - place.keyLine->begin);
     return std::string(unquoted(trimmed(line.substr(line.find('=') + 1))));
 }
 

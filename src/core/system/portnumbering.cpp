@@ -43,8 +43,9 @@ std::vector<SerialAdapter> serialAdapters(const std::string &serialFolder)
         for (const std::string &name : linkNames(folder)) {
             const std::string link = (folder / name).string();
             const std::string device = resolved(link);
-            const bool known = std::any_of(adapters.begin(), adapters.end(),
-                                           [&device](const SerialAdapter &adapter) { return adapter.device == device; });
+            const bool known = std::any_of(adapters.begin(), adapters.end(), [&device](const SerialAdapter &adapter) {
+                return adapter.device == device;
+            });
             if (!device.empty() && !known)
                 adapters.push_back({link, device});
         }
@@ -63,7 +64,8 @@ std::vector<std::string> numberPorts(const std::vector<std::string> &entries, co
         return std::find(entries.begin(), entries.end(), adapter.link) != entries.end()
             || std::find(named.begin(), named.end(), adapter.device) != named.end();
     };
-    auto port = devices.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(firstAdapterPort - 1, devices.size()));
+    auto port
+        = devices.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(firstAdapterPort - 1, devices.size()));
     for (const SerialAdapter &adapter : serialAdapters(serialFolder)) {
         if (namedByEntry(adapter))
             continue;

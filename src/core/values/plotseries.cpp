@@ -83,9 +83,8 @@ SeriesSummary PlotSeries::summary(std::size_t from, std::size_t to) const
     // Level 0 is the values; the ragged ends of each level are taken one by
     // one, the whole groups between them from the level above.
     for (std::size_t level = 0; begin < end; ++level) {
-        const auto unit = [this, level](std::size_t i) {
-            return level == 0 ? single(valueAt(i)) : m_levels[level - 1][i];
-        };
+        const auto unit
+            = [this, level](std::size_t i) { return level == 0 ? single(valueAt(i)) : m_levels[level - 1][i]; };
         while (begin < end && begin % groupSize)
             front.append(unit(begin++));
         while (begin < end && end % groupSize) {

@@ -49,9 +49,9 @@ std::size_t PlotValues::firstSampleFrom(double seconds, PlotAxis axis) const
     const bool onBoard = boardClock(axis) && m_firstNumberClock;
     const std::vector<float> &times = onBoard ? m_firstNumbers : m_times;
     const double from = onBoard ? seconds * perSecond(axis) : seconds;
-    return std::size_t(std::lower_bound(times.begin(), times.end(), from,
-                                        [](float time, double at) { return double(time) < at; })
-                       - times.begin());
+    return std::size_t(
+        std::lower_bound(times.begin(), times.end(), from, [](float time, double at) { return double(time) < at; })
+        - times.begin());
 }
 
 void PlotValues::clear()

@@ -4,9 +4,9 @@
 #include "gui/common/programfiles.h"
 
 #include "core/system/inifile.h"
+#include "core/system/programlocations.h"
 #include "core/values/intconv.h"
 #include "gui/common/messages.h"
-#include "core/system/programlocations.h"
 
 #include <QDir>
 
@@ -66,9 +66,10 @@ void writePortNr(QWidget *parent, int portNr)
         if (file->text() == before || brennwerk::writeIniFile(path, *file))
             return;
     }
-    messages::fehler(parent, QStringLiteral("Die Einstellungen können nicht in %1 gespeichert werden; "
-                                            "die gewählte Schnittstelle geht verloren.")
-                                 .arg(QDir::toNativeSeparators(settingsFile())));
+    messages::fehler(parent,
+                     QStringLiteral("Die Einstellungen können nicht in %1 gespeichert werden; "
+                                    "die gewählte Schnittstelle geht verloren.")
+                         .arg(QDir::toNativeSeparators(settingsFile())));
 }
 
 std::string portDevice(int port)

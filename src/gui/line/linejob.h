@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "core/values/arrivals.h"
 #include "core/bootloader/bootloadertransfer.h"
+#include "core/values/arrivals.h"
 #include "serial/linewake.h"
 
 #include <QByteArray>

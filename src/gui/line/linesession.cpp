@@ -247,7 +247,8 @@ void LineSession::calibrationStep()
     m_line.warte(answerTime);
     // The answer byte itself means nothing; it stays for the next drain.
     const bool answered = !m_line.pufferleer();
-    report(m_reports, m_calibration, [probe = m_probe, answered](CalibrationJob &job) { emit job.probe(probe, answered); });
+    report(m_reports, m_calibration,
+           [probe = m_probe, answered](CalibrationJob &job) { emit job.probe(probe, answered); });
     if (answered) {
         endCalibration(CalibrationEnd::Found);
         return;

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "core/bootloader/bootloadertransfer.h"
-#include "serial/comline.h"
 #include "core/hex/flashtable.h"
 #include "gui/line/linejob.h"
 #include "gui/line/linereports.h"
+#include "serial/comline.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +16,7 @@
 namespace brennwerk {
 class LineWake;
 class PortTable;
-}
+} // namespace brennwerk
 
 // The line's own side of the worker: the line and the exchange running on
 // it, with its job. Lives and runs on the line's thread only; tells the

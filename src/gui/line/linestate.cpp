@@ -86,9 +86,15 @@ void LineState::showRefusal(QWidget *parent) const
 {
     QString name;
     switch (m_activity) {
-    case Activity::Uploading: name = QStringLiteral("eine Übertragung"); break;
-    case Activity::Calibrating: name = QStringLiteral("eine Kalibrierung"); break;
-    default: name = QStringLiteral("ein Empfang"); break;
+    case Activity::Uploading:
+        name = QStringLiteral("eine Übertragung");
+        break;
+    case Activity::Calibrating:
+        name = QStringLiteral("eine Kalibrierung");
+        break;
+    default:
+        name = QStringLiteral("ein Empfang");
+        break;
     }
     auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Fehler"),
                                 QStringLiteral("Die Schnittstelle ist belegt: Es läuft gerade %1.").arg(name),

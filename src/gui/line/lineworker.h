@@ -4,10 +4,10 @@
 #pragma once
 
 #include "core/bootloader/bootloadertransfer.h"
-#include "serial/comline.h"
 #include "core/hex/flashtable.h"
 #include "gui/line/linejob.h"
 #include "gui/line/linereports.h"
+#include "serial/comline.h"
 #include "serial/linewake.h"
 
 #include <QByteArray>

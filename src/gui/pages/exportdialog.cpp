@@ -18,10 +18,10 @@ std::pair<QString, brennwerk::ExportFormat> askExportFile(QWidget *parent, const
         QString filter;
         QString suffix;
     };
-    const Offer offers[] = {
-        {brennwerk::ExportFormat::Excel, QStringLiteral("Excel (*.xls)"), QStringLiteral("xls")},
-        {brennwerk::ExportFormat::Xlsx, QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"), QStringLiteral("xlsx")},
-        {brennwerk::ExportFormat::Csv, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv")}};
+    const Offer offers[]
+        = {{brennwerk::ExportFormat::Excel, QStringLiteral("Excel (*.xls)"), QStringLiteral("xls")},
+           {brennwerk::ExportFormat::Xlsx, QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"), QStringLiteral("xlsx")},
+           {brennwerk::ExportFormat::Csv, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv")}};
     QList<Offer> offered;
     QStringList filters;
     for (const Offer &offer : offers) {
@@ -52,6 +52,6 @@ std::pair<QString, brennwerk::ExportFormat> askExportFile(QWidget *parent, const
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString fileName = dialog.selectedFiles().constFirst();
-    return {fileName, brennwerk::exportFormatOf(fileName.toStdString(), offerOf(dialog.selectedNameFilter()).format,
-                                                among)};
+    return {fileName,
+            brennwerk::exportFormatOf(fileName.toStdString(), offerOf(dialog.selectedNameFilter()).format, among)};
 }

@@ -14,8 +14,7 @@ class QWidget;
 // The file dialog of an export, offering `formats` (the first as the
 // default): the chosen name (empty when cancelled) and the format to write
 // it in, the one its extension names among `among`, else the one chosen.
-std::pair<QString, brennwerk::ExportFormat> askExportFile(QWidget *parent, const QString &title,
-                                                          const QString &objectName,
-                                                          const std::vector<brennwerk::ExportFormat> &formats,
-                                                          const std::vector<brennwerk::ExportFormat> &among
-                                                          = brennwerk::writtenFormats());
+std::pair<QString, brennwerk::ExportFormat>
+askExportFile(QWidget *parent, const QString &title, const QString &objectName,
+              const std::vector<brennwerk::ExportFormat> &formats,
+              const std::vector<brennwerk::ExportFormat> &among = brennwerk::writtenFormats());

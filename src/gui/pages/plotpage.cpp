@@ -3,13 +3,13 @@
 
 #include "gui/pages/plotpage.h"
 
-#include "gui/pages/exportdialog.h"
+#include "core/export/savedvalues.h"
 #include "gui/common/messages.h"
+#include "gui/pages/exportdialog.h"
+#include "gui/pages/terminalpage.h"
 #include "gui/plot/plotnumbers.h"
 #include "gui/plot/plotsvg.h"
 #include "gui/plot/plotview.h"
-#include "core/export/savedvalues.h"
-#include "gui/pages/terminalpage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,8 +40,7 @@ bool writePicture(const PlotScene &scene, const QString &fileName, bool svgFile)
     if (svgFile) {
         QFile file(fileName);
         const QByteArray svg = toSvg(scene);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(svg) == svg.size()
-               && file.flush();
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(svg) == svg.size() && file.flush();
     }
     QImage image(scene.size, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -80,8 +79,8 @@ PlotPage::PlotPage(const PlotControls &controls, TerminalPage &terminal, QWidget
     chooseAxis();
     messages::connectGuarded(m_controls.BildSpeichernBtn, &QPushButton::clicked, this, &PlotPage::BildSpeichernBtnClick,
                              window);
-    messages::connectGuarded(m_controls.WerteSpeichernBtn, &QPushButton::clicked, this, &PlotPage::WerteSpeichernBtnClick,
-                             window);
+    messages::connectGuarded(m_controls.WerteSpeichernBtn, &QPushButton::clicked, this,
+                             &PlotPage::WerteSpeichernBtnClick, window);
 }
 
 PlotPage::~PlotPage()
@@ -167,8 +166,9 @@ void PlotPage::BildSpeichernBtnClick()
     if (fileName.isEmpty())
         return;
     if (!writePicture(m_controls.VerlaufView->scene(), fileName, svgFile))
-        messages::fehler(m_window, QStringLiteral("Das Bild konnte nicht gespeichert werden:\n%1")
-                                       .arg(QDir::toNativeSeparators(fileName)));
+        messages::fehler(
+            m_window,
+            QStringLiteral("Das Bild konnte nicht gespeichert werden:\n%1").arg(QDir::toNativeSeparators(fileName)));
 }
 
 // The values as the picture names them, over the axis chosen; the same
@@ -214,6 +214,7 @@ std::pair<QString, bool> PlotPage::askPictureFile()
     // The type the name's extension says, else the one chosen.
     const QString fileName = dialog.selectedFiles().constFirst();
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    return {fileName, suffix == QLatin1String("svg")
-                          || (suffix != QLatin1String("png") && dialog.selectedNameFilter() == svgFilter)};
+    return {fileName,
+            suffix == QLatin1String("svg")
+                || (suffix != QLatin1String("png") && dialog.selectedNameFilter() == svgFilter)};
 }

@@ -4,13 +4,13 @@
 #include "gui/pages/terminalpage.h"
 
 #include "core/system/codepage.h"
-#include "gui/pages/exportdialog.h"
 #include "core/values/intconv.h"
+#include "core/values/terminalformat.h"
+#include "gui/common/messages.h"
 #include "gui/line/linejob.h"
 #include "gui/line/linestate.h"
 #include "gui/line/lineworker.h"
-#include "gui/common/messages.h"
-#include "core/values/terminalformat.h"
+#include "gui/pages/exportdialog.h"
 
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -33,8 +33,8 @@ const QString &shownPiece(brennwerk::DisplayForm form, int byte)
 {
     static const auto pieces = [] {
         std::array<std::array<QString, 256>, 3> made;
-        for (const auto shown : {brennwerk::DisplayForm::Text, brennwerk::DisplayForm::Decimal,
-                                 brennwerk::DisplayForm::Hex}) {
+        for (const auto shown :
+             {brennwerk::DisplayForm::Text, brennwerk::DisplayForm::Decimal, brennwerk::DisplayForm::Hex}) {
             for (int value = 0; value < 256; ++value)
                 made[int(shown)][value] = QString::fromStdString(brennwerk::displayPiece(shown, value));
         }
@@ -102,7 +102,8 @@ void TerminalPage::SendeTextBtnClick()
 {
     if (m_lineState.refuseWhileHeld(m_window))
         return;
-    m_worker.send(QByteArray::fromStdString(brennwerk::toWindows1252(m_controls.SendeTextEdit->text().toStdU32String())));
+    m_worker.send(
+        QByteArray::fromStdString(brennwerk::toWindows1252(m_controls.SendeTextEdit->text().toStdU32String())));
 }
 
 void TerminalPage::SendeZahlBtnClick()

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "core/values/arrivals.h"
 #include "core/export/exporttable.h"
+#include "core/values/arrivals.h"
 #include "core/values/terminalformat.h"
 
 #include <QObject>

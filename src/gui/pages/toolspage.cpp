@@ -4,12 +4,12 @@
 #include "gui/pages/toolspage.h"
 
 #include "core/system/boarddocuments.h"
+#include "gui/common/messages.h"
+#include "gui/line/linejob.h"
+#include "gui/line/linestate.h"
+#include "gui/line/lineworker.h"
 #include "gui/platform/documentopener.h"
 #include "gui/widgets/intedit.h"
-#include "gui/line/linestate.h"
-#include "gui/line/linejob.h"
-#include "gui/line/lineworker.h"
-#include "gui/common/messages.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,7 +25,8 @@ ToolsPage::ToolsPage(const ToolsControls &controls, LineWorker &worker, LineStat
     messages::connectGuarded(m_controls.Lageplanbtn, &QPushButton::clicked, this, &ToolsPage::LageplanbtnClick, window);
     messages::connectGuarded(m_controls.SchaltskizzeBtn, &QPushButton::clicked, this, &ToolsPage::SchaltskizzeBtnClick,
                              window);
-    messages::connectGuarded(m_controls.DatenblattBtn, &QPushButton::clicked, this, &ToolsPage::DatenblattBtnClick, window);
+    messages::connectGuarded(m_controls.DatenblattBtn, &QPushButton::clicked, this, &ToolsPage::DatenblattBtnClick,
+                             window);
 }
 
 void ToolsPage::CalBtnClick()
@@ -60,7 +61,8 @@ void ToolsPage::showEnd(CalibrationEnd end)
     case CalibrationEnd::NotFound:
         messages::fehler(m_window, QStringLiteral("Kein OSCCAL-Wert gefunden"), messages::Wait::No);
         return;
-    case CalibrationEnd::Stopped: return;
+    case CalibrationEnd::Stopped:
+        return;
     }
 }
 

@@ -4,15 +4,15 @@
 #include "gui/pages/uploadpage.h"
 
 #include "core/bootloader/bootloadertransfer.h"
-#include "gui/widgets/chippicture.h"
-#include "gui/widgets/flashtablemodel.h"
 #include "core/hex/hexconversion.h"
 #include "core/hex/hexfile.h"
+#include "gui/common/messages.h"
+#include "gui/common/programfiles.h"
 #include "gui/line/linejob.h"
 #include "gui/line/linestate.h"
 #include "gui/line/lineworker.h"
-#include "gui/common/messages.h"
-#include "gui/common/programfiles.h"
+#include "gui/widgets/chippicture.h"
+#include "gui/widgets/flashtablemodel.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -64,9 +64,10 @@ UploadPage::UploadPage(const UploadControls &controls, LineWorker &worker, LineS
     connect(m_flashTableModel, &FlashTableModel::statusChanged, status, &QLabel::setText);
 
     messages::connectGuarded(m_controls.OpenhexBtn, &QPushButton::clicked, this, &UploadPage::OpenhexBtnClick, window);
-    messages::connectGuarded(m_controls.UebernehmenBtn, &QPushButton::clicked, this, &UploadPage::UebernehmenBtnClick, window);
-    messages::connectGuarded(m_controls.UebertragenBtn, &QPushButton::clicked, this, &UploadPage::UebertragenBtnClick, window);
-
+    messages::connectGuarded(m_controls.UebernehmenBtn, &QPushButton::clicked, this, &UploadPage::UebernehmenBtnClick,
+                             window);
+    messages::connectGuarded(m_controls.UebertragenBtn, &QPushButton::clicked, this, &UploadPage::UebertragenBtnClick,
+                             window);
 }
 
 void UploadPage::ladeHexDatei(const QString &path)

@@ -4,8 +4,8 @@
 #include "gui/platform/documentopener.h"
 
 #include "core/system/filedescriptor_unix.h"
-#include "gui/common/messages.h"
 #include "core/system/programstart.h"
+#include "gui/common/messages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -76,8 +76,7 @@ QString openerFailureText(const QString &fileName, int waitStatus)
 
 void reapChild(pid_t child, int &status)
 {
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
 }
 
 // Waits, without blocking the window, for the opener to end, and shows a box

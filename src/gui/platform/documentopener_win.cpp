@@ -3,9 +3,9 @@
 
 #include "gui/platform/documentopener.h"
 
-#include "gui/common/messages.h"
 #include "core/system/programstart.h"
 #include "core/system/widetext_win.h"
+#include "gui/common/messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include <windows.h>
+// Needs the types of windows.h before it.
 #include <shellapi.h>
 
 namespace documentopener {
@@ -41,7 +42,7 @@ int startProgram(const std::string &commandLine)
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
         const DWORD error = ::GetLastError();
         return error < DWORD(brennwerk::programstart::started) ? static_cast<int>(error)
-                                                                : brennwerk::programstart::badFormat;
+                                                               : brennwerk::programstart::badFormat;
     }
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
@@ -69,8 +70,8 @@ void openDataSheet(QWidget *owner)
     const std::wstring file = brennwerk::wideText('"' + nativePath(path) + '"');
     const HWND window = owner ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
     // Up to 32 the result tells why the shell could not open the file.
-    const auto result =
-        reinterpret_cast<INT_PTR>(::ShellExecuteW(window, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result
+        = reinterpret_cast<INT_PTR>(::ShellExecuteW(window, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (result <= 32)
         messages::fehler(owner, QString::fromStdString(brennwerk::startFailureText(static_cast<int>(result))));
 }

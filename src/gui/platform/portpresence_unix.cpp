@@ -37,7 +37,7 @@ QString PortPresence::describe(int, const QString &device) const
     // Symbolic links such as /dev/serial/by-id/... lead to the listed name.
     const QString canonical = QFileInfo(device).canonicalFilePath();
     QString presence = canonical.startsWith(QStringLiteral("/dev/pts/")) ? QStringLiteral("vorhanden")
-                                                                        : QStringLiteral("nicht vorhanden");
+                                                                         : QStringLiteral("nicht vorhanden");
     for (const QSerialPortInfo &port : m_snapshot->listed)
         if (sameDevice(port, device, canonical)) {
             presence = port.description().isEmpty() ? QStringLiteral("vorhanden") : port.description();

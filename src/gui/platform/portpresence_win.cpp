@@ -27,8 +27,8 @@ QSet<QString> presentPorts()
         wchar_t data[64];
         DWORD dataBytes = sizeof data;
         DWORD type = 0;
-        const LONG result = RegEnumValueW(key, index, name, &nameLength, nullptr, &type,
-                                          reinterpret_cast<BYTE *>(data), &dataBytes);
+        const LONG result
+            = RegEnumValueW(key, index, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE *>(data), &dataBytes);
         if (result == ERROR_NO_MORE_ITEMS)
             break;
         if (result != ERROR_SUCCESS || type != REG_SZ)
@@ -56,6 +56,6 @@ QString PortPresence::describe(int port, const QString &device) const
     const QString presence = m_snapshot->present.contains(device.toUpper()) ? QStringLiteral("vorhanden")
                                                                             : QStringLiteral("nicht vorhanden");
     return device.compare(QStringLiteral("COM%1").arg(port), Qt::CaseInsensitive) == 0
-               ? presence
-               : device + QStringLiteral(" (") + presence + QStringLiteral(")");
+        ? presence
+        : device + QStringLiteral(" (") + presence + QStringLiteral(")");
 }

@@ -22,9 +22,9 @@ const QColor ink(Qt::black);
 const QColor grid(0xdd, 0xdd, 0xdd);
 const QColor faint(0x60, 0x60, 0x60);
 // Apart for most eyes, also in a grey print.
-const QColor palette[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28), QColor(0x2c, 0xa0, 0x2c),
-                          QColor(0xff, 0x7f, 0x0e), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
-                          QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
+const QColor palette[]
+    = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28), QColor(0x2c, 0xa0, 0x2c), QColor(0xff, 0x7f, 0x0e),
+       QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b), QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
 
 constexpr qreal statisticsWidth = 186;
 constexpr qreal gap = 6;
@@ -221,7 +221,7 @@ struct Across {
     bool pauseBefore(std::size_t sample) const
     {
         return overTime(shown.axis) && sample > shown.first
-               && values.time(sample, shown.axis) - values.time(sample - 1, shown.axis) > pause;
+            && values.time(sample, shown.axis) - values.time(sample - 1, shown.axis) > pause;
     }
 };
 
@@ -353,9 +353,9 @@ QString describe(const brennwerk::PlotValues &values, const PlotShown &shown)
 {
     if (!values.sampleCount())
         return QStringLiteral("Noch keine Werte.");
-    QStringList parts{QStringLiteral("Im Bild die Werte Nr. %1 bis %2 von %3.")
-                          .arg(sampleNumber(shown.first), sampleNumber(shown.first + shown.count - 1),
-                               count(values.sampleCount()))};
+    QStringList parts{
+        QStringLiteral("Im Bild die Werte Nr. %1 bis %2 von %3.")
+            .arg(sampleNumber(shown.first), sampleNumber(shown.first + shown.count - 1), count(values.sampleCount()))};
     if (overTime(shown.axis) && shown.count) {
         parts << QStringLiteral("Zeit %1 bis %2 s.")
                      .arg(germanNumbers().toString(values.time(shown.first, shown.axis), 'f', 3),
@@ -368,8 +368,8 @@ QString describe(const brennwerk::PlotValues &values, const PlotShown &shown)
             continue;
         }
         parts << QStringLiteral("%1: %2 Werte, letzter %3, kleinster %4, größter %5, Mittel %6.")
-                     .arg(one.name, count(summary.count), value(summary.last),
-                          value(summary.minimum), value(summary.maximum), value(summary.mean()));
+                     .arg(one.name, count(summary.count), value(summary.last), value(summary.minimum),
+                          value(summary.maximum), value(summary.mean()));
     }
     if (!shown.bytes && values.skippedLines())
         parts << QStringLiteral("Zeilen ohne Zahl: %1.").arg(count(values.skippedLines()));
@@ -392,10 +392,9 @@ PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, 
     const double timeSpan = lastTime - firstTime;
     const double largestTime = std::max(std::abs(firstTime), std::abs(lastTime));
     const qreal estimatedWidth = size.width() - statisticsWidth - 60;
-    TimeScale times = TimeScale::fitting(timeSpan * draw.width(QStringLiteral("0:00:00")) / estimatedWidth,
-                                         largestTime);
-    times = TimeScale::fitting(timeSpan * (draw.width(times.label(lastTime)) + 3 * gap) / estimatedWidth,
-                               largestTime);
+    TimeScale times
+        = TimeScale::fitting(timeSpan * draw.width(QStringLiteral("0:00:00")) / estimatedWidth, largestTime);
+    times = TimeScale::fitting(timeSpan * (draw.width(times.label(lastTime)) + 3 * gap) / estimatedWidth, largestTime);
     const QString axisName = overTime(shown.axis) ? QStringLiteral("Zeit (%1)").arg(times.unit) : QStringLiteral("Nr.");
 
     const QFontMetricsF boldMetrics(boldOf(font));
@@ -417,8 +416,7 @@ PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, 
         const qreal y = scale.y(tick, area);
         draw.line({area.left(), y}, {area.right(), y}, grid);
         draw.line({area.left() - 4, y}, {area.left(), y}, ink);
-        draw.text({area.left() - gap, y + draw.ascent() / 2 - 1}, scale.label(tick), ink,
-                  Anchor::End);
+        draw.text({area.left() - gap, y + draw.ascent() / 2 - 1}, scale.label(tick), ink, Anchor::End);
     }
     draw.text({area.left() - gap, draw.ascent() + 1}, QStringLiteral("Wert"), ink, Anchor::End, true);
 

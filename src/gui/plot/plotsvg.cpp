@@ -36,8 +36,8 @@ QByteArray toSvg(const PlotScene &scene)
     svg.writeAttribute(QStringLiteral("height"), QString::number(scene.size.height()));
     svg.writeAttribute(QStringLiteral("viewBox"),
                        QStringLiteral("0 0 %1 %2").arg(scene.size.width()).arg(scene.size.height()));
-    svg.writeAttribute(QStringLiteral("font-family"), scene.font.families().join(QStringLiteral(", "))
-                                                          + QStringLiteral(", sans-serif"));
+    svg.writeAttribute(QStringLiteral("font-family"),
+                       scene.font.families().join(QStringLiteral(", ")) + QStringLiteral(", sans-serif"));
     svg.writeAttribute(QStringLiteral("font-size"), number(scene.font.pixelSize()) + QStringLiteral("px"));
     for (const PlotScene::Shape &shape : scene.shapes) {
         if (const auto *box = std::get_if<PlotScene::Box>(&shape)) {

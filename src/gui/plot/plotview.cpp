@@ -173,8 +173,8 @@ std::size_t PlotView::firstKeepingTime(const PlotShown &now, std::size_t count, 
     const auto placed = [this, count, at](std::size_t first) {
         return (1 - at) * m_values->time(first, m_axis) + at * m_values->time(first + count - 1, m_axis);
     };
-    const double pointed = (1 - at) * m_values->time(now.first, m_axis)
-        + at * m_values->time(now.first + now.count - 1, m_axis);
+    const double pointed
+        = (1 - at) * m_values->time(now.first, m_axis) + at * m_values->time(now.first + now.count - 1, m_axis);
     std::size_t low = 0;
     std::size_t high = m_values->sampleCount() - count;
     while (low < high) {

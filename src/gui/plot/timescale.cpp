@@ -68,7 +68,8 @@ QString TimeScale::label(double seconds) const
 {
     const int decimals = decimalsOf(step);
     if (unit == QLatin1String("s"))
-        return std::abs(seconds) >= 1e7 ? germanNumbers().toString(seconds, 'g', 6) : germanNumbers().toString(seconds, 'f', decimals);
+        return std::abs(seconds) >= 1e7 ? germanNumbers().toString(seconds, 'g', 6)
+                                        : germanNumbers().toString(seconds, 'f', decimals);
     // A board's clock may count from below zero.
     if (seconds < 0)
         return QLatin1Char('-') + label(-seconds);

@@ -36,10 +36,16 @@ void TCom::showPort(const LinePort &port)
     static const QColor clWhite(255, 255, 255), clLime(0, 255, 0), clRed(255, 0, 0);
     QColor colour = clWhite;
     switch (port.state) {
-    case State::New: colour = clWhite; break;
-    case State::Open: colour = clLime; break;
+    case State::New:
+        colour = clWhite;
+        break;
+    case State::Open:
+        colour = clLime;
+        break;
     case State::OpenFailed:
-    case State::Closed: colour = clRed; break;
+    case State::Closed:
+        colour = clRed;
+        break;
     }
     QPalette panelPalette = palette();
     panelPalette.setColor(QPalette::Window, colour);

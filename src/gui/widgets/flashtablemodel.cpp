@@ -60,9 +60,12 @@ QVariant FlashTableModel::data(const QModelIndex &index, int role) const
         return {};
     const int word = index.row();
     switch (index.column()) {
-    case lowColumn: return QString::number(m_table.word(word).low);
-    case highColumn: return QString::number(m_table.word(word).high);
-    case markColumn: return m_table.confirmed(word) ? QStringLiteral("ok") : QString();
+    case lowColumn:
+        return QString::number(m_table.word(word).low);
+    case highColumn:
+        return QString::number(m_table.word(word).high);
+    case markColumn:
+        return m_table.confirmed(word) ? QStringLiteral("ok") : QString();
     }
     return {};
 }
