@@ -23,10 +23,9 @@ enum {
 
 // One period in 64 steps, 100 + 100 sin(2 pi k / 64), rounded.
 static const uint8_t sine[64] PROGMEM = {
-    100, 110, 120, 129, 138, 147, 156, 163, 171, 177, 183, 188, 192, 196, 198, 200,
-    200, 200, 198, 196, 192, 188, 183, 177, 171, 163, 156, 147, 138, 129, 120, 110,
-    100, 90,  80,  71,  62,  53,  44,  37,  29,  23,  17,  12,  8,   4,   2,   0,
-    0,   0,   2,   4,   8,   12,  17,  23,  29,  37,  44,  53,  62,  71,  80,  90,
+    100, 110, 120, 129, 138, 147, 156, 163, 171, 177, 183, 188, 192, 196, 198, 200, 200, 200, 198, 196, 192, 188,
+    183, 177, 171, 163, 156, 147, 138, 129, 120, 110, 100, 90,  80,  71,  62,  53,  44,  37,  29,  23,  17,  12,
+    8,   4,   2,   0,   0,   0,   2,   4,   8,   12,  17,  23,  29,  37,  44,  53,  62,  71,  80,  90,
 };
 
 static volatile uint32_t milliseconds;
@@ -49,8 +48,7 @@ static uint32_t now(void)
 
 static void send(char value)
 {
-    while (!(UCSRA & (1 << UDRE))) {
-    }
+    while (!(UCSRA & (1 << UDRE))) {}
     UDR = value;
 }
 
@@ -86,8 +84,7 @@ int main(void)
     int8_t direction = 1;
     for (uint32_t due = 0;; due += linePeriodMs) {
         uint32_t time;
-        while ((time = now()) < due) {
-        }
+        while ((time = now()) < due) {}
         sendText(PSTR("ms:"));
         sendNumber(time);
         sendText(PSTR(" sinus:"));

@@ -61,8 +61,7 @@ int main(int argc, char **argv)
     avr->frequency = clockHz;
     avr_loadcode(avr, image.data(), std::uint32_t(image.size()), 0);
     PortB port{avr, {}};
-    avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('B'), IOPORT_IRQ_REG_PORT), portBWritten,
-                            &port);
+    avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('B'), IOPORT_IRQ_REG_PORT), portBWritten, &port);
     while (double(avr->cycle) * 1000 / clockHz < runMilliseconds) {
         const int state = avr_run(avr);
         if (state == cpu_Done || state == cpu_Crashed) {
