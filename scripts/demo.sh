@@ -35,6 +35,8 @@ pids+=($!)
 for _ in $(seq 100); do [ -e "$home/board" ] && break; sleep 0.1; done
 [ -e "$home/board" ] || { echo "the simulated board did not start" >&2; exit 1; }
 printf '[Einstellungen]\ncom=1\n\n[Schnittstellen]\nCOM1=%s\n' "$home/board" > "$home/brennwerk.ini"
+# The board's documents, where the demo's program folder keeps them.
+cp "$build"/data/board/{bestueckbild.jpg,verdrahtbild.jpg,chipblatt.pdf} "$home/"
 
 if [ -z "${DISPLAY:-}" ]; then
     display=:$((90 + RANDOM % 100))

@@ -15,7 +15,7 @@ packages=(
     g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev nsis
     gnumeric libreoffice-calc-nogui
     clang libclang-rt-14-dev
-    librsvg2-bin appstream dpkg-dev file
+    librsvg2-bin groff appstream dpkg-dev file
     lintian reuse help2man python3
 )
 missing=()

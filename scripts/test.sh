@@ -13,13 +13,14 @@ build=${BRENNWERK_BUILD_DIR:-$root/build}
 # (tests/install/ordinary_user.sh); otherwise they are skipped.
 ctest --test-dir "$build" --output-on-failure
 # The Windows build under Wine, the window with it: its Qt (about 50 minutes
-# on 2 cores) and its libxlsxwriter and libzip (about 2 minutes) are built
-# once and then taken from the cache.
+# on 2 cores), its libxlsxwriter and libzip (about 2 minutes) and simavr's
+# core (a few seconds) are built once and then taken from the cache.
 if [ -n "${BRENNWERK_SKIP_WINDOWS:-}" ]; then
     echo "test: BRENNWERK_SKIP_WINDOWS is set, so the Windows build and its checks under Wine are skipped"
 else
     "$root/scripts/build-qt-windows.sh"
     "$root/scripts/build-xlsxwriter-windows.sh"
+    "$root/scripts/build-simavr-windows.sh"
     "$root/scripts/wine-tests.sh"
 fi
 # A short run of every fuzz target, where clang can build them.

@@ -5,13 +5,15 @@
 """Gathers the licence texts that the Windows copy owes into one folder.
 
 windows-notices.py OUTPUT --project FOLDER --qt NOTICES --library NAME=FILE...
-                   --from-debian PATH...
+                   --linked NAME=FILE... --from-debian PATH...
 
 Qt's texts come from the notices its build kept (scripts/build-qt-windows.sh):
 Qt's own licences, and each bundled part whose files the compiler read. The
-workbook's libraries bring their own licence files; each file taken from
-this machine (the compiler's runtime DLLs, Qt's German translation) is traced
-to its Debian package, whose copyright file names its licence.
+workbook's libraries bring their own licence files, as do the libraries
+linked into brennwerk.exe (simavr's core, once the simulated board is built
+for Windows); each file taken from this machine (the compiler's runtime DLLs,
+Qt's German translation) is traced to its Debian package, whose copyright
+file names its licence.
 """
 
 import argparse
@@ -149,6 +151,7 @@ def main():
     parser.add_argument("--project", required=True)
     parser.add_argument("--qt", required=True)
     parser.add_argument("--library", action="append", default=[])
+    parser.add_argument("--linked", action="append", default=[])
     parser.add_argument("--from-debian", action="append", default=[])
     arguments = parser.parse_args()
     output = arguments.output
@@ -162,6 +165,10 @@ def main():
         name, path = library.split("=", 1)
         copy_text(path, os.path.join(output, name + ".txt"))
         parts.append(f"- {name}.dll: {name}.txt")
+    for linked in arguments.linked:
+        name, path = linked.split("=", 1)
+        copy_text(path, os.path.join(output, name + ".txt"))
+        parts.append(f"- {name}, in brennwerk.exe enthalten: {name}.txt")
     copied = {}
     for shipped in arguments.from_debian:
         package, copyright_file = debian_copyright(shipped)

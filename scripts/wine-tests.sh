@@ -3,8 +3,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # The Windows side under Wine: builds for Windows with mingw-w64 into
-# build/windows and runs brennwerk-upload.exe against simulated boards and
-# copies of the Win32 instance host against each other. With the Qt for
+# build/windows and runs brennwerk-upload.exe against simulated boards,
+# copies of the Win32 instance host against each other and, where
+# scripts/build-simavr-windows.sh has built it, simavr's core for Windows on
+# the blinker. With the Qt for
 # Windows that scripts/build-qt-windows.sh builds, it builds the window too
 # (with the .xlsx export where scripts/build-xlsxwriter-windows.sh has built
 # libxlsxwriter and libzip), packs the zip for Windows users and runs the
@@ -33,6 +35,7 @@ windows=$build/windows
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 qtWindows=$("$root/scripts/build-qt-windows.sh" --prefix)
 xlsxwriterWindows=$("$root/scripts/build-xlsxwriter-windows.sh" --prefix)
+simavrWindows=$("$root/scripts/build-simavr-windows.sh" --prefix)
 xlsxwriter=""
 if [ -f "$qtWindows/.complete" ]; then
     window=yes
@@ -66,6 +69,13 @@ if [ -f "$windows/CMakeCache.txt" ] \
     rm -rf "$windows"
 fi
 configuration+=(-DCMAKE_TOOLCHAIN_FILE="$chosenToolchain" -DCMAKE_PREFIX_PATH="$xlsxwriter")
+if [ -f "$simavrWindows/.complete" ]; then
+    simavr=$simavrWindows
+else
+    simavr=""
+    echo "wine-tests: simavr's core for Windows is not checked here; scripts/build-simavr-windows.sh builds it once (a few seconds)"
+fi
+configuration+=(-DBRENNWERK_SIMAVR_WINDOWS="$simavr")
 # GCC 12 warns falsely (-Wrestrict) on string concatenation at -O3, so the
 # build uses -O2.
 cmake -S "$root" -B "$windows" "${configuration[@]}" -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
@@ -418,6 +428,21 @@ lineSettings() {
     [ "$code" = 0 ]
 }
 check "line settings refused as on Unix, flow control left on turned off" lineSettings
+
+# simavr's attiny2313 for Windows runs the blinker's raw image.
+blinkImage=$build/firmware/blink.bin
+[ -f "$blinkImage" ] || blinkImage=$root/tests/data/blink.bin
+simavrBlinks() {
+    local dir=$work/simavr
+    mkdir -p "$dir"
+    wine "$windows/simavr_check.exe" "$(windowsPath "$blinkImage")" >"$dir/output" 2>&1
+    local code=$?
+    detail="exit $code, '$(tr -d '\r' <"$dir/output" | tail -n 1)'"
+    [ "$code" = 0 ]
+}
+if [ -n "$simavr" ]; then
+    check "simavr's attiny2313 built for Windows: the blinker changes PB0 every 250 ms" simavrBlinks
+fi
 
 # --- the single-instance hand-off between copies of instance_host.exe -----
 

@@ -28,14 +28,14 @@ packWindows() {
     for file in brennwerk.exe brennwerk-upload.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll qt.conf LIESMICH.txt \
         platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_de.qm \
         libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll ${xlsxwriter:+libxlsxwriter.dll libzip.dll zlib1.dll} \
-        Handbuch/handbuch.md Handbuch/screenshot-brennwerk.png \
+        Handbuch/handbuch.md Handbuch/screenshot-brennwerk.png bestueckbild.jpg verdrahtbild.jpg chipblatt.pdf \
         Lizenzen/LIESMICH.txt Lizenzen/Brennwerk/GPL-3.0-or-later.txt Lizenzen/Qt/LGPL-3.0-only.txt; do
         [ -f "$unpacked/$file" ] || missing="$missing $file"
     done
     detail="missing:$missing"
     [ -z "$missing" ] && x86_64-w64-mingw32-objdump -h "$unpacked/brennwerk.exe" | grep -q '\.rsrc'
 }
-check "the zip for Windows holds the programs, Qt, its plugins and translation,${xlsxwriter:+ libxlsxwriter, libzip and zlib,} the runtime, the handbook and the licences" packWindows
+check "the zip for Windows holds the programs, Qt, its plugins and translation,${xlsxwriter:+ libxlsxwriter, libzip and zlib,} the runtime, the handbook, the board's documents and the licences" packWindows
 [ -n "${unpacked:-}" ] || { echo "FAIL  no unpacked zip, the window checks stop here"; failed=$((failed + 1)); return; }
 
 # Every DLL and translation the copy ships is named in the licences' overview

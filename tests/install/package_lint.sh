@@ -19,6 +19,11 @@ lintian --fail-on error,warning "$package" >"$work/lintian.log" 2>&1 || status=$
 grep -v 'running with root privileges' "$work/lintian.log" || true
 [ "$status" = 0 ]
 dpkg-deb -x "$package" "$work/root"
+# The board's documents, where the program looks for them.
+for document in bestueckbild.jpg:JPEG verdrahtbild.jpg:JPEG chipblatt.pdf:PDF; do
+    file -b "$work/root/usr/share/brennwerk/${document%%:*}" | grep -q "^${document#*:} " \
+        || { echo "/usr/share/brennwerk/${document%%:*} is missing or no ${document#*:} file"; exit 1; }
+done
 appstreamcli validate --pedantic --no-net "$work/root/usr/share/metainfo/de.brennwerk.brennwerk.metainfo.xml"
 desktop-file-validate "$work/root/usr/share/applications/brennwerk.desktop"
 echo "desktop-file-validate: no findings"
