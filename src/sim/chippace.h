@@ -1,0 +1,29 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <chrono>
+
+class ChipClock;
+
+// Keeps a chip in step with the wall clock from the moment it is made. A
+// host that falls behind does not make the chip rush to catch up: time
+// further behind than a twentieth of a second is given up.
+class ChipPace {
+public:
+    ChipPace();
+
+    // The cycle the chip should have reached by now.
+    double cycleDue(const ChipClock &clock, double currentCycle);
+    // How far the chip lagged behind the wall clock at the last cycleDue,
+    // in seconds, and how much time was given up until then.
+    double lag() const { return m_lag; }
+    double givenUp() const { return m_offset; }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    // Wall seconds minus chip seconds, grown when the host lags.
+    double m_offset = 0;
+    double m_lag = 0;
+};
