@@ -11,17 +11,19 @@ constexpr double largestLagSeconds = 0.05;
 
 } // namespace
 
-ChipPace::ChipPace()
+ChipPace::ChipPace(double chipSeconds)
     : m_start(std::chrono::steady_clock::now())
+    , m_chipStart(chipSeconds)
 {
 }
 
 double ChipPace::cycleDue(const ChipClock &clock, double currentCycle)
 {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-    const double chipSeconds = clock.secondsAt(currentCycle);
-    m_lag = wall - m_offset - chipSeconds;
-    if (m_lag > largestLagSeconds)
-        m_offset = wall - chipSeconds;
-    return clock.cycleAt(wall - m_offset);
+    const double due = m_chipStart + wall - m_givenUp;
+    m_lag = due - clock.secondsAt(currentCycle);
+    if (m_lag <= largestLagSeconds)
+        return clock.cycleAt(due);
+    m_givenUp += m_lag;
+    return currentCycle;
 }

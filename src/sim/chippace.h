@@ -12,18 +12,19 @@ class ChipClock;
 // further behind than a twentieth of a second is given up.
 class ChipPace {
 public:
-    ChipPace();
+    // chipSeconds: the chip's time now.
+    explicit ChipPace(double chipSeconds = 0);
 
     // The cycle the chip should have reached by now.
     double cycleDue(const ChipClock &clock, double currentCycle);
     // How far the chip lagged behind the wall clock at the last cycleDue,
-    // in seconds, and how much time was given up until then.
+    // and how much time was given up until then, in seconds.
     double lag() const { return m_lag; }
-    double givenUp() const { return m_offset; }
+    double givenUp() const { return m_givenUp; }
 
 private:
     std::chrono::steady_clock::time_point m_start;
-    // Wall seconds minus chip seconds, grown when the host lags.
-    double m_offset = 0;
+    double m_chipStart;
+    double m_givenUp = 0;
     double m_lag = 0;
 };
