@@ -43,6 +43,12 @@ int PortTable::addDevice(const std::string &path)
 
 int PortTable::addDevice(const std::string &name, const std::string &caption, DeviceOpener open)
 {
+    for (std::size_t index = 0; index < m_addedDevices.size(); ++index) {
+        if (m_addedDevices[index].open && m_addedDevices[index].name == name) {
+            m_addedDevices[index] = {name, caption, std::move(open)};
+            return numberedPorts + static_cast<int>(index) + 1;
+        }
+    }
     m_addedDevices.push_back({name, caption, std::move(open)});
     return numberedPorts + static_cast<int>(m_addedDevices.size());
 }

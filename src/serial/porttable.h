@@ -37,6 +37,7 @@ public:
     int addDevice(const std::string &path);
     // Makes a device of the program's own a port of its own after the
     // numbered ones; `name` stands for its device, `caption` for the port.
+    // Added again under the same name, it keeps its port and opens anew.
     int addDevice(const std::string &name, const std::string &caption, DeviceOpener open);
     // What the port's panel shows while it is open: "COM n", or the caption
     // of a device of the program's own.
