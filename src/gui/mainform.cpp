@@ -246,6 +246,7 @@ void TForm1::FormClose()
     m_handedOver.clear();
     m_lineState->close();
     m_worker->finish();
+    m_simulatedPort->close();
     writeIni();
 }
 

@@ -170,14 +170,26 @@ private slots:
         QCOMPARE(lamp("led0")->accessibleDescription(), QString("aus"));
     }
 
-    // Another port chosen lets the board go with its window.
-    void anotherPortLetsTheBoardGo()
+    // Another port chosen lets the board go with its window, and so does
+    // closing the main window: no window of the board keeps the program.
+    void theBoardGoes_data()
     {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("another port") << false;
+        QTest::newRow("the main window closes") << true;
+    }
+    void theBoardGoes()
+    {
+        QFETCH(bool, closing);
         startOnTheBoard();
         QVERIFY(boardWindow());
-        m_fixture->control<QComboBox>("ComboBox1")->setCurrentIndex(1);
-        QVERIFY(m_fixture->waitForLine());
-        QCOMPARE(m_fixture->window().portNr(), 2);
+        if (closing) {
+            m_fixture->window().close();
+        } else {
+            m_fixture->control<QComboBox>("ComboBox1")->setCurrentIndex(1);
+            QVERIFY(m_fixture->waitForLine());
+            QCOMPARE(m_fixture->window().portNr(), 2);
+        }
         QVERIFY(!boardWindow());
     }
 

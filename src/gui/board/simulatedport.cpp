@@ -49,7 +49,16 @@ SimulatedPort::SimulatedPort(brennwerk::PortTable &ports, QWidget *mainWindow)
 
 SimulatedPort::~SimulatedPort()
 {
-    choose(0);
+    close();
+}
+
+void SimulatedPort::close()
+{
+    // The window saves the chip as it goes; the line lets go of the
+    // board's cable when it closes or opens the next port.
+    m_board->window.reset();
+    const std::lock_guard lock(m_board->mutex);
+    m_board->board.reset();
 }
 
 QWidget *SimulatedPort::window() const
@@ -60,11 +69,7 @@ QWidget *SimulatedPort::window() const
 void SimulatedPort::choose(int portNr)
 {
     if (portNr != m_port) {
-        // The window saves the chip as it goes; the line lets go of the
-        // board's cable when it opens the next port.
-        m_board->window.reset();
-        const std::lock_guard lock(m_board->mutex);
-        m_board->board.reset();
+        close();
         return;
     }
     if (!m_board->window) {

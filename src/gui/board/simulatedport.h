@@ -29,6 +29,8 @@ public:
     // brings the board and shows its window beside the main window (again,
     // when it was closed); any other lets the board go, kept for next time.
     void choose(int portNr);
+    // The main window closes: the board's window goes with it, the chip kept.
+    void close();
     // The board's window, while there is one.
     QWidget *window() const;
 

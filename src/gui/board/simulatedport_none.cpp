@@ -17,6 +17,10 @@ void SimulatedPort::choose(int)
 {
 }
 
+void SimulatedPort::close()
+{
+}
+
 QWidget *SimulatedPort::window() const
 {
     return nullptr;
