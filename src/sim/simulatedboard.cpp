@@ -71,6 +71,8 @@ SimulatedBoard::~SimulatedBoard()
     }
     m_asked.wake();
     m_thread.join();
+    // Before the pins its notifications point to.
+    m_chip.reset();
     m_line->disconnect();
 }
 
