@@ -18,40 +18,40 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The simulated chip runs our own firmware when it was built; otherwise the
-# board plays the bootloader at protocol level.
+# Where the simulated chip was built, the window runs it itself: the demo
+# chooses the simulated board (port 13), whose chip the demo keeps apart
+# from the user's. Otherwise brennwerk-board plays the bootloader at
+# protocol level behind a pseudo-terminal on COM1.
 sample="$root/tests/data/blink.hex"
-chip=
 if [ -x "$build/tools/sim/brennwerk-sim" ]; then
-    chip=yes
-    # The chip reads its commands from this terminal: a background job would
-    # otherwise get an empty standard input.
-    "$build/tools/sim/brennwerk-sim" --t1 held --show-portb --link "$home/board" <&0 &
     [ -f "$build/firmware/blink.hex" ] && sample="$build/firmware/blink.hex"
+    export XDG_DATA_HOME="$home/daten"
+    printf '[Einstellungen]\ncom=13\n' > "$home/brennwerk.ini"
 else
     "$build/tools/board/brennwerk-board" --role bootloader --link "$home/board" --dump "$home/flash.hex" &
+    pids+=($!)
+    for _ in $(seq 100); do [ -e "$home/board" ] && break; sleep 0.1; done
+    [ -e "$home/board" ] || { echo "the simulated board did not start" >&2; exit 1; }
+    printf '[Einstellungen]\ncom=1\n\n[Schnittstellen]\nCOM1=%s\n' "$home/board" > "$home/brennwerk.ini"
 fi
-pids+=($!)
-for _ in $(seq 100); do [ -e "$home/board" ] && break; sleep 0.1; done
-[ -e "$home/board" ] || { echo "the simulated board did not start" >&2; exit 1; }
-printf '[Einstellungen]\ncom=1\n\n[Schnittstellen]\nCOM1=%s\n' "$home/board" > "$home/brennwerk.ini"
 # The board's documents, where the demo's program folder keeps them.
 cp "$build"/data/board/{bestueckbild.jpg,verdrahtbild.jpg,chipblatt.pdf} "$home/"
 
 if [ -z "${DISPLAY:-}" ]; then
     display=:$((90 + RANDOM % 100))
-    Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+    Xvfb "$display" -screen 0 1600x900x24 >/dev/null 2>&1 &
     pids+=($!)
     export DISPLAY=$display
     echo "No display: the window runs on the virtual display $display."
 fi
 
-echo "Board on $home/board (port COM1). Sample: $sample"
-echo "Click 'Übernehmen ->', then 'Alles übertragen -> '."
-if [ -n "$chip" ]; then
-    echo "The simulated chip prints its pins here ('PB0 an', 'PB0 aus'): after the upload"
-    echo "the blinker runs. To switch the board on again without T1, type here:"
-    echo "  t1 released    (then)    reset"
-    echo "'t1 held' and 'reset' bring the bootloader back; 'portb' and 'stats' report."
+echo "Sample: $sample. Click 'Übernehmen ->', then 'Alles übertragen -> '."
+if grep -q com=13 "$home/brennwerk.ini"; then
+    echo "The simulated board's window stands beside the main window, switched on with"
+    echo "T1 held: its bootloader answers. After the upload, untick 'T1 festhalten' and"
+    echo "switch S1 off and on again: the LED PB0 blinks. The handbook's section"
+    echo "'Ohne Platine üben' (F1) goes on from there."
+else
+    echo "Board on $home/board (port COM1)."
 fi
 BRENNWERK_HOME="$home" BRENNWERK_RUNTIME_DIR="$home/run" "$build/brennwerk" "$sample"

@@ -6,7 +6,9 @@
 CuteCom, under a private Xvfb, median of the runs (taken in turns). Prints
 figures; asserts nothing.
 
-Usage: scripts/bench/start_window.py [--runs N]"""
+Usage: scripts/bench/start_window.py [--runs N] [--against BRENNWERK]
+--against: another build's brennwerk takes CuteCom's place, for a start
+set beside the build it came from."""
 
 import argparse
 import os
@@ -36,7 +38,9 @@ def mapped_after(command, env):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--against", help="another brennwerk to start instead of CuteCom")
     arguments = parser.parse_args()
+    peer_name = "other" if arguments.against else "CuteCom"
 
     with benchlib.Session() as session:
         # Brennwerk opens its port at start: the port is an idle board's pty.
@@ -46,21 +50,26 @@ def main():
             benchlib.write_settings(home, board.path)
             window_env = benchlib.accessibility_env(False)
             window_env["BRENNWERK_HOME"] = home
-            terminal_peers.CuteCom.write_settings(board.path)
-            peer_env = benchlib.accessibility_env(False)
-            times = {"Brennwerk": [], "CuteCom": []}
+            # A simulated board the settings might name keeps its chip here.
+            window_env["XDG_DATA_HOME"] = os.path.join(session.folder, "daten")
+            if arguments.against:
+                peer_command, peer_env = [arguments.against], window_env
+            else:
+                terminal_peers.CuteCom.write_settings(board.path)
+                peer_command, peer_env = ["cutecom"], benchlib.accessibility_env(False)
+            times = {"Brennwerk": [], peer_name: []}
             for _ in range(arguments.runs):
                 times["Brennwerk"].append(mapped_after([benchlib.WINDOW], window_env))
-                times["CuteCom"].append(mapped_after(["cutecom"], peer_env))
+                times[peer_name].append(mapped_after(peer_command, peer_env))
         finally:
             board.stop()
 
-    own, peer = benchlib.median(times["Brennwerk"]), benchlib.median(times["CuteCom"])
+    own, peer = benchlib.median(times["Brennwerk"]), benchlib.median(times[peer_name])
     print(f"start to a mapped window, median of {arguments.runs} (Xvfb, accessibility off)")
     for name, values in times.items():
         print(f"  {name:10} {benchlib.median(values) * 1000:7.0f} ms   "
               f"(least {min(values) * 1000:.0f}, most {max(values) * 1000:.0f})")
-    print(f"  Brennwerk / CuteCom: {own / peer:.2f}")
+    print(f"  Brennwerk / {peer_name}: {own / peer:.2f}")
 
 
 if __name__ == "__main__":

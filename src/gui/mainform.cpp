@@ -4,6 +4,7 @@
 #include "gui/mainform.h"
 
 #include "core/system/version.h"
+#include "gui/board/simulatedport.h"
 #include "gui/common/messages.h"
 #include "gui/common/programfiles.h"
 #include "gui/line/linestate.h"
@@ -51,6 +52,7 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::TForm1>())
     , m_lineState(new LineState(this))
+    , m_simulatedPort(std::make_unique<SimulatedPort>(ports, this))
     , m_worker(new LineWorker(ports, this))
     , m_com(new TCom(this))
     , m_parameters(std::move(parameters))
@@ -75,6 +77,7 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     paintBackground(m_ui->Label1, QColor(0xd7, 0xe4, 0xf2));
     m_ui->Label2->setText(QStringLiteral("Brennwerk ") + QLatin1String(brennwerk::version));
     m_ui->ComboBox1->setPorts(ports);
+    m_ui->ComboBox1->offerSimulatedBoard(m_simulatedPort->port());
     m_ui->ComboBox1->setCurrentIndex(-1);
     m_ui->ComboBox1->setEditText(QStringLiteral("COM1"));
 
@@ -105,6 +108,8 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     connect(m_ui->ComboBox1, &PortSelector::chosenAgain, this, [this] {
         if (m_com->state() != brennwerk::ComLine::State::Open)
             messages::guarded(this, [this] { ComboBox1Change(); });
+        else
+            m_simulatedPort->choose(m_lineState->portNr());
     });
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &TForm1::showHandbook);
 
@@ -152,6 +157,7 @@ void TForm1::FormActivate()
     m_upload->init();
     readIni();
     showPortNr();
+    m_simulatedPort->choose(m_lineState->portNr());
     m_worker->openPort(m_lineState->portNr());
     if (m_parameters.size() == 1)
         ladeHexDatei(m_parameters.constFirst());
@@ -196,7 +202,7 @@ void TForm1::showPortNr()
 {
     m_ui->ComboBox1->blockSignals(true);
     const int portNr = m_lineState->portNr();
-    m_ui->ComboBox1->setCurrentIndex(portNr >= 1 && portNr <= 12 ? portNr - 1 : -1);
+    m_ui->ComboBox1->setCurrentIndex(portNr >= 1 && portNr <= m_ui->ComboBox1->count() ? portNr - 1 : -1);
     m_ui->ComboBox1->blockSignals(false);
 }
 
@@ -209,6 +215,7 @@ void TForm1::ComboBox1Change()
     // Typed text selects the item it names; anything else selects none.
     const int n = m_ui->ComboBox1->findText(m_ui->ComboBox1->currentText(), Qt::MatchFixedString) + 1;
     m_lineState->setPortNr(n);
+    m_simulatedPort->choose(n);
     m_worker->openPort(n);
 }
 
@@ -239,6 +246,7 @@ void TForm1::FormClose()
     m_handedOver.clear();
     m_lineState->close();
     m_worker->finish();
+    m_simulatedPort->close();
     writeIni();
 }
 

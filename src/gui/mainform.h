@@ -26,7 +26,8 @@
 //                 run's values), VerlaufBar (scrolls through them), AnzahlBox
 //                 (values in the picture), FolgenCheck (follow the newest),
 //                 SkalaCheck (fit the byte scale to the values), BildSpeichernBtn
-//   ComboBox1     the port selector, items "COM1" to "COM12"
+//   ComboBox1     the port selector, items "COM1" to "COM12" and, where built,
+//                 "Simulierte Platine" (SimulatedPort, its window beside this one)
 //   Com           the serial line control (TCom, com.h), showing the port's state
 //   OpenHexDialog, SaveDialog1  the file dialogs of the upload and the export
 
@@ -40,6 +41,7 @@ class HandbookWindow;
 class LineState;
 class LineWorker;
 class PlotPage;
+class SimulatedPort;
 class TCom;
 class TerminalPage;
 class ToolsPage;
@@ -92,6 +94,8 @@ private:
 
     std::unique_ptr<Ui::TForm1> m_ui;
     LineState *m_lineState;
+    // Before the line's thread: the board is one of its ports.
+    std::unique_ptr<SimulatedPort> m_simulatedPort;
     LineWorker *m_worker;
     // The port's panel.
     TCom *m_com;

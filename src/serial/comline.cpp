@@ -40,7 +40,7 @@ void ComLine::enterState(State state, std::string caption)
 int ComLine::oeffnen(int port)
 {
     // Port 0 has no slot: its handle stays the invalid one.
-    SerialDevice *device = nullptr;
+    LineDevice *device = nullptr;
     m_triedDevice = port > 0 ? m_ports.deviceOfPort(port) : std::string();
     m_deviceFailure = {};
     if (!m_triedDevice.empty())
@@ -62,7 +62,7 @@ int ComLine::oeffnen(int port)
         return 0;
     }
     m_comNr = port;
-    enterState(State::Open, "COM " + std::to_string(port));
+    enterState(State::Open, m_ports.caption(port));
     if (E3() == 1)
         pulsA0();
     return port;

@@ -37,7 +37,8 @@ public:
     // Only selects which port the other operations use.
     void setComNr(int port) { m_comNr = port; }
     State state() const { return m_state; }
-    // "COM n" or "COM ?", as the panel shows it.
+    // "COM n" or "COM ?", as the panel shows it (a device of the program's
+    // own has a caption of its own).
     const std::string &caption() const { return m_caption; }
     // The device the last open tried.
     const std::string &triedDevice() const { return m_triedDevice; }
@@ -104,7 +105,7 @@ protected:
 private:
     void enterState(State state, std::string caption);
     int modemLine(unsigned bit) const;
-    SerialDevice *currentDevice() const { return m_ports.device(m_comNr); }
+    LineDevice *currentDevice() const { return m_ports.device(m_comNr); }
     template <typename Change>
     void changeSetting(Change change);
     const LineSettings &readSettings() const;

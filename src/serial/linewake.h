@@ -23,6 +23,8 @@ public:
     bool woken() const;
     // Sleeps until woken or `milliseconds` have passed; a negative time has no limit.
     void sleep(double milliseconds) const;
+    // The same, and ends as well when `also` is woken (none: as above).
+    void sleep(double milliseconds, const LineWake *also) const;
 
     // An eventfd on Unix, a manual-reset event on Windows.
     std::intptr_t nativeHandle() const { return m_handle; }

@@ -47,13 +47,19 @@ bool LineWake::woken() const
 
 void LineWake::sleep(double milliseconds) const
 {
-    pollfd set{static_cast<int>(m_handle), POLLIN, 0};
+    sleep(milliseconds, nullptr);
+}
+
+void LineWake::sleep(double milliseconds, const LineWake *also) const
+{
+    pollfd set[2]
+        = {{static_cast<int>(m_handle), POLLIN, 0}, {also ? static_cast<int>(also->m_handle) : -1, POLLIN, 0}};
     if (milliseconds < 0) {
-        while (::poll(&set, 1, -1) < 0 && errno == EINTR) {}
+        while (::poll(set, 2, -1) < 0 && errno == EINTR) {}
         return;
     }
     const timespec limit = timespanOf(milliseconds);
-    ::ppoll(&set, 1, &limit, nullptr);
+    ::ppoll(set, 2, &limit, nullptr);
 }
 
 } // namespace brennwerk

@@ -46,8 +46,14 @@ bool LineWake::woken() const
 
 void LineWake::sleep(double milliseconds) const
 {
+    sleep(milliseconds, nullptr);
+}
+
+void LineWake::sleep(double milliseconds, const LineWake *also) const
+{
     const DWORD limit = milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds + 0.5);
-    WaitForSingleObject(eventOf(m_handle), limit);
+    const HANDLE events[2] = {eventOf(m_handle), also ? eventOf(also->m_handle) : nullptr};
+    WaitForMultipleObjects(also ? 2 : 1, events, FALSE, limit);
 }
 
 } // namespace brennwerk

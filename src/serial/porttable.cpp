@@ -22,8 +22,14 @@ std::string PortTable::deviceOfPort(int port) const
         std::string mapped = m_deviceMap ? m_deviceMap(port) : std::string();
         return mapped.empty() ? SerialDevice::portName(port) : mapped;
     }
-    const auto added = static_cast<std::size_t>(port - numberedPorts - 1);
-    return port > numberedPorts && added < m_addedDevices.size() ? m_addedDevices[added] : std::string();
+    const AddedDevice *added = addedDevice(port);
+    return added ? added->name : std::string();
+}
+
+const PortTable::AddedDevice *PortTable::addedDevice(int port) const
+{
+    const auto index = static_cast<std::size_t>(port - numberedPorts - 1);
+    return port > numberedPorts && index < m_addedDevices.size() ? &m_addedDevices[index] : nullptr;
 }
 
 int PortTable::addDevice(const std::string &path)
@@ -31,14 +37,33 @@ int PortTable::addDevice(const std::string &path)
     for (int port = 1; port <= numberedPorts + static_cast<int>(m_addedDevices.size()); ++port)
         if (deviceOfPort(port) == path)
             return port;
-    m_addedDevices.push_back(path);
+    m_addedDevices.push_back({path, {}, {}});
     return numberedPorts + static_cast<int>(m_addedDevices.size());
 }
 
-SerialDevice *PortTable::open(int port, OpenedDevice &why)
+int PortTable::addDevice(const std::string &name, const std::string &caption, DeviceOpener open)
+{
+    for (std::size_t index = 0; index < m_addedDevices.size(); ++index) {
+        if (m_addedDevices[index].open && m_addedDevices[index].name == name) {
+            m_addedDevices[index] = {name, caption, std::move(open)};
+            return numberedPorts + static_cast<int>(index) + 1;
+        }
+    }
+    m_addedDevices.push_back({name, caption, std::move(open)});
+    return numberedPorts + static_cast<int>(m_addedDevices.size());
+}
+
+std::string PortTable::caption(int port) const
+{
+    const AddedDevice *added = addedDevice(port);
+    return added && added->open ? added->caption : "COM " + std::to_string(port);
+}
+
+LineDevice *PortTable::open(int port, OpenedDevice &why)
 {
     close(port);
-    why = SerialDevice::open(deviceOfPort(port), m_lockFolders);
+    const AddedDevice *added = addedDevice(port);
+    why = added && added->open ? added->open() : SerialDevice::open(deviceOfPort(port), m_lockFolders);
     if (!why.device)
         return nullptr;
     return (m_slots[port] = std::move(why.device)).get();
@@ -49,7 +74,7 @@ void PortTable::close(int port)
     m_slots.erase(port);
 }
 
-SerialDevice *PortTable::device(int port) const
+LineDevice *PortTable::device(int port) const
 {
     const auto slot = m_slots.find(port);
     return slot == m_slots.end() ? nullptr : slot->second.get();

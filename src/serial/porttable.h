@@ -22,6 +22,8 @@ class PortTable {
 public:
     // The device a numbered port leads to; empty for the platform's own name.
     using DeviceMap = std::function<std::string(int port)>;
+    // Opens a device of the program's own; called on the line's thread.
+    using DeviceOpener = std::function<OpenedDevice()>;
 
     explicit PortTable(DeviceMap deviceMap = {});
     ~PortTable();
@@ -33,13 +35,20 @@ public:
     // Makes a device a port of this table: the numbered port that leads to
     // it, else a port of its own after the numbered ones.
     int addDevice(const std::string &path);
+    // Makes a device of the program's own a port of its own after the
+    // numbered ones; `name` stands for its device, `caption` for the port.
+    // Added again under the same name, it keeps its port and opens anew.
+    int addDevice(const std::string &name, const std::string &caption, DeviceOpener open);
+    // What the port's panel shows while it is open: "COM n", or the caption
+    // of a device of the program's own.
+    std::string caption(int port) const;
 
     // Opens port n into its slot, closing what the slot held first; the
     // device, or none when port n cannot be opened, and then why.
-    SerialDevice *open(int port, OpenedDevice &why);
+    LineDevice *open(int port, OpenedDevice &why);
     void close(int port);
     // The device open for port n, or none.
-    SerialDevice *device(int port) const;
+    LineDevice *device(int port) const;
 
     // The shared line-settings record.
     LineSettings &settings() { return m_settings; }
@@ -59,9 +68,16 @@ public:
     bool spinningWaits() const { return m_spinningWaits; }
 
 private:
+    struct AddedDevice {
+        std::string name; // its path, for a device of the system
+        std::string caption;
+        DeviceOpener open; // none for a path
+    };
+    const AddedDevice *addedDevice(int port) const;
+
     DeviceMap m_deviceMap;
-    std::vector<std::string> m_addedDevices;
-    std::map<int, std::unique_ptr<SerialDevice>> m_slots;
+    std::vector<AddedDevice> m_addedDevices;
+    std::map<int, std::unique_ptr<LineDevice>> m_slots;
     LineSettings m_settings;
     std::vector<std::string> m_lockFolders = SerialDevice::systemLockFolders();
     std::chrono::steady_clock::time_point m_clockStart = std::chrono::steady_clock::now();

@@ -40,6 +40,8 @@ WindowFixture::WindowFixture(const QString &programFolder)
     }
     // As the program's start-up names it.
     QApplication::setApplicationName(QStringLiteral("Brennwerk"));
+    // The simulated board keeps its chip in the user's data folder: here, the test's own.
+    qputenv("XDG_DATA_HOME", QDir(m_folder).filePath(QStringLiteral("daten")).toUtf8());
     for (int port = 1; port <= portCount; ++port)
         mapPort(port, QStringLiteral("/nonexistent/ttyS%1").arg(port - 1));
 }

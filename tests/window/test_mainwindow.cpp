@@ -68,8 +68,9 @@ private slots:
                                 << "0";
         QTest::newRow("garbage") << "drei" << 0 << ""
                                  << "1";
-        QTest::newRow("beyond COM12") << "13" << -1 << "COM ?"
-                                      << "13";
+        // 13 is the simulated board, where it is built.
+        QTest::newRow("beyond the ports") << "14" << -1 << "COM ?"
+                                          << "14";
         QTest::newRow("negative") << "-4" << -1 << "COM ?"
                                   << "-4";
     }
@@ -108,6 +109,7 @@ private slots:
         writeSettings("3");
         start();
         auto *selector = window().findChild<QComboBox *>("ComboBox1");
+        const int items = selector->count();
 
         selector->setCurrentIndex(4);
         QVERIFY(m_fixture->waitForLine());
@@ -137,7 +139,7 @@ private slots:
         QCOMPARE(window().portNr(), 5);
         QTest::keyClicks(selector, "x");
         QTest::keyClick(selector, Qt::Key_Return);
-        QCOMPARE(selector->count(), 12);
+        QCOMPARE(selector->count(), items);
         QCOMPARE(window().portNr(), 0);
 
         selector->setCurrentIndex(6);
@@ -185,9 +187,12 @@ private slots:
         QCOMPARE(device(5), link + " (nicht vorhanden)");
         selector->hidePopup();
 
-        QCOMPARE(selector->count(), 12);
-        for (int i = 0; i < selector->count(); ++i)
+        // The COM ports, and after them the simulated board where it is built.
+        QVERIFY(selector->count() == 12 || selector->count() == 13);
+        for (int i = 0; i < 12; ++i)
             QCOMPARE(selector->itemText(i), QString("COM%1").arg(i + 1));
+        if (selector->count() == 13)
+            QCOMPARE(selector->itemText(12), QString("Simulierte Platine"));
         selector->setEditText("COM3");
         QVERIFY(m_fixture->waitForLine());
         QCOMPARE(window().portNr(), 3);

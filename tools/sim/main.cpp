@@ -7,13 +7,14 @@
 #include "bootloaderimage.h"
 #include "common/pseudoterminal.h"
 #include "core/hex/heximage.h"
+#include "sim/chippace.h"
 #include "sim/controlchannel.h"
 #include "sim/simulatedchip.h"
+#include "sim/terminalside.h"
 #include "sim/uartbridge.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -31,8 +32,6 @@
 namespace {
 
 constexpr int defaultFactoryCalibration = 66;
-// Falling further behind the wall clock than this is given up, not caught up.
-constexpr double largestLagSeconds = 0.05;
 
 volatile std::sig_atomic_t stopSignal = 0;
 
@@ -195,21 +194,14 @@ private:
 void run(SimulatedChip &chip, UartBridge &bridge, PseudoTerminal &terminal, ControlChannel &channel)
 {
     CommandReader commands(channel);
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    double offset = 0; // wall seconds minus chip seconds, grown when the host lags
+    ChipPace pace;
     while (!stopSignal && !channel.quitRequested()) {
-        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        const ChipClock &clock = chip.clock();
-        const double current = static_cast<double>(chip.avr()->cycle);
-        if (clock.secondsAt(current) < wall - offset - largestLagSeconds)
-            offset = wall - clock.secondsAt(current);
-        chip.runUntil(clock.cycleAt(wall - offset));
-        bridge.takeFromTerminal();
+        chip.runUntil(pace.cycleDue(chip.clock(), static_cast<double>(chip.avr()->cycle)));
+        bridge.takeFromPc();
 
         pollfd descriptors[2] = {
             {STDIN_FILENO, static_cast<short>(commands.open() ? POLLIN : 0), 0},
-            {terminal.masterFd(), static_cast<short>(bridge.wantsTerminalInput() ? POLLIN : 0), 0},
+            {terminal.masterFd(), static_cast<short>(bridge.wantsPcInput() ? POLLIN : 0), 0},
         };
         // One millisecond keeps the line's timing to about a bit at 9600 Bd.
         if (::poll(descriptors, 2, 1) > 0 && (descriptors[0].revents & (POLLIN | POLLHUP)))
@@ -232,7 +224,8 @@ int main(int argc, char **argv)
         loadFirmware(chip, *options);
         chip.setButtonHeld(options->buttonHeld);
         PseudoTerminal terminal;
-        UartBridge bridge(chip, terminal);
+        TerminalSide pc(terminal);
+        UartBridge bridge(chip, pc);
         chip.onReset([&bridge] { bridge.restart(); });
         if (options->showPortB)
             chip.onPortBChange(showPortBChange);

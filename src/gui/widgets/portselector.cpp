@@ -3,6 +3,7 @@
 
 #include "gui/widgets/portselector.h"
 
+#include "core/system/portnumbering.h"
 #include "gui/platform/portpresence.h"
 #include "serial/porttable.h"
 
@@ -41,12 +42,18 @@ PortSelector::PortSelector(QWidget *parent)
     });
 }
 
+void PortSelector::offerSimulatedBoard(int port)
+{
+    if (port == count() + 1)
+        addItem(QStringLiteral("Simulierte Platine"));
+}
+
 void PortSelector::refreshDevices()
 {
     if (!m_ports)
         return;
     const PortPresence presence;
-    for (int i = 0; i < count(); ++i) {
+    for (int i = 0; i < std::min(count(), brennwerk::portnumbering::numberedPorts); ++i) {
         const QString device = QString::fromStdString(m_ports->deviceOfPort(i + 1));
         setItemData(i, presence.describe(i + 1, device), deviceRole);
     }

@@ -12,7 +12,8 @@ class PortTable;
 // The port selector. Its items stay "COM1" to "COM12", so typed text still
 // finds them and item i stays port i + 1; the open list draws beside each the
 // device the number reaches and whether it is there, looked up afresh every
-// time the list opens, since adapters come and go.
+// time the list opens, since adapters come and go. After them may come
+// "Simulierte Platine", the board the program simulates, as port 13.
 class PortSelector : public QComboBox {
     Q_OBJECT
 public:
@@ -24,6 +25,9 @@ public:
 
     // Where the numbers lead; the table outlives the selector.
     void setPorts(const brennwerk::PortTable &ports) { m_ports = &ports; }
+    // Offers the simulated board as the item after the COM ports, when it
+    // is a port (its number is that item's).
+    void offerSimulatedBoard(int port);
     void refreshDevices();
     void showPopup() override;
 

@@ -16,6 +16,7 @@ struct ChipStatistics {
     std::uint64_t lostToTerminal = 0; // the terminal side did not take them
     std::uint64_t resets = 0;
     std::map<int, int> pageWrites; // page number -> times written
+    std::uint64_t pagesWritten = 0;
     std::uint64_t portBChanges = 0;
     double lastPortBChange = -1; // seconds of chip time
     double portBInterval = 0;    // between the last two changes, seconds

@@ -3,15 +3,12 @@
 
 #include "sim/uartbridge.h"
 
-#include "common/pseudoterminal.h"
+#include "sim/pcside.h"
 #include "sim/simulatedchip.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <unistd.h>
 
 #include <avr_uart.h>
 #include <sim_cycle_timers.h>
@@ -20,10 +17,10 @@
 
 namespace {
 
-constexpr double defaultTerminalBaud = 9600;
-constexpr double terminalSampleOffset = 0.5;
-// How far ahead of the simulation the PC's bytes are taken off the terminal,
-// in frames; the rest waits in the terminal as in a PC's transmit buffer.
+constexpr double defaultPcBaud = 9600;
+constexpr double pcSampleOffset = 0.5;
+// How far ahead of the simulation the PC's bytes are taken, in frames; the
+// rest waits on the PC's side as in its transmit buffer.
 constexpr double lookaheadFrames = 2;
 
 avr_uart_t *findUart(avr_t *avr)
@@ -41,13 +38,11 @@ int unreadCharacters(const avr_uart_t &uart)
 
 } // namespace
 
-UartBridge::UartBridge(SimulatedChip &chip, PseudoTerminal &terminal)
+UartBridge::UartBridge(SimulatedChip &chip, PcSide &pc)
     : m_chip(chip)
-    , m_terminal(terminal)
+    , m_pc(pc)
     , m_uart(findUart(chip.avr()))
 {
-    const int flags = fcntl(m_terminal.masterFd(), F_GETFL);
-    fcntl(m_terminal.masterFd(), F_SETFL, flags | O_NONBLOCK);
     avr_irq_register_notify(m_uart->io.irq + UART_IRQ_OUTPUT, chipSent, this);
     avr_register_io_write(chip.avr(), m_uart->txen.reg, controlWritten, this);
     restart();
@@ -71,30 +66,30 @@ double UartBridge::chipSampleOffset() const
     return avr_regbit_get(m_chip.avr(), m_uart->u2x) ? 5.0 / 8 : 9.0 / 16;
 }
 
-double UartBridge::terminalBitTime() const
+double UartBridge::pcBitTime() const
 {
-    const int baud = m_terminal.slaveBaud();
-    return m_chip.clock().cyclesPerSecond() / (baud > 0 ? baud : defaultTerminalBaud);
+    const int baud = m_pc.baud();
+    return m_chip.clock().cyclesPerSecond() / (baud > 0 ? baud : defaultPcBaud);
 }
 
 void UartBridge::restart()
 {
     m_toChip.clear(now());
-    m_toTerminal.clear(now());
+    m_toPc.clear(now());
 }
 
-bool UartBridge::wantsTerminalInput() const
+bool UartBridge::wantsPcInput() const
 {
-    return m_toChip.busyUntil() < now() + lookaheadFrames * 10 * terminalBitTime();
+    return m_toChip.busyUntil() < now() + lookaheadFrames * 10 * pcBitTime();
 }
 
-void UartBridge::takeFromTerminal()
+void UartBridge::takeFromPc()
 {
-    while (wantsTerminalInput()) {
-        std::uint8_t byte = 0;
-        if (::read(m_terminal.masterFd(), &byte, 1) != 1)
+    while (wantsPcInput()) {
+        const auto byte = m_pc.takeSent();
+        if (!byte)
             return;
-        m_toChip.send(now(), terminalBitTime(), byte, 1);
+        m_toChip.send(now(), pcBitTime(), *byte, 1);
         scheduleChipReceiver();
     }
 }
@@ -168,30 +163,30 @@ void UartBridge::chipSent(avr_irq_t *, std::uint32_t value, void *parameter)
     // Runs before simavr times the transmitter with this value.
     bridge.useRealFrameTime();
     const int stopBits = 1 + avr_regbit_get(bridge.m_chip.avr(), bridge.m_uart->usbs);
-    bridge.m_toTerminal.send(bridge.now(), bridge.chipBitTime(), static_cast<std::uint8_t>(value), stopBits);
-    bridge.scheduleTerminalReceiver();
+    bridge.m_toPc.send(bridge.now(), bridge.chipBitTime(), static_cast<std::uint8_t>(value), stopBits);
+    bridge.schedulePcReceiver();
 }
 
-void UartBridge::scheduleTerminalReceiver()
+void UartBridge::schedulePcReceiver()
 {
-    const auto due = m_toTerminal.nextCompletion(terminalBitTime(), terminalSampleOffset);
+    const auto due = m_toPc.nextCompletion(pcBitTime(), pcSampleOffset);
     if (!due)
         return;
     const double delay = std::max(1.0, std::ceil(*due - now()));
-    avr_cycle_timer_register(m_chip.avr(), static_cast<avr_cycle_count_t>(delay), terminalReceiverDue, this);
+    avr_cycle_timer_register(m_chip.avr(), static_cast<avr_cycle_count_t>(delay), pcReceiverDue, this);
 }
 
-avr_cycle_count_t UartBridge::terminalReceiverDue(avr_t *, avr_cycle_count_t, void *parameter)
+avr_cycle_count_t UartBridge::pcReceiverDue(avr_t *, avr_cycle_count_t, void *parameter)
 {
     auto &bridge = *static_cast<UartBridge *>(parameter);
-    if (const auto character = bridge.m_toTerminal.receive(bridge.terminalBitTime(), terminalSampleOffset)) {
+    if (const auto character = bridge.m_toPc.receive(bridge.pcBitTime(), pcSampleOffset)) {
         // A PC's serial driver hands a character with a framing error on as 0.
         const std::uint8_t byte = character->framingError ? 0 : character->value;
-        if (::write(bridge.m_terminal.masterFd(), &byte, 1) == 1)
+        if (bridge.m_pc.deliver(byte))
             ++bridge.m_chip.statistics().fromChip;
         else
             ++bridge.m_chip.statistics().lostToTerminal;
     }
-    bridge.scheduleTerminalReceiver();
+    bridge.schedulePcReceiver();
     return 0;
 }

@@ -106,6 +106,8 @@ void SimulatedChip::afterReset()
     // The pins fall to 0 with the reset. simavr keeps the port's last value
     // in its filtered IRQ and would not report the program's first write.
     avr_raise_irq(avr_io_getirq(m_avr, AVR_IOCTL_IOPORT_GETIRQ('B'), IOPORT_IRQ_REG_PORT), 0);
+    for (int pin = 0; pin < 8; ++pin)
+        avr_raise_irq(avr_io_getirq(m_avr, AVR_IOCTL_IOPORT_GETIRQ('B'), pin), 0);
     // simavr's filtered pin interrupt keeps the level from before the reset.
     avr_raise_irq(avr_io_getirq(m_avr, AVR_IOCTL_IOPORT_GETIRQ('D'), buttonPin), 0);
     driveButton();
@@ -147,6 +149,7 @@ int SimulatedChip::selfProgram(avr_io_t *port, std::uint32_t control, void *para
         avr->cycle += static_cast<avr_cycle_count_t>(pageOperationSeconds * chip.m_clock.cyclesPerSecond());
         if (command & pageWrite) {
             ++chip.m_statistics.pageWrites[static_cast<int>((z % flashBytes) / pageBytes)];
+            ++chip.m_statistics.pagesWritten;
             chip.clearPageBuffer();
         }
     }
@@ -215,6 +218,18 @@ void SimulatedChip::loadFlash(std::uint32_t byteAddress, const std::vector<std::
     if (byteAddress + bytes.size() > flashBytes)
         throw std::out_of_range("image does not fit into the flash");
     std::memcpy(m_avr->flash + byteAddress, bytes.data(), bytes.size());
+}
+
+void SimulatedChip::loadEeprom(const std::vector<std::uint8_t> &bytes)
+{
+    if (bytes.size() > eepromBytes)
+        throw std::out_of_range("image does not fit into the EEPROM");
+    std::vector<std::uint8_t> copy = bytes;
+    avr_eeprom_desc_t description{};
+    description.ee = copy.data();
+    description.offset = 0;
+    description.size = static_cast<std::uint32_t>(copy.size());
+    avr_ioctl(m_avr, AVR_IOCTL_EEPROM_SET, &description);
 }
 
 std::vector<std::uint8_t> SimulatedChip::flash() const

@@ -33,6 +33,7 @@ public:
     ChipStatistics &statistics() { return m_statistics; }
 
     void loadFlash(std::uint32_t byteAddress, const std::vector<std::uint8_t> &bytes);
+    void loadEeprom(const std::vector<std::uint8_t> &bytes);
     std::vector<std::uint8_t> flash() const;
     std::vector<std::uint8_t> eeprom() const;
     std::uint8_t portB() const;
@@ -41,6 +42,8 @@ public:
 
     void setButtonHeld(bool held);
     bool buttonHeld() const { return m_buttonHeld; }
+    // The OSCCAL value the chip loads at its next reset.
+    void setFactoryCalibration(std::uint8_t calibration) { m_factoryCalibration = calibration; }
 
     void reset();
     // Called after every reset of the chip, also one the firmware caused.

@@ -1,0 +1,323 @@
+// SPDX-FileCopyrightText: 2026 The Brennwerk developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The window with the simulated board as its port: our firmware uploaded,
+// run, talked to and calibrated in the program itself, the board's window
+// showing what the chip does.
+
+#include "core/values/plotvalues.h"
+#include "gui/board/boardwindow.h"
+#include "gui/mainform.h"
+#include "gui/pages/plotpage.h"
+#include "gui/pages/terminalpage.h"
+#include "gui/widgets/com.h"
+#include "gui/widgets/intedit.h"
+#include "support/simprocess.h"
+#include "support/windowfixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int simulatedBoardPort = 13;
+
+} // namespace
+
+class TestSimulatedBoard : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (!SimProcess::built())
+            QSKIP("the simulated chip and the AVR firmware were not built");
+        m_home = std::make_unique<QTemporaryDir>();
+        m_fixture = std::make_unique<WindowFixture>(m_home->path());
+    }
+
+    void cleanup()
+    {
+        m_fixture.reset();
+        m_home.reset();
+    }
+
+    // The blinker uploaded with the tick, then the board switched on again
+    // without T1: PB0's LED changes every 250 ms of the chip's time.
+    void uploadedBlinkerBlinksInThePicture()
+    {
+        startOnTheBoard();
+        QCOMPARE(com()->caption(), std::string("SIM"));
+        QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
+        QCOMPARE(m_fixture->control<QComboBox>("ComboBox1")->currentText(), QString("Simulierte Platine"));
+        QVERIFY(uploadInWindow("blink.hex"));
+        switchOnWithoutT1();
+
+        QStringList changes;
+        QList<double> times;
+        QString shown = lamp("led0")->accessibleDescription();
+        QElapsedTimer watched;
+        watched.start();
+        while (watched.elapsed() < 2300) {
+            QTest::qWait(2);
+            const QString now = lamp("led0")->accessibleDescription();
+            // A frame that holds the edge shows the LED dimmed.
+            if (now == shown || now == "gedimmt")
+                continue;
+            shown = now;
+            changes << now;
+            times << boardWindow()->chipSeconds();
+        }
+        QVERIFY2(changes.size() >= 7 && changes.size() <= 10, qPrintable(changes.join(' ')));
+        for (qsizetype i = 1; i < times.size(); ++i) {
+            QVERIFY(changes[i] != changes[i - 1]);
+            // A frame (30 ms) either way; the uncalibrated clock is a few per cent off.
+            const double interval = (times[i] - times[i - 1]) * 1000;
+            QVERIFY2(interval > 190 && interval < 310, qPrintable(QString::number(interval)));
+        }
+        // The other LEDs stay dark: only PB0 is an output.
+        QCOMPARE(lamp("led1")->accessibleDescription(), QString("aus"));
+        QCOMPARE(lamp("led7")->accessibleDescription(), QString("aus"));
+    }
+
+    // echo.hex greets and answers in the terminal.
+    void echoProgramAnswersTheTerminal()
+    {
+        startOnTheBoard();
+        QVERIFY(uploadInWindow("echo.hex"));
+        m_fixture->window().findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+        m_fixture->click("EmpfangBtn");
+        switchOnWithoutT1();
+        const QByteArray greeting = "Brennwerk echo, 9600 Bd\r\n";
+        const QByteArray text = "Hallo, Chip!";
+        const auto received = [this] {
+            const auto &values = m_fixture->window().terminalPage().empfangsListe();
+            return QByteArray(reinterpret_cast<const char *>(values.data()), qsizetype(values.size()));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(received().endsWith(greeting), 10000);
+        const QByteArray before = received();
+        QTest::keyClicks(m_fixture->control<QLineEdit>("SendeTextEdit"), QString::fromLatin1(text));
+        m_fixture->control<QPushButton>("SendeTextBtn")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(received(), before + text, 10000);
+        m_fixture->click("EmpfangBtn");
+        QVERIFY(m_fixture->waitForLine());
+    }
+
+    // Taktfinder on a chip whose factory value is too far off for 9600 Bd:
+    // the calibration probes until the chip has found its clock, and the
+    // chip shows what it keeps on its LEDs.
+    void calibrationEndsWithTheChipsSetting()
+    {
+        startOnTheBoard();
+        QVERIFY(uploadInWindow("Taktfinder.hex"));
+        boardControl<QSpinBox>("Werkskalibrierung")->setValue(54);
+        switchOnWithoutT1();
+
+        m_fixture->window().findChild<QTabWidget *>("PageControl1")->setCurrentIndex(2);
+        const auto boxes = closingMessageBoxes([this] {
+            m_fixture->click("CalBtn");
+            QVERIFY(m_fixture->waitForLine(30000));
+        });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString("Kalibrierung beendet"));
+        const int probes = m_fixture->control<TIntEdit>("Osccaledit")->Number();
+        QVERIFY2(probes > 3 && probes < 150, qPrintable(QString::number(probes)));
+
+        int found = -1;
+        QVERIFY(m_fixture->onLine([&found](brennwerk::ComLine &line) {
+            if (!line.pufferleer())
+                found = line.leseByte();
+        }));
+        QVERIFY(found > 54 && found < 80);
+        // Port B holds the value the chip keeps, bit by bit on the LEDs.
+        QTRY_COMPARE_WITH_TIMEOUT(ledByte(), found, 2000);
+    }
+
+    // The chip keeps its program across a restart of the program, and the
+    // choice of the port is remembered as port 13; "Chip löschen" starts anew.
+    void chipIsKeptAcrossARestart()
+    {
+        startOnTheBoard();
+        QVERIFY(uploadInWindow("blink.hex"));
+        boardControl<QCheckBox>("T1Festhalten")->click();
+        m_fixture->destroyWindow();
+        QCOMPARE(QSettings(m_fixture->settingsPath(), QSettings::IniFormat).value("Einstellungen/com").toInt(),
+                 simulatedBoardPort);
+
+        m_fixture->start();
+        QVERIFY(boardWindow());
+        QVERIFY(!boardControl<QCheckBox>("T1Festhalten")->isChecked());
+        // Switched on without T1, the kept blinker runs.
+        QTRY_VERIFY_WITH_TIMEOUT(lamp("led0")->accessibleDescription() == "an", 3000);
+
+        boardControl<QPushButton>("ChipLoeschen")->click();
+        QTest::qWait(600);
+        QCOMPARE(lamp("led0")->accessibleDescription(), QString("aus"));
+        m_fixture->destroyWindow();
+        m_fixture->start();
+        QTest::qWait(600);
+        QCOMPARE(lamp("led0")->accessibleDescription(), QString("aus"));
+    }
+
+    // Another port chosen lets the board go with its window, and so does
+    // closing the main window: no window of the board keeps the program.
+    void theBoardGoes_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("another port") << false;
+        QTest::newRow("the main window closes") << true;
+    }
+    void theBoardGoes()
+    {
+        QFETCH(bool, closing);
+        startOnTheBoard();
+        QVERIFY(boardWindow());
+        if (closing) {
+            m_fixture->window().close();
+        } else {
+            m_fixture->control<QComboBox>("ComboBox1")->setCurrentIndex(1);
+            QVERIFY(m_fixture->waitForLine());
+            QCOMPARE(m_fixture->window().portNr(), 2);
+        }
+        QVERIFY(!boardWindow());
+    }
+
+    // Switched off while the pages go out, the board answers no more: the
+    // cross, never the tick.
+    void switchedOffDuringAnUploadNoTick()
+    {
+        startOnTheBoard();
+        m_fixture->window().ladeHexDatei(SimProcess::firmware("Taktfinder.hex"));
+        m_fixture->click("UebernehmenBtn");
+        m_fixture->click("UebertragenBtn");
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture->control<QWidget>("ProgressBar1")->property("value").toInt() >= 2, 10000);
+        QTest::mouseClick(boardControl<QAbstractButton>("power"), Qt::LeftButton);
+        const auto boxes = closingMessageBoxes([this] { QVERIFY(m_fixture->waitForLine()); });
+        // The greeting was answered: the missing echoes show only in the cross.
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!m_fixture->control<QWidget>("Image1")->isVisible());
+        QVERIFY(m_fixture->control<QWidget>("Image2")->isVisible());
+    }
+
+    // The new example's measurements, plotted over the board's own clock.
+    void measurementsPlotOverTime()
+    {
+        startOnTheBoard();
+        QVERIFY(uploadInWindow("messwerte.hex"));
+        // Switched off before the run begins, so that its first line is whole.
+        boardControl<QCheckBox>("T1Festhalten")->click();
+        auto *power = boardControl<QAbstractButton>("power");
+        QTest::mouseClick(power, Qt::LeftButton);
+        auto *pages = m_fixture->window().findChild<QTabWidget *>("PageControl1");
+        pages->setCurrentIndex(3);
+        m_fixture->control<QComboBox>("AchseBox")->setCurrentIndex(int(brennwerk::PlotAxis::BoardMilliseconds));
+        pages->setCurrentIndex(1);
+        // What the program sent since the upload ended waits in the port.
+        QTest::qWait(100);
+        m_fixture->click("Button1");
+        QVERIFY(m_fixture->waitForLine());
+        m_fixture->click("EmpfangBtn");
+        pages->setCurrentIndex(3);
+        QTest::mouseClick(power, Qt::LeftButton);
+        const brennwerk::PlotValues &values = m_fixture->window().plotPage().values();
+        QTRY_VERIFY_WITH_TIMEOUT(values.sampleCount() >= 10, 10000);
+        pages->setCurrentIndex(1);
+        m_fixture->click("EmpfangBtn");
+        QVERIFY(m_fixture->waitForLine());
+        QCOMPARE(values.series().size(), std::size_t(3));
+        QCOMPARE(values.series()[1].label(), std::string("sinus"));
+        QCOMPARE(values.series()[2].label(), std::string("dreieck"));
+        // A line every 100 ms of the chip's clock.
+        for (std::size_t sample = 1; sample < values.sampleCount(); ++sample) {
+            const double step = values.time(sample, brennwerk::PlotAxis::BoardMilliseconds)
+                - values.time(sample - 1, brennwerk::PlotAxis::BoardMilliseconds);
+            QVERIFY2(std::abs(step - 0.1) < 1e-6, qPrintable(QString::number(step)));
+        }
+    }
+
+private:
+    void startOnTheBoard()
+    {
+        m_fixture->rememberPort(simulatedBoardPort);
+        m_fixture->start();
+        QVERIFY(boardWindow());
+    }
+
+    // Loads, converts and uploads with the window's buttons; true for the tick.
+    bool uploadInWindow(const QString &name)
+    {
+        m_fixture->window().ladeHexDatei(SimProcess::firmware(name));
+        m_fixture->click("UebernehmenBtn");
+        const auto boxes = closingMessageBoxes([this] {
+            m_fixture->click("UebertragenBtn");
+            m_fixture->waitForLine();
+        });
+        const bool tick = boxes.isEmpty() && m_fixture->control<QWidget>("Image1")->isVisible();
+        if (!tick)
+            qWarning("no tick: %s", qPrintable(m_fixture->control<QWidget>("Image2")->toolTip()));
+        return tick;
+    }
+
+    // T1 let go and the board switched off and on again: the program runs.
+    void switchOnWithoutT1()
+    {
+        auto *kept = boardControl<QCheckBox>("T1Festhalten");
+        if (kept->isChecked())
+            kept->click();
+        auto *power = boardControl<QAbstractButton>("power");
+        QVERIFY(power->isChecked());
+        QTest::mouseClick(power, Qt::LeftButton);
+        QTest::qWait(100);
+        QTest::keyClick(power, Qt::Key_Space);
+        QVERIFY(power->isChecked());
+    }
+
+    BoardWindow *boardWindow() const
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<BoardWindow *>(widget); window && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
+
+    template <typename Control>
+    Control *boardControl(const char *name) const
+    {
+        BoardWindow *window = boardWindow();
+        auto *found = window ? window->findChild<Control *>(name) : nullptr;
+        if (!found)
+            qFatal("no control %s on the board", name);
+        return found;
+    }
+    QWidget *lamp(const char *name) const { return boardControl<QWidget>(name); }
+
+    int ledByte() const
+    {
+        int value = 0;
+        for (int pin = 0; pin < 8; ++pin) {
+            if (lamp(qPrintable(QStringLiteral("led%1").arg(pin)))->accessibleDescription() == "an")
+                value |= 1 << pin;
+        }
+        return value;
+    }
+
+    TCom *com() const { return m_fixture->com(); }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+QTEST_MAIN(TestSimulatedBoard)
+#include "test_simulatedboard.moc"
