@@ -158,36 +158,13 @@ int ComLine::modemLine(unsigned bit) const
     return status && (*status & bit) ? 1 : 0;
 }
 
-int ComLine::E0() const
-{
-    return modemLine(ModemDcd);
-}
 int ComLine::E1() const
 {
     return modemLine(ModemDsr);
 }
-int ComLine::E2() const
-{
-    return modemLine(ModemCts);
-}
 int ComLine::E3() const
 {
     return modemLine(ModemRing);
-}
-
-int ComLine::SDA() const
-{
-    return E2() == 0 ? 1 : 0;
-}
-
-void ComLine::setSDA(int value)
-{
-    setA2(value == 1 ? 0 : 1);
-}
-
-void ComLine::setSCL(int value)
-{
-    setA0(value == 1 ? 0 : 1);
 }
 
 void ComLine::pulsA0()

@@ -49,23 +49,11 @@ public:
     // reason as above); true while a port is open.
     bool checkPresence();
 
-    double stepZeit() const { return m_stepZeit; }
-    void setStepZeit(double value) { m_stepZeit = value; }
-    double winkelKalibrierung() const { return m_winkelKalibrierung; }
-    void setWinkelKalibrierung(double value) { m_winkelKalibrierung = value; }
-    double clockZeit() const { return m_clockZeit; }
-    void setClockZeit(double value) { m_clockZeit = value; }
-
     void setA0(int value);
     void setA1(int value);
     void setA2(int value);
-    int E0() const;
     int E1() const;
-    int E2() const;
     int E3() const;
-    int SDA() const;
-    void setSDA(int value);
-    void setSCL(int value);
     void pulsA0();
 
     int baud() const;
@@ -111,9 +99,6 @@ private:
 
     PortTable &m_ports;
     int m_comNr = 0;
-    double m_stepZeit = 30;
-    double m_winkelKalibrierung = 0.285;
-    double m_clockZeit = 1;
     State m_state = State::New;
     std::string m_caption = "COM ?";
     std::string m_triedDevice;
