@@ -50,9 +50,9 @@ int ComLine::oeffnen(int port)
     if (device) {
         device->getState(comDcb);
         comDcb.baudRate = 1200;
-        comDcb.parity = 0;
+        comDcb.parity = Parity::None;
         comDcb.byteSize = 8;
-        comDcb.stopBits = 0;
+        comDcb.stopBits = StopBits::One;
     }
     if (device && !device->setState(comDcb))
         m_failure = Failure::Refused;
@@ -203,7 +203,7 @@ int ComLine::baud() const
 }
 int ComLine::parity() const
 {
-    return readSettings().parity;
+    return static_cast<int>(readSettings().parity);
 }
 int ComLine::bits() const
 {
@@ -211,7 +211,7 @@ int ComLine::bits() const
 }
 int ComLine::stopBits() const
 {
-    return readSettings().stopBits;
+    return static_cast<int>(readSettings().stopBits);
 }
 
 void ComLine::setBaud(int value)
@@ -221,7 +221,7 @@ void ComLine::setBaud(int value)
 
 void ComLine::setParity(int value)
 {
-    changeSetting([value](LineSettings &s) { s.parity = static_cast<std::uint8_t>(value % 5); });
+    changeSetting([value](LineSettings &s) { s.parity = static_cast<Parity>(static_cast<std::uint8_t>(value % 5)); });
 }
 
 void ComLine::setBits(int value)
@@ -231,7 +231,9 @@ void ComLine::setBits(int value)
 
 void ComLine::setStopBits(int value)
 {
-    changeSetting([value](LineSettings &s) { s.stopBits = static_cast<std::uint8_t>(value) & 2; });
+    // One and a half stop bits cannot be chosen: 1 gives one, 3 gives two.
+    changeSetting(
+        [value](LineSettings &s) { s.stopBits = static_cast<StopBits>(static_cast<std::uint8_t>(value) & 2); });
 }
 
 void ComLine::setReadtimeout(unsigned milliseconds)
