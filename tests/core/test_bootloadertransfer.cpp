@@ -176,7 +176,7 @@ QList<int> range(int first, int last)
 }
 
 // The status after a page: its words done, the closing byte awaited.
-const std::optional<TransferStatus> pageDone = TransferStatus{20, 16};
+const std::optional<TransferStatus> pageDone = TransferStatus{TransferStep::PageDone, 16};
 
 } // namespace
 
@@ -431,7 +431,7 @@ private slots:
         ScriptedBootloader line;
         using Step = std::pair<int, int>;
         QList<Step> seen;
-        table.observers.statusChanged = [&] { seen << Step{table.status()->step, table.status()->index}; };
+        table.observers.statusChanged = [&] { seen << Step{int(table.status()->step), table.status()->index}; };
         TransferHooks hooks;
         Recorded marks(table);
         QVERIFY(transfer(line, table, hooks, marks).success());

@@ -69,7 +69,7 @@ struct Course {
         if (hooks.checkpoint)
             hooks.checkpoint();
     }
-    void status(int step, int index) const { events.statusChanged({step, index}); }
+    void status(TransferStep step, int index) const { events.statusChanged({step, index}); }
 };
 
 // Whether a byte came within the answer limit.
@@ -162,13 +162,13 @@ bool finishWord(int p, int w, std::array<int, 2> sent, std::array<int, 2> echoes
 {
     checkEcho(result, echoes[0], sent[0], p, w, false);
     checkEcho(result, echoes[1], sent[1], p, w, true);
-    course.status(16, w);
+    course.status(TransferStep::MarkWord, w);
     course.checkpoint();
     // The mark compares with the whole value, so a value outside 0..255 is never marked.
     const bool matched = echoes[0] >= 0 && echoes[0] == sent[0] && echoes[1] >= 0 && echoes[1] == sent[1];
     if (matched && markable)
         course.events.wordConfirmed(p * wordsPerPage + w);
-    course.status(17, w);
+    course.status(TransferStep::WordDone, w);
     course.checkpoint();
     return matched;
 }
@@ -185,7 +185,7 @@ bool finishPage(ByteChannel &line, LinePace &pace, int p, const Course &course, 
         line.leseByte();
     else if (!result.firstFailure)
         result.firstFailure = EchoFailure{EchoFailure::Kind::MissingPageEnd, p, wordsPerPage - 1, false};
-    course.status(20, wordsPerPage);
+    course.status(TransferStep::PageDone, wordsPerPage);
     course.checkpoint();
     pace.gap(pageGapMs);
     return closed;
@@ -198,20 +198,20 @@ void page(ByteChannel &line, LinePace &pace, const FlashTable &table, int p, con
     sendPageCommand(pace, p, course);
     for (int w = 0; w < wordsPerPage; ++w) {
         const int index = p * wordsPerPage + w;
-        course.status(12, w);
+        course.status(TransferStep::SendLowByte, w);
         pace.gap(byteGapMs);
         const int lowByte = table.word(index).low;
         pace.send(lowByte);
-        course.status(13, w);
+        course.status(TransferStep::SendHighByte, w);
         pace.gap(byteGapMs);
         course.checkpoint();
         const int highByte = table.word(index).high;
         pace.send(highByte);
 
-        course.status(14, w);
+        course.status(TransferStep::AwaitLowEcho, w);
         pace.gap(byteGapMs);
         const int lowEcho = awaitAnswer(line, pace, course.hooks);
-        course.status(15, w);
+        course.status(TransferStep::AwaitHighEcho, w);
         const int highEcho = awaitAnswer(line, pace, course.hooks);
         finishWord(p, w, {lowByte, highByte}, {lowEcho, highEcho}, true, course, result);
     }
@@ -237,7 +237,7 @@ void fastPage(ByteChannel &line, LinePace &pace, const FlashTable &table, int p,
     const auto sendNext = [&] {
         if (sent == bytesPerPage)
             return;
-        course.status(12 + sent % 2, sent / 2);
+        course.status(sent % 2 == 0 ? TransferStep::SendLowByte : TransferStep::SendHighByte, sent / 2);
         pace.send(bytes[std::size_t(sent++)]);
     };
     for (int i = 0; i <= bytesAhead; ++i)
@@ -251,7 +251,7 @@ void fastPage(ByteChannel &line, LinePace &pace, const FlashTable &table, int p,
     for (int w = 0; w < wordsPerPage; ++w) {
         std::array<int, 2> echoes{};
         for (int half = 0; half < 2; ++half) {
-            course.status(14 + half, w);
+            course.status(half == 0 ? TransferStep::AwaitLowEcho : TransferStep::AwaitHighEcho, w);
             echoes[std::size_t(half)] = awaitAnswer(line, pace, course.hooks);
             sendNext();
         }
