@@ -92,7 +92,10 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     m_plot = std::make_unique<PlotPage>(PlotControls{ui.VerlaufView, ui.VerlaufBar, ui.AnzahlBox, ui.FolgenCheck,
                                                      ui.SkalaCheck, ui.BildSpeichernBtn, ui.AchseBox,
                                                      ui.WerteSpeichernBtn},
-                                        *m_terminal, this);
+                                        this);
+    // The plot follows each receive run the terminal starts, and its "Löschen".
+    connect(m_terminal.get(), &TerminalPage::receiveStarted, m_plot.get(), &PlotPage::follow);
+    connect(m_terminal.get(), &TerminalPage::cleared, m_plot.get(), &PlotPage::clear);
     messages::connectGuarded(ui.PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change, this);
     connect(m_upload.get(), &UploadPage::hexFileLoaded, this, [this](const QString &fileName) {
         setWindowTitle(m_titel + QStringLiteral(" [") + fileName + QStringLiteral("]"));

@@ -242,6 +242,11 @@ void ComLine::setReadtimeout(unsigned milliseconds)
         device->setReadTimeouts(1, 1, milliseconds);
 }
 
+bool ComLine::stopped()
+{
+    return (m_stop && m_stop->woken()) || !checkPresence();
+}
+
 bool ComLine::pufferleer()
 {
     auto *device = currentDevice();
@@ -249,6 +254,11 @@ bool ComLine::pufferleer()
         return true;
     const auto waiting = device->bytesWaiting();
     return !waiting || *waiting == 0;
+}
+
+bool ComLine::awaitInput(double milliseconds)
+{
+    return awaitInput(milliseconds, m_stop);
 }
 
 bool ComLine::awaitInput(double milliseconds, const LineWake *wake)
@@ -281,19 +291,14 @@ int ComLine::leseByte()
 
 void ComLine::sendeByte(int value)
 {
-    sendeByte(value, nullptr);
+    if (auto *device = currentDevice())
+        device->writeByte(static_cast<std::uint8_t>(value), m_stop);
 }
 
-void ComLine::sendeByte(int value, const LineWake *stop)
+void ComLine::sendeString(const std::string &text)
 {
     if (auto *device = currentDevice())
-        device->writeByte(static_cast<std::uint8_t>(value), stop);
-}
-
-void ComLine::sendeString(const std::string &text, const LineWake *stop)
-{
-    if (auto *device = currentDevice())
-        device->write(reinterpret_cast<const std::uint8_t *>(text.data()), text.size(), stop);
+        device->write(reinterpret_cast<const std::uint8_t *>(text.data()), text.size(), m_stop);
 }
 
 void ComLine::startUhr()

@@ -66,18 +66,26 @@ public:
     void setStopBits(int value);
     void setReadtimeout(unsigned milliseconds);
 
+    // The stop of the exchange on the line, or none: once set, it ends the
+    // line's sends and waits at once, and stopped() is true. The exchange's
+    // runner sets it and takes it back; the line never owns it.
+    void setStop(const LineWake *stop) { m_stop = stop; }
+    // The stop is set, or the open port's device has gone (see checkPresence).
+    bool stopped() override;
+
     bool pufferleer() override;
     // Waits until a received byte is waiting or `milliseconds` have passed
     // on the clock, sleeping on the device (without a port it only sleeps);
-    // true when a byte is waiting. A set wake ends the wait early.
-    bool awaitInput(double milliseconds, const LineWake *wake = nullptr);
+    // true when a byte is waiting. The stop ends the wait early.
+    bool awaitInput(double milliseconds) override;
+    // As above, with `wake` ending the wait in place of the stop.
+    bool awaitInput(double milliseconds, const LineWake *wake);
     int leseByte() override;
+    // A line that takes nothing holds the byte for a second; the stop ends that wait.
     void sendeByte(int value) override;
-    // A line that takes nothing holds the byte for a second; `stop` ends that wait.
-    void sendeByte(int value, const LineWake *stop);
     // As fast as the line takes it; the rest is dropped once the line has
-    // taken nothing for a second, or when `stop` is set.
-    void sendeString(const std::string &text, const LineWake *stop = nullptr);
+    // taken nothing for a second, or when the stop is set.
+    void sendeString(const std::string &text);
 
     void startUhr();
     double zeit() const override;
@@ -98,6 +106,7 @@ private:
     const LineSettings &readSettings() const;
 
     PortTable &m_ports;
+    const LineWake *m_stop = nullptr;
     int m_comNr = 0;
     State m_state = State::New;
     std::string m_caption = "COM ?";

@@ -138,13 +138,12 @@ void TerminalPage::EmpfangBtnClick()
         m_empfangAktiv = true;
         m_controls.EmpfangBtn->setText(QStringLiteral("Empfang stoppen"));
         m_receiveLines.emplace_back(displayForm());
-        if (m_receiveLines.size() == 1)
-            emit receiveRunBegins(m_receiveLines.front());
         m_receiveJob = m_worker.startReceive();
         // A stopped run's last bytes may still come after the next run began: each run's own job brings them.
-        connect(m_receiveJob.get(), &ReceiveJob::bytesReceived, this, &TerminalPage::showReceived);
-        connect(m_receiveJob.get(), &ReceiveJob::finished, this, &TerminalPage::endReceived);
+        connect(m_receiveJob.get(), &ReceiveJob::bytesReceived, this, &TerminalPage::takeReceived);
+        connect(m_receiveJob.get(), &LineJob::result, this, &TerminalPage::endReceived);
         m_lineState.follow(*m_receiveJob);
+        emit receiveStarted(*m_receiveJob, displayForm());
         return;
     }
     m_controls.EmpfangBtn->setText(QStringLiteral("Empfang starten"));
@@ -166,13 +165,6 @@ brennwerk::DisplayForm TerminalPage::displayForm() const
     if (m_controls.RadioHex->isChecked())
         return brennwerk::DisplayForm::Hex;
     return brennwerk::DisplayForm::Text;
-}
-
-void TerminalPage::showReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals)
-{
-    const std::size_t before = m_empfangsListe.size();
-    takeReceived(bytes);
-    emit bytesTaken(bytes.left(qsizetype(m_empfangsListe.size() - before)), arrivals);
 }
 
 void TerminalPage::takeReceived(const QByteArray &bytes)
@@ -209,8 +201,6 @@ void TerminalPage::endReceived()
         // Full: the run's end was said already.
     }
     m_receiveLines.pop_front();
-    if (!m_receiveLines.empty())
-        emit receiveRunBegins(m_receiveLines.front());
     showPendingText();
     // The values are complete only now: the last of them came with the end.
     if (!m_empfangAktiv)

@@ -69,17 +69,13 @@ public:
     void SpeichernBtnClick();
 
 signals:
-    // The bytes that come next belong to this run: at its start, or once the
-    // run stopped before it has sent its last bytes.
-    void receiveRunBegins(const brennwerk::ReceiveLine &run);
-    // Received bytes taken into the list, in order; arrivals: when they came
-    // (some may be of bytes the list had no room for).
-    void bytesTaken(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
+    // A receive run began, its bytes to be shown in `form`: the job brings
+    // them and its end.
+    void receiveStarted(const ReceiveJob &job, brennwerk::DisplayForm form);
     // "Löschen" cleared the view and the list.
     void cleared();
 
 private:
-    void showReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
     void takeReceived(const QByteArray &bytes);
     void endReceived();
     void clear_Tabelle();
