@@ -5,6 +5,7 @@
 #include "core/export/workbookwriter.h"
 #include "core/values/terminalformat.h"
 #include "gui/mainform.h"
+#include "gui/pages/receiveddataexport.h"
 #include "gui/pages/terminalpage.h"
 #include "gui/widgets/com.h"
 #include "support/filebytes.h"
@@ -696,7 +697,7 @@ private slots:
             QCOMPARE(dialogue.boxes[0].icon, QMessageBox::NoIcon);
         }
         if (columns->toInt() <= 0)
-            QCOMPARE(m_fixture->window().terminalPage().spaltenzahl(), columns->toInt());
+            QCOMPARE(m_fixture->window().receivedDataExport().spaltenzahl(), columns->toInt());
         QCOMPARE(QDir(m_fixture->folder()).entryList({"*.xls"}), QStringList());
         QCOMPARE(list(), (std::vector<std::string>{"65", "66"}));
     }
