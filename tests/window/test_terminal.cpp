@@ -827,14 +827,14 @@ private:
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible())
                 return;
-            if (auto *box = qobject_cast<QInputDialog *>(modal)) {
-                dialogue.columnBox = {box->windowTitle(), box->labelText(), box->textValue(), box->okButtonText(),
-                                      box->cancelButtonText()};
+            if (auto *question = qobject_cast<QInputDialog *>(modal)) {
+                dialogue.columnBox = {question->windowTitle(), question->labelText(), question->textValue(),
+                                      question->okButtonText(), question->cancelButtonText()};
                 if (dialogue.columns) {
-                    box->setTextValue(*dialogue.columns);
-                    box->accept();
+                    question->setTextValue(*dialogue.columns);
+                    question->accept();
                 } else {
-                    box->reject();
+                    question->reject();
                 }
             } else if (auto *save = qobject_cast<QFileDialog *>(modal)) {
                 dialogue.saveDialog
