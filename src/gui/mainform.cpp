@@ -10,6 +10,7 @@
 #include "gui/line/linestate.h"
 #include "gui/line/lineworker.h"
 #include "gui/pages/plotpage.h"
+#include "gui/pages/receiveddataexport.h"
 #include "gui/pages/terminalpage.h"
 #include "gui/pages/toolspage.h"
 #include "gui/pages/uploadpage.h"
@@ -95,7 +96,12 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     m_plot = std::make_unique<PlotPage>(PlotControls{ui.VerlaufView, ui.VerlaufBar, ui.AnzahlBox, ui.FolgenCheck,
                                                      ui.SkalaCheck, ui.BildSpeichernBtn, ui.AchseBox,
                                                      ui.WerteSpeichernBtn},
-                                        *m_terminal, this);
+                                        this);
+    m_export = std::make_unique<ReceivedDataExport>(ui.SpeichernBtn, *m_terminal, *m_lineState, this);
+    // The plot follows each receive run the terminal starts; "Löschen" empties the plot and the export's table.
+    connect(m_terminal.get(), &TerminalPage::receiveStarted, m_plot.get(), &PlotPage::follow);
+    connect(m_terminal.get(), &TerminalPage::cleared, m_plot.get(), &PlotPage::clear);
+    connect(m_terminal.get(), &TerminalPage::cleared, m_export.get(), &ReceivedDataExport::clear_Tabelle);
     messages::connectGuarded(ui.PageControl1, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change, this);
     connect(m_upload.get(), &UploadPage::hexFileLoaded, this, [this](const QString &fileName) {
         setWindowTitle(m_titel + QStringLiteral(" [") + fileName + QStringLiteral("]"));

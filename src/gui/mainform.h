@@ -17,8 +17,9 @@
 //   TabSheet2     page "Terminal" (TerminalPage): SendeTextEdit/-Btn,
 //                 SendeZahlEdit/-Btn, SendeCRBtn, RadioGroup1 (display form),
 //                 EmpfangBtn (start/stop a receive run), Button1 (flush the
-//                 port's input), Memo2 (received bytes), SpeichernBtn (export),
-//                 ClearBtn; StringGrid2 is the never-shown export table
+//                 port's input), Memo2 (received bytes), SpeichernBtn (export,
+//                 ReceivedDataExport), ClearBtn; StringGrid2 is the never-shown
+//                 export table
 //   TabSheet3     page "Kalibrierung/Tools" (ToolsPage): CalBtn, ProgressBar2,
 //                 Osccaledit (probe count),
 //                 Toolpanel with Lageplanbtn, SchaltskizzeBtn, DatenblattBtn
@@ -41,6 +42,7 @@ class HandbookWindow;
 class LineState;
 class LineWorker;
 class PlotPage;
+class ReceivedDataExport;
 class SimulatedPort;
 class TCom;
 class TerminalPage;
@@ -62,6 +64,7 @@ public:
     const TerminalPage &terminalPage() const { return *m_terminal; }
     const ToolsPage &toolsPage() const { return *m_tools; }
     const PlotPage &plotPage() const { return *m_plot; }
+    const ReceivedDataExport &receivedDataExport() const { return *m_export; }
     // The port chosen in the selector or read from the settings file.
     int portNr() const;
     const LineState &lineState() const { return *m_lineState; }
@@ -108,5 +111,6 @@ private:
     std::unique_ptr<TerminalPage> m_terminal;
     std::unique_ptr<ToolsPage> m_tools;
     std::unique_ptr<PlotPage> m_plot;
+    std::unique_ptr<ReceivedDataExport> m_export;
     std::unique_ptr<HandbookWindow> m_handbook;
 };

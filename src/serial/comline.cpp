@@ -50,9 +50,9 @@ int ComLine::oeffnen(int port)
     if (device) {
         device->getState(comDcb);
         comDcb.baudRate = 1200;
-        comDcb.parity = 0;
+        comDcb.parity = Parity::None;
         comDcb.byteSize = 8;
-        comDcb.stopBits = 0;
+        comDcb.stopBits = StopBits::One;
     }
     if (device && !device->setState(comDcb))
         m_failure = Failure::Refused;
@@ -158,36 +158,13 @@ int ComLine::modemLine(unsigned bit) const
     return status && (*status & bit) ? 1 : 0;
 }
 
-int ComLine::E0() const
-{
-    return modemLine(ModemDcd);
-}
 int ComLine::E1() const
 {
     return modemLine(ModemDsr);
 }
-int ComLine::E2() const
-{
-    return modemLine(ModemCts);
-}
 int ComLine::E3() const
 {
     return modemLine(ModemRing);
-}
-
-int ComLine::SDA() const
-{
-    return E2() == 0 ? 1 : 0;
-}
-
-void ComLine::setSDA(int value)
-{
-    setA2(value == 1 ? 0 : 1);
-}
-
-void ComLine::setSCL(int value)
-{
-    setA0(value == 1 ? 0 : 1);
 }
 
 void ComLine::pulsA0()
@@ -226,7 +203,7 @@ int ComLine::baud() const
 }
 int ComLine::parity() const
 {
-    return readSettings().parity;
+    return static_cast<int>(readSettings().parity);
 }
 int ComLine::bits() const
 {
@@ -234,7 +211,7 @@ int ComLine::bits() const
 }
 int ComLine::stopBits() const
 {
-    return readSettings().stopBits;
+    return static_cast<int>(readSettings().stopBits);
 }
 
 void ComLine::setBaud(int value)
@@ -244,7 +221,7 @@ void ComLine::setBaud(int value)
 
 void ComLine::setParity(int value)
 {
-    changeSetting([value](LineSettings &s) { s.parity = static_cast<std::uint8_t>(value % 5); });
+    changeSetting([value](LineSettings &s) { s.parity = static_cast<Parity>(static_cast<std::uint8_t>(value % 5)); });
 }
 
 void ComLine::setBits(int value)
@@ -254,13 +231,20 @@ void ComLine::setBits(int value)
 
 void ComLine::setStopBits(int value)
 {
-    changeSetting([value](LineSettings &s) { s.stopBits = static_cast<std::uint8_t>(value) & 2; });
+    // One and a half stop bits cannot be chosen: 1 gives one, 3 gives two.
+    changeSetting(
+        [value](LineSettings &s) { s.stopBits = static_cast<StopBits>(static_cast<std::uint8_t>(value) & 2); });
 }
 
 void ComLine::setReadtimeout(unsigned milliseconds)
 {
     if (auto *device = currentDevice())
         device->setReadTimeouts(1, 1, milliseconds);
+}
+
+bool ComLine::stopped()
+{
+    return (m_stop && m_stop->woken()) || !checkPresence();
 }
 
 bool ComLine::pufferleer()
@@ -270,6 +254,11 @@ bool ComLine::pufferleer()
         return true;
     const auto waiting = device->bytesWaiting();
     return !waiting || *waiting == 0;
+}
+
+bool ComLine::awaitInput(double milliseconds)
+{
+    return awaitInput(milliseconds, m_stop);
 }
 
 bool ComLine::awaitInput(double milliseconds, const LineWake *wake)
@@ -302,19 +291,14 @@ int ComLine::leseByte()
 
 void ComLine::sendeByte(int value)
 {
-    sendeByte(value, nullptr);
+    if (auto *device = currentDevice())
+        device->writeByte(static_cast<std::uint8_t>(value), m_stop);
 }
 
-void ComLine::sendeByte(int value, const LineWake *stop)
+void ComLine::sendeString(const std::string &text)
 {
     if (auto *device = currentDevice())
-        device->writeByte(static_cast<std::uint8_t>(value), stop);
-}
-
-void ComLine::sendeString(const std::string &text, const LineWake *stop)
-{
-    if (auto *device = currentDevice())
-        device->write(reinterpret_cast<const std::uint8_t *>(text.data()), text.size(), stop);
+        device->write(reinterpret_cast<const std::uint8_t *>(text.data()), text.size(), m_stop);
 }
 
 void ComLine::startUhr()

@@ -50,23 +50,11 @@ public:
     // reason as above); true while a port is open.
     bool checkPresence();
 
-    double stepZeit() const { return m_stepZeit; }
-    void setStepZeit(double value) { m_stepZeit = value; }
-    double winkelKalibrierung() const { return m_winkelKalibrierung; }
-    void setWinkelKalibrierung(double value) { m_winkelKalibrierung = value; }
-    double clockZeit() const { return m_clockZeit; }
-    void setClockZeit(double value) { m_clockZeit = value; }
-
     void setA0(int value);
     void setA1(int value);
     void setA2(int value);
-    int E0() const;
     int E1() const;
-    int E2() const;
     int E3() const;
-    int SDA() const;
-    void setSDA(int value);
-    void setSCL(int value);
     void pulsA0();
 
     int baud() const;
@@ -79,18 +67,26 @@ public:
     void setStopBits(int value);
     void setReadtimeout(unsigned milliseconds);
 
+    // The stop of the exchange on the line, or none: once set, it ends the
+    // line's sends and waits at once, and stopped() is true. The exchange's
+    // runner sets it and takes it back; the line never owns it.
+    void setStop(const LineWake *stop) { m_stop = stop; }
+    // The stop is set, or the open port's device has gone (see checkPresence).
+    bool stopped() override;
+
     bool pufferleer() override;
     // Waits until a received byte is waiting or `milliseconds` have passed
     // on the clock, sleeping on the device (without a port it only sleeps);
-    // true when a byte is waiting. A set wake ends the wait early.
-    bool awaitInput(double milliseconds, const LineWake *wake = nullptr);
+    // true when a byte is waiting. The stop ends the wait early.
+    bool awaitInput(double milliseconds) override;
+    // As above, with `wake` ending the wait in place of the stop.
+    bool awaitInput(double milliseconds, const LineWake *wake);
     int leseByte() override;
+    // A line that takes nothing holds the byte for a second; the stop ends that wait.
     void sendeByte(int value) override;
-    // A line that takes nothing holds the byte for a second; `stop` ends that wait.
-    void sendeByte(int value, const LineWake *stop);
     // As fast as the line takes it; the rest is dropped once the line has
-    // taken nothing for a second, or when `stop` is set.
-    void sendeString(const std::string &text, const LineWake *stop = nullptr);
+    // taken nothing for a second, or when the stop is set.
+    void sendeString(const std::string &text);
 
     void startUhr();
     double zeit() const override;
@@ -111,10 +107,8 @@ private:
     const LineSettings &readSettings() const;
 
     PortTable &m_ports;
+    const LineWake *m_stop = nullptr;
     int m_comNr = 0;
-    double m_stepZeit = 30;
-    double m_winkelKalibrierung = 0.285;
-    double m_clockZeit = 1;
     State m_state = State::New;
     std::string m_caption = "COM ?";
     std::string m_triedDevice;

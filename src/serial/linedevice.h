@@ -13,14 +13,21 @@ namespace brennwerk {
 
 class LineWake;
 
+// The parity bit of every byte on the line. The numbers are those the
+// program's settings read back; the record may hold others, which no device takes.
+enum class Parity : std::uint8_t { None = 0, Odd = 1, Even = 2, Mark = 3, Space = 4 };
+
+// The stop bits after every byte; numbered and held as the parity is.
+enum class StopBits : std::uint8_t { One = 0, OneAndHalf = 1, Two = 2 };
+
 // The line settings the program changes, read and written as one record.
 // Everything else the port reports (flow control, special characters)
 // is kept by the platform code as the port gave it.
 struct LineSettings {
     std::uint32_t baudRate = 0;
     std::uint8_t byteSize = 0;
-    std::uint8_t parity = 0;   // 0 none, 1 odd, 2 even, 3 mark, 4 space
-    std::uint8_t stopBits = 0; // 0 one, 1 one and a half, 2 two
+    Parity parity = Parity::None;
+    StopBits stopBits = StopBits::One;
 };
 
 // Modem status bits, numbered as the platform's serial API numbers them.

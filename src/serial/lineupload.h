@@ -10,8 +10,6 @@
 
 namespace brennwerk {
 
-class LineWake;
-
 // What an upload came to.
 struct LineUpload {
     // Why the port did not open; nothing was sent then.
@@ -30,12 +28,11 @@ struct LineUpload {
 };
 
 // The whole upload, as the window and brennwerk-upload run it: reopens the
-// line on `port` ready for the board, transfers the image, telling `events`
-// as it goes, and watches the port's device. Every wait for an answer sleeps
-// on the device until a byte comes. The transfer ends at once, reported
-// stopped, when `stop` is set or the device goes away; the line is then
+// line on `port` ready for the board and transfers the image over it,
+// telling `events` as it goes. Every wait for an answer sleeps on the device
+// until a byte comes. The transfer ends at once, reported stopped, when the
+// line's stop is set or the port's device goes away; the line is then
 // closed and says why. Otherwise the line stays open.
-LineUpload uploadOnPort(ComLine &line, int port, const FlashTable &image, TransferPace pace, TransferEvents &events,
-                        const LineWake *stop = nullptr);
+LineUpload uploadOnPort(ComLine &line, int port, const FlashTable &image, TransferPace pace, TransferEvents &events);
 
 } // namespace brennwerk

@@ -275,15 +275,56 @@ bool SerialDevice::getState(LineSettings &line) const
         line.byteSize = 8;
         break;
     }
+    const bool odd = settings.c_cflag & PARODD;
     if (!(settings.c_cflag & PARENB))
-        line.parity = 0;
+        line.parity = Parity::None;
     else if (settings.c_cflag & CMSPAR)
-        line.parity = (settings.c_cflag & PARODD) ? 3 : 4;
+        line.parity = odd ? Parity::Mark : Parity::Space;
     else
-        line.parity = (settings.c_cflag & PARODD) ? 1 : 2;
-    line.stopBits = (settings.c_cflag & CSTOPB) ? 2 : 0;
+        line.parity = odd ? Parity::Odd : Parity::Even;
+    line.stopBits = (settings.c_cflag & CSTOPB) ? StopBits::Two : StopBits::One;
     return true;
 }
+
+namespace {
+
+// The flags that give a parity; none for a value no parity has.
+std::optional<tcflag_t> parityFlags(Parity parity)
+{
+    switch (parity) {
+    case Parity::None:
+        return tcflag_t(0);
+    case Parity::Odd:
+        return tcflag_t(PARENB | PARODD);
+    case Parity::Even:
+        return tcflag_t(PARENB);
+    case Parity::Mark:
+        return tcflag_t(PARENB | CMSPAR | PARODD);
+    case Parity::Space:
+        return tcflag_t(PARENB | CMSPAR);
+    }
+    return std::nullopt;
+}
+
+// The flags that give the stop bits after `byteSize` data bits; none where
+// the line has no such setting. Two stop bits are one and a half after five
+// data bits, which is the only size that has them.
+std::optional<tcflag_t> stopBitFlags(StopBits stopBits, int byteSize)
+{
+    switch (stopBits) {
+    case StopBits::One:
+        return tcflag_t(0);
+    case StopBits::OneAndHalf:
+        if (byteSize != 5)
+            return std::nullopt;
+        return tcflag_t(CSTOPB);
+    case StopBits::Two:
+        return tcflag_t(CSTOPB);
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 bool SerialDevice::setState(const LineSettings &line)
 {
@@ -291,34 +332,17 @@ bool SerialDevice::setState(const LineSettings &line)
     if (::tcgetattr(m_native->fd.get(), &settings) != 0)
         return false;
     const auto speed = speedOfBaud(line.baudRate);
-    if (!speed || line.byteSize < 5 || line.byteSize > 8 || line.parity > 4 || line.stopBits > 2)
+    if (!speed || line.byteSize < 5 || line.byteSize > 8)
         return false;
-    // One and a half stop bits exist only with five data bits.
-    if (line.stopBits == 1 && line.byteSize != 5)
+    const auto parity = parityFlags(line.parity);
+    const auto stopBits = stopBitFlags(line.stopBits, line.byteSize);
+    if (!parity || !stopBits)
         return false;
     ::cfsetispeed(&settings, *speed);
     ::cfsetospeed(&settings, *speed);
     settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
     static constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
-    settings.c_cflag |= sizes[line.byteSize - 5];
-    switch (line.parity) {
-    case 1:
-        settings.c_cflag |= PARENB | PARODD;
-        break;
-    case 2:
-        settings.c_cflag |= PARENB;
-        break;
-    case 3:
-        settings.c_cflag |= PARENB | CMSPAR | PARODD;
-        break;
-    case 4:
-        settings.c_cflag |= PARENB | CMSPAR;
-        break;
-    default:
-        break;
-    }
-    if (line.stopBits != 0)
-        settings.c_cflag |= CSTOPB;
+    settings.c_cflag |= sizes[line.byteSize - 5] | *parity | *stopBits;
     return ::tcsetattr(m_native->fd.get(), TCSANOW, &settings) == 0;
 }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <optional>
 #include <windows.h>
 
 namespace brennwerk {
@@ -44,6 +46,57 @@ namespace {
 constexpr DWORD writeSliceMs = 100;
 // How long a write may find no room before the rest is dropped.
 constexpr DWORD writeTimeoutMs = 1000;
+
+// Each parity and stop-bit setting as the DCB holds it and as a driver
+// lists it among what it takes (COMMPROP::wSettableStopParity).
+struct ParityCode {
+    Parity parity;
+    BYTE dcb;
+    WORD settable;
+};
+constexpr ParityCode parityCodes[] = {
+    {Parity::None, NOPARITY, PARITY_NONE},      {Parity::Odd, ODDPARITY, PARITY_ODD},
+    {Parity::Even, EVENPARITY, PARITY_EVEN},    {Parity::Mark, MARKPARITY, PARITY_MARK},
+    {Parity::Space, SPACEPARITY, PARITY_SPACE},
+};
+
+struct StopBitsCode {
+    StopBits stopBits;
+    BYTE dcb;
+    WORD settable;
+};
+constexpr StopBitsCode stopBitsCodes[] = {
+    {StopBits::One, ONESTOPBIT, STOPBITS_10},
+    {StopBits::OneAndHalf, ONE5STOPBITS, STOPBITS_15},
+    {StopBits::Two, TWOSTOPBITS, STOPBITS_20},
+};
+
+// The data bits a driver lists among what it takes (COMMPROP::wSettableData).
+struct DataBitsCode {
+    std::uint8_t byteSize;
+    WORD settable;
+};
+constexpr DataBitsCode dataBitsCodes[] = {{5, DATABITS_5}, {6, DATABITS_6}, {7, DATABITS_7}, {8, DATABITS_8}};
+
+template <typename Code, std::size_t count, typename Match>
+const Code *findCode(const Code (&codes)[count], Match match)
+{
+    const auto *found = std::find_if(std::begin(codes), std::end(codes), match);
+    return found == std::end(codes) ? nullptr : found;
+}
+
+// A value the DCB holds that names no setting stays as the driver gave it.
+Parity parityOfDcb(BYTE value)
+{
+    const auto *code = findCode(parityCodes, [value](const ParityCode &one) { return one.dcb == value; });
+    return code ? code->parity : static_cast<Parity>(value);
+}
+
+StopBits stopBitsOfDcb(BYTE value)
+{
+    const auto *code = findCode(stopBitsCodes, [value](const StopBitsCode &one) { return one.dcb == value; });
+    return code ? code->stopBits : static_cast<StopBits>(value);
+}
 
 OpenFailure failureOfOpen(DWORD error)
 {
@@ -133,8 +186,8 @@ bool SerialDevice::getState(LineSettings &line) const
         return false;
     line.baudRate = dcb.BaudRate;
     line.byteSize = dcb.ByteSize;
-    line.parity = dcb.Parity;
-    line.stopBits = dcb.StopBits;
+    line.parity = parityOfDcb(dcb.Parity);
+    line.stopBits = stopBitsOfDcb(dcb.StopBits);
     return true;
 }
 
@@ -165,16 +218,30 @@ bool driverTakesRate(const COMMPROP &properties, std::uint32_t baud)
     return (properties.dwSettableBaud & BAUD_USER) != 0;
 }
 
-bool driverTakesFormat(const COMMPROP &properties, const LineSettings &line)
+// The DCB's values of a format the driver takes; none for another.
+struct DcbFormat {
+    BYTE byteSize;
+    BYTE parity;
+    BYTE stopBits;
+};
+
+std::optional<DcbFormat> driverFormat(const COMMPROP &properties, const LineSettings &line)
 {
-    if (line.byteSize < 5 || line.byteSize > 8 || line.parity > 4 || line.stopBits > 2)
-        return false;
+    const auto *size
+        = findCode(dataBitsCodes, [&line](const DataBitsCode &one) { return one.byteSize == line.byteSize; });
+    const auto *parity = findCode(parityCodes, [&line](const ParityCode &one) { return one.parity == line.parity; });
+    const auto *stopBits
+        = findCode(stopBitsCodes, [&line](const StopBitsCode &one) { return one.stopBits == line.stopBits; });
+    if (!size || !parity || !stopBits)
+        return std::nullopt;
     // One and a half stop bits go only with five data bits, two only with more.
-    if ((line.stopBits == 1 && line.byteSize != 5) || (line.stopBits == 2 && line.byteSize == 5))
-        return false;
-    return (properties.wSettableData & (DATABITS_5 << (line.byteSize - 5))) != 0
-        && (properties.wSettableStopParity & (PARITY_NONE << line.parity)) != 0
-        && (properties.wSettableStopParity & (STOPBITS_10 << line.stopBits)) != 0;
+    const bool fiveBits = line.byteSize == 5;
+    if ((line.stopBits == StopBits::OneAndHalf && !fiveBits) || (line.stopBits == StopBits::Two && fiveBits))
+        return std::nullopt;
+    if (!(properties.wSettableData & size->settable) || !(properties.wSettableStopParity & parity->settable)
+        || !(properties.wSettableStopParity & stopBits->settable))
+        return std::nullopt;
+    return DcbFormat{line.byteSize, parity->dcb, stopBits->dcb};
 }
 
 } // namespace
@@ -182,17 +249,17 @@ bool driverTakesFormat(const COMMPROP &properties, const LineSettings &line)
 bool SerialDevice::setState(const LineSettings &line)
 {
     COMMPROP properties{};
-    if (!GetCommProperties(m_native->handle, &properties) || !driverTakesRate(properties, line.baudRate)
-        || !driverTakesFormat(properties, line))
+    if (!GetCommProperties(m_native->handle, &properties) || !driverTakesRate(properties, line.baudRate))
         return false;
+    const auto format = driverFormat(properties, line);
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
-    if (!GetCommState(m_native->handle, &dcb))
+    if (!format || !GetCommState(m_native->handle, &dcb))
         return false;
     dcb.BaudRate = line.baudRate;
-    dcb.ByteSize = line.byteSize;
-    dcb.Parity = line.parity;
-    dcb.StopBits = line.stopBits;
+    dcb.ByteSize = format->byteSize;
+    dcb.Parity = format->parity;
+    dcb.StopBits = format->stopBits;
     return SetCommState(m_native->handle, &dcb) != 0;
 }
 

@@ -9,6 +9,8 @@ using brennwerk::LineSettings;
 using brennwerk::LineWake;
 using brennwerk::OpenedDevice;
 using brennwerk::OpenFailure;
+using brennwerk::Parity;
+using brennwerk::StopBits;
 
 OpenedDevice SimulatedDevice::open(std::shared_ptr<BoardLine> line)
 {
@@ -23,7 +25,7 @@ SimulatedDevice::SimulatedDevice(std::shared_ptr<BoardLine> line)
     : m_line(std::move(line))
 {
     // As a PC's port comes up: 9600 Bd 8N1.
-    m_settings = {9600, 8, 0, 0};
+    m_settings = {9600, 8, Parity::None, StopBits::One};
     m_line->setBaud(static_cast<int>(m_settings.baudRate));
 }
 
@@ -43,7 +45,8 @@ bool SimulatedDevice::setState(const LineSettings &settings)
     // What a PC's UART takes; the cable carries the rate, the chip's
     // receiver frames every byte as 8N1 whatever else is set.
     if (settings.baudRate == 0 || settings.baudRate > 115200 || settings.byteSize < 5 || settings.byteSize > 8
-        || settings.parity > 4 || settings.stopBits > 2 || (settings.stopBits == 1 && settings.byteSize != 5))
+        || settings.parity > Parity::Space || settings.stopBits > StopBits::Two
+        || (settings.stopBits == StopBits::OneAndHalf && settings.byteSize != 5))
         return false;
     m_settings = settings;
     m_line->setBaud(static_cast<int>(settings.baudRate));

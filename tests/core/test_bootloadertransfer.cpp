@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -23,7 +24,8 @@ Q_DECLARE_METATYPE(brennwerk::TransferPace)
 namespace {
 
 // A bootloader behind a line with a virtual clock: bytes it answers arrive one
-// byte time later; every poll of the receive queue costs a little time, so
+// byte time later; every poll of the receive queue costs a little time, and a
+// wait for input sleeps until the next answer arrives or its time is up, so
 // waits run out the way they would on a real line, only without waiting.
 class ScriptedBootloader : public ByteChannel {
 public:
@@ -38,9 +40,15 @@ public:
     int wrongEchoAt = -1; // index of the data byte (0..31) of every page echoed wrong
     bool closePages = true;
 
+    // What the caller does where the transfer may be ended (time it spends
+    // elsewhere, as processing messages), and whether it ends it there.
+    std::function<bool()> atCheckpoint;
+
     std::vector<Sent> sent;
     std::vector<double> readTimes; // when each answer was taken
     std::vector<double> seenTimes; // when each answer was first found waiting
+    int checkpoints = 0;           // times the transfer asked whether to stop
+    std::vector<double> awaits;    // the limit of each wait for input
 
     void sendeByte(int value) override
     {
@@ -83,6 +91,18 @@ public:
     }
     double zeit() const override { return m_now; }
     void warte(double milliseconds) const override { m_now += std::max(0.0, milliseconds); }
+    bool awaitInput(double milliseconds) override
+    {
+        awaits.push_back(milliseconds);
+        const double until = m_now + std::max(0.0, milliseconds);
+        m_now = m_incoming.empty() ? until : std::clamp(m_incoming.front().time, m_now, until);
+        return !m_incoming.empty() && m_incoming.front().time <= m_now;
+    }
+    bool stopped() override
+    {
+        ++checkpoints;
+        return atCheckpoint && atCheckpoint();
+    }
     // Time the caller spends elsewhere, as processing messages does.
     void spend(double milliseconds) { m_now += milliseconds; }
 
@@ -135,27 +155,18 @@ struct Recorded : TransferEvents {
         : table(marked)
     {
     }
-    void progressReset(int maximum) override
+    void progress(int processed, int total) override
     {
-        progressMaximum = maximum;
-        progressSteps = 0;
+        progressMaximum = total;
+        progressSteps = processed;
     }
-    void progressStep() override { ++progressSteps; }
     void wordConfirmed(int word) override { table.confirm(word); }
     void statusChanged(TransferStatus status) override { table.setStatus(status.step, status.index); }
 
     FlashTable &table;
-    int processed = 0;
     int progressMaximum = -1;
     int progressSteps = 0;
 };
-
-TransferHooks countingHooks(Recorded &recorded)
-{
-    TransferHooks hooks;
-    hooks.checkpoint = [&recorded] { ++recorded.processed; };
-    return hooks;
-}
 
 QList<int> confirmedWords(const FlashTable &table)
 {
@@ -176,7 +187,7 @@ QList<int> range(int first, int last)
 }
 
 // The status after a page: its words done, the closing byte awaited.
-const std::optional<TransferStatus> pageDone = TransferStatus{20, 16};
+const std::optional<TransferStatus> pageDone = TransferStatus{TransferStep::PageDone, 16};
 
 } // namespace
 
@@ -211,58 +222,47 @@ private slots:
     void waitsForAByte()
     {
         ScriptedBootloader line;
-        int processed = 0;
-        const auto count = [&processed] { ++processed; };
-        QVERIFY(!byte_empfangen(line, 20, count));
+        QVERIFY(!byte_empfangen(line, 20));
         QVERIFY(line.zeit() > 20);
-        QVERIFY(processed > 1);
+        QVERIFY(line.checkpoints > 1);
 
         line.sendeByte(0);
         line.warte(5);
-        processed = 0;
-        QVERIFY(byte_empfangen(line, 20, count));
-        QCOMPARE(processed, 1);
+        line.checkpoints = 0;
+        QVERIFY(byte_empfangen(line, 20));
+        QCOMPARE(line.checkpoints, 1);
         QCOMPARE(line.leseByte(), bootloader::greetingReady);
     }
 
-    // A wait that may block is asked only while nothing is waiting, and never past the limit.
-    void waitsOnTheLineWhenAsked()
+    // The wait for input is asked only while nothing is waiting, and never past the limit.
+    void waitsOnTheLine()
     {
         ScriptedBootloader line;
-        QList<double> asked;
-        const auto await = [&line, &asked](double maxMs) {
-            asked << maxMs;
-            line.warte(std::min(maxMs, 1.0));
-        };
-        QVERIFY(!byte_empfangen(line, 20, {}, await));
-        QVERIFY(!asked.isEmpty());
-        for (const double maxMs : asked)
+        QVERIFY(!byte_empfangen(line, 20));
+        QVERIFY(!line.awaits.empty());
+        for (const double maxMs : line.awaits)
             QVERIFY(maxMs > 0 && maxMs <= 20);
 
         line.sendeByte(0);
         line.warte(5);
-        asked.clear();
-        QVERIFY(byte_empfangen(line, 20, {}, await));
-        QVERIFY(asked.isEmpty());
+        line.awaits.clear();
+        QVERIFY(byte_empfangen(line, 20));
+        QVERIFY(line.awaits.empty());
     }
 
-    // A hook that ends the transfer ends it at once: no further byte, no end command, no tick.
-    void stoppedByAHook()
+    // A line that says the exchange must end ends it at once: no further
+    // byte, no end command, no tick.
+    void stoppedByTheLine()
     {
         ScriptedBootloader line;
         FlashTable table = programTable(40);
-        int processed = 0;
-        TransferHooks hooks;
-        hooks.checkpoint = [&processed] {
-            if (++processed == 100)
-                throw TransferStopped{};
-        };
+        line.atCheckpoint = [&line] { return line.checkpoints == 100; };
         Recorded marks(table);
-        const auto result = transfer(line, table, hooks, marks);
+        const auto result = transfer(line, table, marks);
         QVERIFY(result.stopped);
         QVERIFY(!result.success());
         QCOMPARE(failureReason(result), std::string("Übertragung abgebrochen"));
-        QCOMPARE(processed, 100);
+        QCOMPARE(line.checkpoints, 100);
         QVERIFY(line.sent.back().value != bootloader::endCommand);
         QVERIFY(line.pages().size() < 4);
     }
@@ -285,12 +285,11 @@ private slots:
         FlashTable table = programTable(41);
         ScriptedBootloader line;
         Recorded recorded(table);
-        TransferHooks hooks = countingHooks(recorded);
-        hooks.checkpoint = [&recorded, &line, messageMs] {
-            ++recorded.processed;
+        line.atCheckpoint = [&line, messageMs] {
             line.spend(messageMs);
+            return false;
         };
-        const TransferResult result = transfer(line, table, hooks, recorded);
+        const TransferResult result = transfer(line, table, recorded);
 
         QVERIFY2(result.success(), failureReason(result).c_str());
         QCOMPARE(failureReason(result), std::string());
@@ -342,7 +341,7 @@ private slots:
         QVERIFY(gap(line.sent.size() - 1) >= 20); // after a page 10 ms, before 203 another 10
 
         QVERIFY(!result.greetingFailed());
-        QVERIFY(recorded.processed > 4 * 16 * 4);
+        QVERIFY(line.checkpoints > 4 * 16 * 4);
         QCOMPARE(table.status(), pageDone);
         QCOMPARE(confirmedWords(table), range(0, 47) + range(928, 943));
     }
@@ -362,16 +361,17 @@ private slots:
         QFETCH(double, messageMs);
         FlashTable fixedTable = programTable(41);
         ScriptedBootloader fixed;
-        TransferHooks noHooks;
         Recorded fixedMarks(fixedTable);
-        QVERIFY(transfer(fixed, fixedTable, noHooks, fixedMarks).success());
+        QVERIFY(transfer(fixed, fixedTable, fixedMarks).success());
 
         FlashTable table = programTable(41);
         ScriptedBootloader line;
-        TransferHooks hooks;
-        hooks.checkpoint = [&line, messageMs] { line.spend(messageMs); };
+        line.atCheckpoint = [&line, messageMs] {
+            line.spend(messageMs);
+            return false;
+        };
         Recorded marks(table);
-        const TransferResult result = transfer(line, table, hooks, marks, TransferPace::Fast);
+        const TransferResult result = transfer(line, table, marks, TransferPace::Fast);
         QVERIFY2(result.success(), failureReason(result).c_str());
 
         QCOMPARE(line.sent.size(), fixed.sent.size());
@@ -410,13 +410,13 @@ private slots:
     {
         FlashTable table = programTable(2);
         ScriptedBootloader line;
-        TransferHooks hooks;
-        hooks.checkpoint = [&line] {
+        line.atCheckpoint = [&line] {
             if (!line.pufferleer())
                 line.spend(3);
+            return false;
         };
         Recorded marks(table);
-        QVERIFY(transfer(line, table, hooks, marks).success());
+        QVERIFY(transfer(line, table, marks).success());
         // Page 0: command, address, then word 0 (indices 4, 5) and word 1.
         const double highToNextLow = line.sent[6].time - line.sent[5].time;
         // 2 ms, the two echoes' messages (3 ms each), then the 2 ms since
@@ -431,10 +431,9 @@ private slots:
         ScriptedBootloader line;
         using Step = std::pair<int, int>;
         QList<Step> seen;
-        table.observers.statusChanged = [&] { seen << Step{table.status()->step, table.status()->index}; };
-        TransferHooks hooks;
+        table.observers.statusChanged = [&] { seen << Step{int(table.status()->step), table.status()->index}; };
         Recorded marks(table);
-        QVERIFY(transfer(line, table, hooks, marks).success());
+        QVERIFY(transfer(line, table, marks).success());
         QCOMPARE(seen.size(), 2 * (16 * 6 + 1));
         QCOMPARE(seen.mid(0, 7), (QList<Step>{{12, 0}, {13, 0}, {14, 0}, {15, 0}, {16, 0}, {17, 0}, {12, 1}}));
         QCOMPARE(seen.mid(seen.size() - 3), (QList<Step>{{16, 15}, {17, 15}, {20, 16}}));
@@ -508,8 +507,7 @@ private slots:
         line.wrongEchoAt = wrongEchoAt;
         line.closePages = closePages;
         Recorded recorded(table);
-        TransferHooks hooks = countingHooks(recorded);
-        const TransferResult result = transfer(line, table, hooks, recorded, pace);
+        const TransferResult result = transfer(line, table, recorded, pace);
 
         QVERIFY(!result.success());
         QCOMPARE(QString::fromStdString(failureReason(result)), reason);
@@ -532,9 +530,8 @@ private slots:
         ErsetzeSpruenge(table);
         QCOMPARE(table.word(943), (FlashWord{-175, 13}));
         ScriptedBootloader line;
-        TransferHooks hooks;
         Recorded marks(table);
-        const TransferResult result = transfer(line, table, hooks, marks);
+        const TransferResult result = transfer(line, table, marks);
         QVERIFY2(result.success(), failureReason(result).c_str());
         QCOMPARE(line.sent[line.sent.size() - 3].value, 81);
         QCOMPARE(line.sent[line.sent.size() - 2].value, 13);
@@ -574,8 +571,7 @@ private slots:
         QVERIFY(!table.conversionComplete());
         ScriptedBootloader line;
         Recorded recorded(table);
-        TransferHooks hooks = countingHooks(recorded);
-        const TransferResult result = transfer(line, table, hooks, recorded);
+        const TransferResult result = transfer(line, table, recorded);
         QVERIFY(result.refused);
         QVERIFY(!result.success());
         QVERIFY(line.sent.empty());
@@ -602,8 +598,7 @@ private slots:
         FlashTable table = programTable(words);
         ScriptedBootloader line;
         Recorded recorded(table);
-        TransferHooks hooks = countingHooks(recorded);
-        const TransferResult result = transfer(line, table, hooks, recorded);
+        const TransferResult result = transfer(line, table, recorded);
         QVERIFY(result.success());
         QCOMPARE(line.pages(), pages);
         QCOMPARE(result.pagesSent, int(pages.size()));

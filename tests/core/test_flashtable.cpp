@@ -168,7 +168,7 @@ private slots:
             .statusChanged = [&] { ++statusChanges; },
             .rowCountChanged = [&] { ++rowCountChanges; },
         };
-        table.setStatus(20, 16);
+        table.setStatus(TransferStep::PageDone, 16);
         QCOMPARE(statusChanges, 1);
         table.confirm(7);
         table.setWord(19, {99, 1});
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(int(wordsTold.size()), FlashTable::wordCount);
         QCOMPARE(int(QSet<int>(wordsTold.begin(), wordsTold.end()).size()), FlashTable::wordCount);
         // The status of the last transfer stays until the next one.
-        QCOMPARE(table.status(), std::optional(TransferStatus{20, 16}));
+        QCOMPARE(table.status(), std::optional(TransferStatus{TransferStep::PageDone, 16}));
         compareWords(table, {});
         // Already showing every word: the count did not change.
         table.init();

@@ -6,7 +6,6 @@
 #include "serial/linewake.h"
 #include "serial/porttable.h"
 
-#include <QCoreApplication>
 #include <QTest>
 #include <chrono>
 #include <fcntl.h>
@@ -141,7 +140,6 @@ private slots:
         QCOMPARE(line.reports.size(), std::size_t(1));
         // Nothing open: lines read -1, nothing waits, writes go nowhere.
         QCOMPARE(line.E1(), -1);
-        QCOMPARE(line.SDA(), 0);
         QVERIFY(line.pufferleer());
         line.sendeString("AB");
         line.setA0(1);
@@ -434,25 +432,6 @@ private slots:
         QCOMPARE(com.toolTip(), reason.isEmpty() ? caption : reason);
         QCOMPARE(com.accessibleName(), caption);
         QCOMPARE(com.accessibleDescription(), state == State::Open ? QString("geöffnet") : QString("nicht geöffnet"));
-    }
-
-    void messageHook()
-    {
-        TCom com;
-        int changes = 0;
-        com.setOnChangeE1([&changes, &com](TCom *sender) {
-            QCOMPARE(sender, &com);
-            ++changes;
-        });
-        QObject receiver;
-        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::Type(5100)));
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(changes, 1);
-
-        com.setMyMsg(-1);
-        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::Type(5100)));
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(changes, 1);
     }
 
     void paintedCaptionFollowsHeight()

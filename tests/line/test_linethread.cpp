@@ -252,7 +252,7 @@ private slots:
             if (upload) {
                 m_fixture->click("UebertragenBtn");
                 // Its reports come through the event loop, not before.
-                connect(window().uploadPage().upload(), &UploadJob::finished, this, [&ends] { ++ends; });
+                connect(window().uploadPage().upload(), &LineJob::result, this, [&ends] { ++ends; });
             } else
                 m_fixture->control<QComboBox>("ComboBox1")->setCurrentIndex(3);
             QVERIFY(m_fixture->waitForLine());

@@ -5,6 +5,7 @@
 #include "core/export/workbookwriter.h"
 #include "core/values/terminalformat.h"
 #include "gui/mainform.h"
+#include "gui/pages/receiveddataexport.h"
 #include "gui/pages/terminalpage.h"
 #include "gui/widgets/com.h"
 #include "support/filebytes.h"
@@ -696,7 +697,7 @@ private slots:
             QCOMPARE(dialogue.boxes[0].icon, QMessageBox::NoIcon);
         }
         if (columns->toInt() <= 0)
-            QCOMPARE(m_fixture->window().terminalPage().spaltenzahl(), columns->toInt());
+            QCOMPARE(m_fixture->window().receivedDataExport().spaltenzahl(), columns->toInt());
         QCOMPARE(QDir(m_fixture->folder()).entryList({"*.xls"}), QStringList());
         QCOMPARE(list(), (std::vector<std::string>{"65", "66"}));
     }
@@ -826,14 +827,14 @@ private:
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible())
                 return;
-            if (auto *box = qobject_cast<QInputDialog *>(modal)) {
-                dialogue.columnBox = {box->windowTitle(), box->labelText(), box->textValue(), box->okButtonText(),
-                                      box->cancelButtonText()};
+            if (auto *question = qobject_cast<QInputDialog *>(modal)) {
+                dialogue.columnBox = {question->windowTitle(), question->labelText(), question->textValue(),
+                                      question->okButtonText(), question->cancelButtonText()};
                 if (dialogue.columns) {
-                    box->setTextValue(*dialogue.columns);
-                    box->accept();
+                    question->setTextValue(*dialogue.columns);
+                    question->accept();
                 } else {
-                    box->reject();
+                    question->reject();
                 }
             } else if (auto *save = qobject_cast<QFileDialog *>(modal)) {
                 dialogue.saveDialog

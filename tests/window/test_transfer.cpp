@@ -188,7 +188,8 @@ private slots:
         auto *progress = window().findChild<QProgressBar *>("ProgressBar1");
         QCOMPARE(progress->maximum(), lastPage + 1);
         QCOMPARE(progress->value(), lastPage + 1);
-        QCOMPARE(flashTable().status(), std::optional(brennwerk::TransferStatus{20, 16}));
+        QCOMPARE(flashTable().status(),
+                 std::optional(brennwerk::TransferStatus{brennwerk::TransferStep::PageDone, 16}));
         QCOMPARE(window().findChild<QLabel *>("StringGrid1Status")->text(), QString("20 16"));
     }
 

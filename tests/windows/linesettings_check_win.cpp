@@ -24,18 +24,21 @@ struct Case {
     bool taken;
 };
 
+using brennwerk::Parity;
+using brennwerk::StopBits;
+
 constexpr Case cases[] = {
-    {"19200 Bd, 8N1", {19200, 8, 0, 0}, true},
-    {"12345 Bd: not on the driver's list", {12345, 8, 0, 0}, false},
-    {"0 Bd", {0, 8, 0, 0}, false},
-    {"8 data bits, two stop bits", {19200, 8, 0, 2}, true},
-    {"8 data bits, one and a half stop bits", {19200, 8, 0, 1}, false},
-    {"5 data bits, two stop bits", {19200, 5, 0, 2}, false},
-    {"5 data bits, one and a half stop bits", {19200, 5, 0, 1}, true},
-    {"9 data bits", {19200, 9, 0, 0}, false},
-    {"4 data bits", {19200, 4, 0, 0}, false},
-    {"parity 5", {19200, 8, 5, 0}, false},
-    {"stop bits 3", {19200, 8, 0, 3}, false},
+    {"19200 Bd, 8N1", {19200, 8, Parity::None, StopBits::One}, true},
+    {"12345 Bd: not on the driver's list", {12345, 8, Parity::None, StopBits::One}, false},
+    {"0 Bd", {0, 8, Parity::None, StopBits::One}, false},
+    {"8 data bits, two stop bits", {19200, 8, Parity::None, StopBits::Two}, true},
+    {"8 data bits, one and a half stop bits", {19200, 8, Parity::None, StopBits::OneAndHalf}, false},
+    {"5 data bits, two stop bits", {19200, 5, Parity::None, StopBits::Two}, false},
+    {"5 data bits, one and a half stop bits", {19200, 5, Parity::None, StopBits::OneAndHalf}, true},
+    {"9 data bits", {19200, 9, Parity::None, StopBits::One}, false},
+    {"4 data bits", {19200, 4, Parity::None, StopBits::One}, false},
+    {"parity 5", {19200, 8, Parity(5), StopBits::One}, false},
+    {"stop bits 3", {19200, 8, Parity::None, StopBits(3)}, false},
 };
 
 // The port's DCB through a handle of its own; `change` may alter and set it.
@@ -91,7 +94,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s cannot be opened\n", argv[1]);
         return 100;
     }
-    const LineSettings start{9600, 8, 0, 0};
+    const LineSettings start{9600, 8, Parity::None, StopBits::One};
     for (const auto &check : cases) {
         LineSettings before;
         const bool ready = device->setState(start) && device->getState(before);

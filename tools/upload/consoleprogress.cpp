@@ -9,17 +9,12 @@ ConsoleProgress::ConsoleProgress(std::ostream &out, bool terminal)
 {
 }
 
-void ConsoleProgress::progressReset(int maximum)
+void ConsoleProgress::progress(int processed, int total)
 {
-    m_maximum = maximum;
-    m_sent = 0;
-    m_nextLogged = 0;
-    show();
-}
-
-void ConsoleProgress::progressStep()
-{
-    ++m_sent;
+    if (processed == 0)
+        m_nextLogged = 0;
+    m_sent = processed;
+    m_maximum = total;
     show();
 }
 

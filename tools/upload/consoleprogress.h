@@ -14,8 +14,7 @@ class ConsoleProgress : public brennwerk::TransferEvents {
 public:
     ConsoleProgress(std::ostream &out, bool terminal);
 
-    void progressReset(int maximum) override;
-    void progressStep() override;
+    void progress(int processed, int total) override;
     // Ends the rewritten line before other output follows.
     void finish();
 

@@ -59,21 +59,22 @@ private:
     bool m_gaps;
 };
 
-// Where the transfer waits and whom it tells.
+// The line the transfer runs on and whom it tells.
 struct Course {
-    const TransferHooks &hooks;
+    ByteChannel &line;
     TransferEvents &events;
 
+    // Between the steps: where the line may end the transfer.
     void checkpoint() const
     {
-        if (hooks.checkpoint)
-            hooks.checkpoint();
+        if (line.stopped())
+            throw TransferStopped{};
     }
-    void status(int step, int index) const { events.statusChanged({step, index}); }
+    void status(TransferStep step, int index) const { events.statusChanged({step, index}); }
 };
 
 // Whether a byte came within the answer limit.
-bool awaitByte(ByteChannel &line, LinePace &pace, const TransferHooks &hooks)
+bool awaitByte(ByteChannel &line, LinePace &pace)
 {
     pace.settle();
     // An answer already waiting is in from now on: the time the checkpoints
@@ -81,16 +82,16 @@ bool awaitByte(ByteChannel &line, LinePace &pace, const TransferHooks &hooks)
     const bool waiting = !line.pufferleer();
     if (waiting)
         pace.mark();
-    const bool arrived = byte_empfangen(line, answerLimitMs, hooks.checkpoint, hooks.awaitInput);
+    const bool arrived = byte_empfangen(line, answerLimitMs);
     if (!waiting)
         pace.mark();
     return arrived;
 }
 
 // The byte answered within the limit, -1 when none came in time.
-int awaitAnswer(ByteChannel &line, LinePace &pace, const TransferHooks &hooks)
+int awaitAnswer(ByteChannel &line, LinePace &pace)
 {
-    return awaitByte(line, pace, hooks) ? line.leseByte() : -1;
+    return awaitByte(line, pace) ? line.leseByte() : -1;
 }
 
 // The tick needs the echo of the byte that actually went out: its low 8 bits.
@@ -128,19 +129,20 @@ int letzteSeite(const FlashTable &table)
     return word / wordsPerPage;
 }
 
-bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void()> &checkpoint,
-                    const std::function<void(double maxMs)> &awaitInput)
+bool byte_empfangen(ByteChannel &line, double limitMs)
 {
     const double deadline = line.zeit() + limitMs;
-    do {
-        if (checkpoint)
-            checkpoint();
-        if (awaitInput && line.pufferleer()) {
-            if (const double left = deadline - line.zeit(); left > 0)
-                awaitInput(left);
-        }
-    } while (line.zeit() <= deadline && line.pufferleer());
-    return !line.pufferleer();
+    for (;;) {
+        if (line.stopped())
+            throw TransferStopped{};
+        if (!line.pufferleer())
+            return true;
+        const double left = deadline - line.zeit();
+        if (left < 0)
+            return false;
+        if (left > 0)
+            line.awaitInput(left);
+    }
 }
 
 namespace {
@@ -162,68 +164,66 @@ bool finishWord(int p, int w, std::array<int, 2> sent, std::array<int, 2> echoes
 {
     checkEcho(result, echoes[0], sent[0], p, w, false);
     checkEcho(result, echoes[1], sent[1], p, w, true);
-    course.status(16, w);
+    course.status(TransferStep::MarkWord, w);
     course.checkpoint();
     // The mark compares with the whole value, so a value outside 0..255 is never marked.
     const bool matched = echoes[0] >= 0 && echoes[0] == sent[0] && echoes[1] >= 0 && echoes[1] == sent[1];
     if (matched && markable)
         course.events.wordConfirmed(p * wordsPerPage + w);
-    course.status(17, w);
+    course.status(TransferStep::WordDone, w);
     course.checkpoint();
     return matched;
 }
 
 // Whether the byte closing the page came.
-bool finishPage(ByteChannel &line, LinePace &pace, int p, const Course &course, TransferResult &result)
+bool finishPage(LinePace &pace, int p, const Course &course, TransferResult &result)
 {
     ++result.pagesSent;
     if (result.pagesSent <= result.progressMaximum)
-        course.events.progressStep();
+        course.events.progress(result.pagesSent, result.progressMaximum);
     // The bootloader closes a page with one more byte once it has written it.
-    const bool closed = awaitByte(line, pace, course.hooks);
+    const bool closed = awaitByte(course.line, pace);
     if (closed)
-        line.leseByte();
+        course.line.leseByte();
     else if (!result.firstFailure)
         result.firstFailure = EchoFailure{EchoFailure::Kind::MissingPageEnd, p, wordsPerPage - 1, false};
-    course.status(20, wordsPerPage);
+    course.status(TransferStep::PageDone, wordsPerPage);
     course.checkpoint();
     pace.gap(pageGapMs);
     return closed;
 }
 
 // Sends page p (0..58) with its 16 words, checks the echoes, marks the confirmed words.
-void page(ByteChannel &line, LinePace &pace, const FlashTable &table, int p, const Course &course,
-          TransferResult &result)
+void page(LinePace &pace, const FlashTable &table, int p, const Course &course, TransferResult &result)
 {
     sendPageCommand(pace, p, course);
     for (int w = 0; w < wordsPerPage; ++w) {
         const int index = p * wordsPerPage + w;
-        course.status(12, w);
+        course.status(TransferStep::SendLowByte, w);
         pace.gap(byteGapMs);
         const int lowByte = table.word(index).low;
         pace.send(lowByte);
-        course.status(13, w);
+        course.status(TransferStep::SendHighByte, w);
         pace.gap(byteGapMs);
         course.checkpoint();
         const int highByte = table.word(index).high;
         pace.send(highByte);
 
-        course.status(14, w);
+        course.status(TransferStep::AwaitLowEcho, w);
         pace.gap(byteGapMs);
-        const int lowEcho = awaitAnswer(line, pace, course.hooks);
-        course.status(15, w);
-        const int highEcho = awaitAnswer(line, pace, course.hooks);
+        const int lowEcho = awaitAnswer(course.line, pace);
+        course.status(TransferStep::AwaitHighEcho, w);
+        const int highEcho = awaitAnswer(course.line, pace);
         finishWord(p, w, {lowByte, highByte}, {lowEcho, highEcho}, true, course, result);
     }
-    finishPage(line, pace, p, course, result);
+    finishPage(pace, p, course, result);
 }
 
 // The same page at the line's own pace. The bootloader takes each byte as it
 // comes and echoes it once taken; while it echoes one byte its receiver holds
 // the next, so one byte is let ahead of the echo awaited: the line carries
 // a byte each way all the time, and the receiver never holds two.
-void fastPage(ByteChannel &line, LinePace &pace, const FlashTable &table, int p, const Course &course,
-              TransferResult &result)
+void fastPage(LinePace &pace, const FlashTable &table, int p, const Course &course, TransferResult &result)
 {
     constexpr int bytesAhead = 1;
     std::array<int, bytesPerPage> bytes{};
@@ -237,7 +237,7 @@ void fastPage(ByteChannel &line, LinePace &pace, const FlashTable &table, int p,
     const auto sendNext = [&] {
         if (sent == bytesPerPage)
             return;
-        course.status(12 + sent % 2, sent / 2);
+        course.status(sent % 2 == 0 ? TransferStep::SendLowByte : TransferStep::SendHighByte, sent / 2);
         pace.send(bytes[std::size_t(sent++)]);
     };
     for (int i = 0; i <= bytesAhead; ++i)
@@ -251,63 +251,60 @@ void fastPage(ByteChannel &line, LinePace &pace, const FlashTable &table, int p,
     for (int w = 0; w < wordsPerPage; ++w) {
         std::array<int, 2> echoes{};
         for (int half = 0; half < 2; ++half) {
-            course.status(14 + half, w);
-            echoes[std::size_t(half)] = awaitAnswer(line, pace, course.hooks);
+            course.status(half == 0 ? TransferStep::AwaitLowEcho : TransferStep::AwaitHighEcho, w);
+            echoes[std::size_t(half)] = awaitAnswer(course.line, pace);
             sendNext();
         }
         const std::array<int, 2> wordBytes{bytes[std::size_t(2 * w)], bytes[std::size_t(2 * w + 1)]};
         if (finishWord(p, w, wordBytes, echoes, false, course, result) && wordsInStep == w)
             ++wordsInStep;
     }
-    if (!finishPage(line, pace, p, course, result))
+    if (!finishPage(pace, p, course, result))
         return;
     for (int w = 0; w < wordsInStep; ++w)
         course.events.wordConfirmed(p * wordsPerPage + w);
 }
 
-void sendPage(ByteChannel &line, LinePace &pace, const FlashTable &table, int p, const Course &course,
-              TransferResult &result)
+void sendPage(LinePace &pace, const FlashTable &table, int p, const Course &course, TransferResult &result)
 {
     if (pace.fast())
-        fastPage(line, pace, table, p, course, result);
+        fastPage(pace, table, p, course, result);
     else
-        page(line, pace, table, p, course, result);
+        page(pace, table, p, course, result);
 }
 
-void exchange(ByteChannel &line, const FlashTable &table, const Course &course, TransferPace linePace,
-              TransferResult &result)
+void exchange(const FlashTable &table, const Course &course, TransferPace linePace, TransferResult &result)
 {
-    LinePace pace(line, linePace);
+    LinePace pace(course.line, linePace);
     const int last = letzteSeite(table);
     result.progressMaximum = last + 1;
-    course.events.progressReset(result.progressMaximum);
+    course.events.progress(0, result.progressMaximum);
     course.checkpoint();
 
     pace.gap(byteGapMs);
     course.checkpoint();
     pace.send(greeting);
     course.checkpoint();
-    result.greetingAnswer = awaitAnswer(line, pace, course.hooks);
+    result.greetingAnswer = awaitAnswer(course.line, pace);
     course.checkpoint();
     pace.gap(pageGapMs);
 
     result.greetingAnswered = result.greetingAnswer == greetingReady;
     if (result.greetingAnswered) {
         for (int p = 0; p <= last; ++p)
-            sendPage(line, pace, table, p, course, result);
-        sendPage(line, pace, table, lastProgramPage, course, result);
+            sendPage(pace, table, p, course, result);
+        sendPage(pace, table, lastProgramPage, course, result);
         result.echoesComplete = !result.firstFailure;
     }
 
     pace.gap(pageGapMs);
     pace.send(endCommand);
-    result.endAnswer = awaitAnswer(line, pace, course.hooks);
+    result.endAnswer = awaitAnswer(course.line, pace);
 }
 
 } // namespace
 
-TransferResult transfer(ByteChannel &line, const FlashTable &table, const TransferHooks &hooks, TransferEvents &events,
-                        TransferPace pace)
+TransferResult transfer(ByteChannel &line, const FlashTable &table, TransferEvents &events, TransferPace pace)
 {
     TransferResult result;
     if (!table.conversionComplete()) {
@@ -315,7 +312,7 @@ TransferResult transfer(ByteChannel &line, const FlashTable &table, const Transf
         return result;
     }
     try {
-        exchange(line, table, Course{hooks, events}, pace, result);
+        exchange(table, Course{line, events}, pace, result);
     } catch (const TransferStopped &) {
         result.stopped = true;
         result.echoesComplete = false;

@@ -6,25 +6,15 @@
 #include "core/bootloader/bytechannel.h"
 #include "core/hex/flashtable.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 
 namespace brennwerk {
 
-// Thrown by a hook to end a running transfer at once (the window closes,
-// the port went away); transfer() catches it and reports the result as stopped.
+// Thrown by byte_empfangen once the line says the exchange must end (the
+// window closes, the port went away); transfer() catches it and reports the
+// result as stopped.
 struct TransferStopped {};
-
-// How the transfer waits on the line and where it may be ended; empty ones are skipped.
-struct TransferHooks {
-    // Runs between the steps of the exchange and in every wait for an answer:
-    // where the caller may end the transfer by throwing TransferStopped.
-    std::function<void()> checkpoint;
-    // Blocks up to maxMs (> 0) or until a byte arrives, so a wait for an answer
-    // need not spin; without it the wait polls the line between checkpoints.
-    std::function<void(double maxMs)> awaitInput;
-};
 
 // What a running transfer tells whoever shows it, as it happens, on the
 // transfer's own thread. The table sent is never changed: a view marks its
@@ -32,10 +22,9 @@ struct TransferHooks {
 class TransferEvents {
 public:
     virtual ~TransferEvents() = default;
-    // Position 0, maximum letzteSeite + 1.
-    virtual void progressReset(int /*maximum*/) {}
-    // Position + 1; never beyond the maximum.
-    virtual void progressStep() {}
+    // Pages sent of `total` (letzteSeite + 1): 0 at the start, then one more
+    // for each page, never beyond the total.
+    virtual void progress(int /*processed*/, int /*total*/) {}
     // Both bytes of the word came back as sent.
     virtual void wordConfirmed(int /*word*/) {}
     virtual void statusChanged(TransferStatus /*status*/) {}
@@ -67,7 +56,7 @@ struct TransferResult {
     // compared), and every page was closed by its extra byte.
     bool echoesComplete = false;
     std::optional<EchoFailure> firstFailure;
-    bool stopped = false; // a hook ended the transfer early; no end command went out
+    bool stopped = false; // the line ended the transfer early; no end command went out
     int pagesSent = 0;
     int progressMaximum = 0;
 
@@ -81,17 +70,17 @@ struct TransferResult {
 // The page of the last used word among words 0..941; 0 for an empty table.
 int letzteSeite(const FlashTable &table);
 
-// Waits up to limitMs on the line's clock for a received byte, passing the
-// checkpoint at least once; true when a byte is waiting.
-bool byte_empfangen(ByteChannel &line, double limitMs, const std::function<void()> &checkpoint,
-                    const std::function<void(double maxMs)> &awaitInput = {});
+// Waits up to limitMs on the line's clock for a received byte, asking the
+// line at least once whether the exchange must end, and throwing
+// TransferStopped when it must; true when a byte is waiting.
+bool byte_empfangen(ByteChannel &line, double limitMs);
 
 // Greeting, pages 0..letzteSeite and 58, end command. Reopening the line
 // before and showing the result after are the caller's. A table whose last
 // conversion did not complete is refused without a byte on the line: its word 0
 // would still be the program's own jump, and the chip would no longer start
 // its bootloader.
-TransferResult transfer(ByteChannel &line, const FlashTable &table, const TransferHooks &hooks, TransferEvents &events,
+TransferResult transfer(ByteChannel &line, const FlashTable &table, TransferEvents &events,
                         TransferPace pace = TransferPace::Fixed);
 
 // Why a half-converted table is not sent; the window says it before it touches the port.

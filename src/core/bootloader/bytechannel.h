@@ -7,14 +7,16 @@
 
 namespace brennwerk {
 
-// What a protocol needs of the serial line: single bytes out and in, the
-// receive-queue test, and the line's millisecond clock with its busy wait.
-// The window's line component and the command-line tool both provide it.
+// What a protocol needs of the serial line for one exchange: single bytes out
+// and in, the receive-queue test, the line's millisecond clock with its busy
+// wait, a wait for input that need not spin, and whether the exchange must
+// end. The window's line component and the command-line tool both provide it.
 class ByteChannel {
 public:
     virtual ~ByteChannel() = default;
 
-    // Sends the low 8 bits of value.
+    // Sends the low 8 bits of value. A line that takes nothing may hold it
+    // up to a second; the exchange's stop ends that wait.
     virtual void sendeByte(int value) = 0;
     // True while no received byte is waiting (also when no port is open).
     virtual bool pufferleer() = 0;
@@ -24,6 +26,13 @@ public:
     virtual double zeit() const = 0;
     // Busy wait; processes no window messages.
     virtual void warte(double milliseconds) const = 0;
+    // Sleeps until a received byte is waiting, `milliseconds` have passed on
+    // the clock or the exchange's stop is set; true when a byte is waiting.
+    virtual bool awaitInput(double milliseconds) = 0;
+    // Asked between the steps of an exchange and in every wait for an
+    // answer: true once the exchange must end at once, because its stop was
+    // set or the port went away.
+    virtual bool stopped() = 0;
 };
 
 } // namespace brennwerk

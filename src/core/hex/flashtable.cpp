@@ -37,7 +37,7 @@ void FlashTable::confirm(int index)
     changed(index);
 }
 
-void FlashTable::setStatus(int step, int index)
+void FlashTable::setStatus(TransferStep step, int index)
 {
     m_status = TransferStatus{step, index};
     if (observers.statusChanged)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/bootloader/bootloaderprotocol.h"
+#include "core/bootloader/transferstatus.h"
 
 #include <array>
 #include <functional>
@@ -18,14 +19,6 @@ struct FlashWord {
     int high = 0;
 
     bool operator==(const FlashWord &) const = default;
-};
-
-// Where a running transfer is: its step and the index it is at.
-struct TransferStatus {
-    int step = 0;
-    int index = 0;
-
-    bool operator==(const TransferStatus &) const = default;
 };
 
 // The flash word table: words 0..943 of the program area, each marked once
@@ -47,7 +40,7 @@ public:
 
     // None until a transfer sets it; init() leaves it.
     const std::optional<TransferStatus> &status() const { return m_status; }
-    void setStatus(int step, int index);
+    void setStatus(TransferStep step, int index);
 
     // Zeroes every word, clears the marks and conversionComplete().
     void init();

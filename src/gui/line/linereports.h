@@ -6,7 +6,6 @@
 #include "serial/comline.h"
 
 #include <QString>
-#include <functional>
 
 // What the window shows of the port.
 struct LinePort {
@@ -18,9 +17,9 @@ struct LinePort {
     int comNr = 0;
 };
 
-// How the line's side reaches the window. Called on the line's thread; each
-// report reaches the window later, in the order they were made, and none
-// after the line has finished.
+// How the line's side reaches the window of the port. Called on the line's
+// thread; each report reaches the window later, in the order they were
+// made, and none after the line has finished.
 class LineReports {
 public:
     virtual ~LineReports() = default;
@@ -28,6 +27,4 @@ public:
     virtual void portChanged(const LinePort &port) = 0;
     // reason: the error's own words.
     virtual void failed(const QString &reason) = 0;
-    // Runs `report` on the window's thread, where a job's signals are emitted.
-    virtual void deliver(std::function<void()> report) = 0;
 };

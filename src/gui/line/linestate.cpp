@@ -60,7 +60,7 @@ void LineState::stopping()
 
 void LineState::follow(const LineJob &job)
 {
-    connect(&job, &LineJob::ended, this, &LineState::ended);
+    connect(&job, &LineJob::result, this, &LineState::ended);
 }
 
 void LineState::ended()

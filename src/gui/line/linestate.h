@@ -43,7 +43,8 @@ public:
 
     // The user asked the running exchange to end.
     void stopping();
-    // The exchange just started goes on until this job of it ends.
+    // The exchange just started goes on until this job of it ends: after
+    // the handlers of its result that were connected before.
     void follow(const LineJob &job);
     // The window closed: from now on nothing starts.
     void close();

@@ -3,8 +3,11 @@
 
 #include "gui/line/lineworker.h"
 
+#include "gui/line/calibrationrun.h"
 #include "gui/line/linejob.h"
 #include "gui/line/linesession.h"
+#include "gui/line/receiverun.h"
+#include "gui/line/uploadrun.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -36,13 +39,12 @@ public:
 
     void portChanged(const LinePort &port) override
     {
-        deliver([worker = &m_worker, port] { emit worker->portChanged(port); });
+        m_worker.report([worker = &m_worker, port] { emit worker->portChanged(port); });
     }
     void failed(const QString &reason) override
     {
-        deliver([worker = &m_worker, reason] { emit worker->failed(reason); });
+        m_worker.report([worker = &m_worker, reason] { emit worker->failed(reason); });
     }
-    void deliver(std::function<void()> report) override { m_worker.report(std::move(report)); }
 
 private:
     LineWorker &m_worker;
@@ -88,21 +90,23 @@ std::shared_ptr<UploadJob> LineWorker::startUpload(const brennwerk::FlashTable &
     image->observers = {};
     auto job = newJob<UploadJob>();
     enqueue([image = std::shared_ptr<const brennwerk::FlashTable>(std::move(image)), pace, port,
-             job](LineSession &session) { session.upload(*image, pace, port, job); });
+             job](LineSession &session) {
+        session.start(std::make_unique<UploadRun>(session.line(), job, image, pace, port));
+    });
     return job;
 }
 
 std::shared_ptr<ReceiveJob> LineWorker::startReceive()
 {
     auto job = newJob<ReceiveJob>();
-    enqueue([job](LineSession &session) { session.startReceive(job); });
+    enqueue([job](LineSession &session) { session.start(std::make_unique<ReceiveRun>(session.line(), job)); });
     return job;
 }
 
 std::shared_ptr<CalibrationJob> LineWorker::startCalibration()
 {
     auto job = newJob<CalibrationJob>();
-    enqueue([job](LineSession &session) { session.startCalibration(job); });
+    enqueue([job](LineSession &session) { session.start(std::make_unique<CalibrationRun>(session.line(), job)); });
     return job;
 }
 
@@ -130,6 +134,10 @@ void LineWorker::finish()
     m_thread->wait();
     m_finished = true;
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    for (const std::weak_ptr<LineJob> &started : m_jobs) {
+        if (const auto job = started.lock())
+            QCoreApplication::removePostedEvents(job.get(), QEvent::MetaCall);
+    }
 }
 
 void LineWorker::report(std::function<void()> deliver)

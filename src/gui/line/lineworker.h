@@ -7,7 +7,6 @@
 #include "core/hex/flashtable.h"
 #include "gui/line/linejob.h"
 #include "gui/line/linereports.h"
-#include "serial/comline.h"
 #include "serial/linewake.h"
 
 #include <QByteArray>
@@ -30,10 +29,11 @@ class QThread;
 // and run on the line's thread in the order they were made; it hears back
 // only through signals, which arrive on the window's thread: the port's by
 // the worker's own, an exchange's by its job's. Every exchange is a job
-// (linejob.h) of its own: its start returns the job at once, its kill() ends
-// it and no other, and it ends with exactly one report of its end. An error
-// no one expected on the line's thread ends what runs there, reported so,
-// and then comes as failed().
+// (linejob.h) of its own, run on the line's thread by a run of its kind
+// (linerun.h): its start returns the job at once, its kill() ends it and no
+// other, and it ends with exactly one result. An error no one expected on the
+// line's thread ends what runs there, its result saying so, and then comes as
+// failed().
 class LineWorker : public QObject {
     Q_OBJECT
 public:
@@ -43,8 +43,8 @@ public:
 
     // Closes the port and opens port n ready for the board.
     void openPort(int port);
-    // Sends the bytes as the line takes them; gives up on the rest once the
-    // line has taken nothing for a second.
+    // Sends the bytes as the line takes them, beside a receive run; gives up
+    // on the rest once the line has taken nothing for a second.
     std::shared_ptr<LineJob> send(const QByteArray &bytes);
     // Throws away the received bytes waiting, by closing the port and
     // opening port n again, when there are any.

@@ -5,8 +5,8 @@
 
 #include "core/export/savedvalues.h"
 #include "gui/common/messages.h"
+#include "gui/line/linejob.h"
 #include "gui/pages/exportdialog.h"
-#include "gui/pages/terminalpage.h"
 #include "gui/plot/plotnumbers.h"
 #include "gui/plot/plotsvg.h"
 #include "gui/plot/plotview.h"
@@ -51,7 +51,7 @@ bool writePicture(const PlotScene &scene, const QString &fileName, bool svgFile)
 
 } // namespace
 
-PlotPage::PlotPage(const PlotControls &controls, TerminalPage &terminal, QWidget *window)
+PlotPage::PlotPage(const PlotControls &controls, QWidget *window)
     : QObject(window)
     , m_controls(controls)
     , m_window(window)
@@ -60,10 +60,6 @@ PlotPage::PlotPage(const PlotControls &controls, TerminalPage &terminal, QWidget
     PlotView *view = m_controls.VerlaufView;
     view->setValues(&m_values, true);
     view->setShownCount(shownCounts[m_controls.AnzahlBox->currentIndex()]);
-    connect(&terminal, &TerminalPage::receiveRunBegins, this, &PlotPage::beginRun);
-    connect(&terminal, &TerminalPage::bytesTaken, this, &PlotPage::take);
-    connect(&terminal, &TerminalPage::cleared, this, &PlotPage::clear);
-
     connect(view, &PlotView::shownChanged, this, &PlotPage::showPosition);
     connect(view, &PlotView::zoomed, this, &PlotPage::showZoom);
     connect(view, &PlotView::followingChanged, this, [this](bool following) {
@@ -89,8 +85,25 @@ PlotPage::~PlotPage()
     m_controls.VerlaufView->setValues(nullptr, true);
 }
 
-void PlotPage::beginRun(const brennwerk::ReceiveLine &run)
+void PlotPage::follow(const ReceiveJob &job, brennwerk::DisplayForm form)
 {
+    m_runs.push_back(form);
+    if (m_runs.size() == 1)
+        beginRun(form);
+    connect(&job, &ReceiveJob::bytesReceived, this, &PlotPage::take);
+    connect(&job, &LineJob::result, this, &PlotPage::endRun);
+}
+
+void PlotPage::endRun()
+{
+    m_runs.pop_front();
+    if (!m_runs.empty())
+        beginRun(m_runs.front());
+}
+
+void PlotPage::beginRun(brennwerk::DisplayForm form)
+{
+    const brennwerk::ReceiveLine run(form);
     m_values = brennwerk::PlotValues(run.textRun());
     m_reader = brennwerk::ValueReader(run);
     // Text runs bring numbers of any size: their scale always fits them.

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "core/values/plotvalues.h"
+#include "core/values/terminalformat.h"
 #include "core/values/valuereader.h"
 
 #include <QObject>
 #include <QString>
 #include <cstddef>
+#include <deque>
 #include <utility>
 
 class PlotView;
@@ -16,7 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QScrollBar;
-class TerminalPage;
+class ReceiveJob;
 class QWidget;
 
 // The controls of the page "Verlauf", from the window's design: all the page touches.
@@ -32,7 +34,7 @@ struct PlotControls {
 };
 
 // The page "Verlauf": the values of the current receive run as a line over
-// their order or over time, read from the bytes the terminal takes as its
+// their order or over time, read from the bytes its job brings as the run's
 // display form says; they stay after the run until "Löschen" or the next
 // run. The picture is saved as PNG or SVG, the values with their numbers or
 // times as a workbook with a chart or as CSV.
@@ -40,18 +42,23 @@ class PlotPage : public QObject {
     Q_OBJECT
 public:
     // window: the parent of the page's dialogs.
-    PlotPage(const PlotControls &controls, TerminalPage &terminal, QWidget *window);
+    PlotPage(const PlotControls &controls, QWidget *window);
     ~PlotPage() override;
 
     const brennwerk::PlotValues &values() const { return m_values; }
+
+    // A receive run began, its bytes read in `form`.
+    void follow(const ReceiveJob &job, brennwerk::DisplayForm form);
+    // "Löschen": the values go.
+    void clear();
 
     void BildSpeichernBtnClick();
     void WerteSpeichernBtnClick();
 
 private:
-    void beginRun(const brennwerk::ReceiveLine &run);
+    void beginRun(brennwerk::DisplayForm form);
+    void endRun();
     void take(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
-    void clear();
     void chooseShownCount();
     void chooseAxis();
     void showPosition(std::size_t first, std::size_t count, std::size_t total);
@@ -63,4 +70,8 @@ private:
     QWidget *m_window;
     brennwerk::PlotValues m_values;
     brennwerk::ValueReader m_reader;
+    // The form of each run followed whose end has not come yet, oldest
+    // first: a run stopped and started again quickly still sends its last
+    // bytes, and the next run's values begin only after them.
+    std::deque<brennwerk::DisplayForm> m_runs;
 };

@@ -10,9 +10,7 @@
 #include "gui/line/linejob.h"
 #include "gui/line/linestate.h"
 #include "gui/line/lineworker.h"
-#include "gui/pages/exportdialog.h"
 
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,6 +20,7 @@
 #include <QTextCursor>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -85,7 +84,6 @@ TerminalPage::TerminalPage(const TerminalControls &controls, LineWorker &worker,
     connectGuarded(m_controls.EmpfangBtn, &QPushButton::clicked, this, &TerminalPage::EmpfangBtnClick, window);
     connectGuarded(m_controls.Button1, &QPushButton::clicked, this, &TerminalPage::Button1Click, window);
     connectGuarded(m_controls.ClearBtn, &QPushButton::clicked, this, &TerminalPage::ClearBtnClick, window);
-    connectGuarded(m_controls.SpeichernBtn, &QPushButton::clicked, this, &TerminalPage::SpeichernBtnClick, window);
 }
 
 void TerminalPage::SendeTextEditChange()
@@ -138,13 +136,12 @@ void TerminalPage::EmpfangBtnClick()
         m_empfangAktiv = true;
         m_controls.EmpfangBtn->setText(QStringLiteral("Empfang stoppen"));
         m_receiveLines.emplace_back(displayForm());
-        if (m_receiveLines.size() == 1)
-            emit receiveRunBegins(m_receiveLines.front());
         m_receiveJob = m_worker.startReceive();
         // A stopped run's last bytes may still come after the next run began: each run's own job brings them.
-        connect(m_receiveJob.get(), &ReceiveJob::bytesReceived, this, &TerminalPage::showReceived);
-        connect(m_receiveJob.get(), &ReceiveJob::finished, this, &TerminalPage::endReceived);
+        connect(m_receiveJob.get(), &ReceiveJob::bytesReceived, this, &TerminalPage::takeReceived);
+        connect(m_receiveJob.get(), &LineJob::result, this, &TerminalPage::endReceived);
         m_lineState.follow(*m_receiveJob);
+        emit receiveStarted(*m_receiveJob, displayForm());
         return;
     }
     m_controls.EmpfangBtn->setText(QStringLiteral("Empfang starten"));
@@ -166,13 +163,6 @@ brennwerk::DisplayForm TerminalPage::displayForm() const
     if (m_controls.RadioHex->isChecked())
         return brennwerk::DisplayForm::Hex;
     return brennwerk::DisplayForm::Text;
-}
-
-void TerminalPage::showReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals)
-{
-    const std::size_t before = m_empfangsListe.size();
-    takeReceived(bytes);
-    emit bytesTaken(bytes.left(qsizetype(m_empfangsListe.size() - before)), arrivals);
 }
 
 void TerminalPage::takeReceived(const QByteArray &bytes)
@@ -209,8 +199,6 @@ void TerminalPage::endReceived()
         // Full: the run's end was said already.
     }
     m_receiveLines.pop_front();
-    if (!m_receiveLines.empty())
-        emit receiveRunBegins(m_receiveLines.front());
     showPendingText();
     // The values are complete only now: the last of them came with the end.
     if (!m_empfangAktiv)
@@ -252,73 +240,7 @@ void TerminalPage::Button1Click()
 void TerminalPage::ClearBtnClick()
 {
     m_controls.Memo2->clear();
-    clear_Tabelle();
     m_empfangsListe.clear();
     m_controls.SpeichernBtn->setEnabled(false);
     emit cleared();
-}
-
-void TerminalPage::clear_Tabelle()
-{
-    brennwerk::clear_Tabelle(m_StringGrid2);
-}
-
-void TerminalPage::SpeichernBtnClick()
-{
-    try {
-        const QString columns = askColumnCount();
-        // Closed while the question was open: nothing opens over the closed window.
-        if (m_lineState.activity() == LineState::Activity::Closed)
-            return;
-        m_spaltenzahl = brennwerk::strToInt(columns.toStdString());
-        if (m_spaltenzahl <= 0) {
-            messages::plain(m_window, QStringLiteral("Spaltenzahl muss positiv sein!"));
-            return;
-        }
-        // Refused here, before anything is laid out or written, so no values are lost.
-        const brennwerk::ExportChoice choice = brennwerk::exportChoice(m_empfangsListe.size(), m_spaltenzahl);
-        if (!choice.message.empty())
-            messages::plain(m_window, QString::fromStdString(choice.message));
-        if (choice.formats.empty())
-            return;
-        mache_Tabelle(m_empfangsListe);
-        const auto [fileName, format] = askExportFile(m_window, QStringLiteral("Empfangene Daten speichern"),
-                                                      QStringLiteral("SaveDialog1"), choice.formats);
-        if (fileName.isEmpty())
-            return;
-        schreibe_Tabelle(m_StringGrid2, fileName, format);
-        messages::plain(m_window, QStringLiteral("Empfangene Daten gesichert"));
-    } catch (const brennwerk::ExportLimitError &error) {
-        messages::plain(m_window, QString::fromStdString(error.what()));
-    } catch (const std::exception &) {
-        messages::plain(m_window, QStringLiteral("Fehler beim Export"));
-    }
-}
-
-QString TerminalPage::askColumnCount()
-{
-    const QString preset = QStringLiteral("3");
-    QInputDialog box(m_window);
-    box.setWindowTitle(QStringLiteral("Spaltenzahl der Tabelle"));
-    box.setLabelText(QStringLiteral("Ganze Zahl"));
-    box.setInputMode(QInputDialog::TextInput);
-    box.setTextValue(preset);
-    box.setOkButtonText(QStringLiteral("OK"));
-    box.setCancelButtonText(QStringLiteral("Abbrechen"));
-    return box.exec() == QDialog::Accepted ? box.textValue() : preset;
-}
-
-void TerminalPage::mache_Tabelle(const std::vector<std::uint8_t> &liste)
-{
-    std::vector<std::string> values;
-    values.reserve(liste.size());
-    for (const std::uint8_t value : liste)
-        values.push_back(std::to_string(value));
-    brennwerk::mache_Tabelle(values, m_spaltenzahl, m_StringGrid2);
-}
-
-void TerminalPage::schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName,
-                                    brennwerk::ExportFormat format)
-{
-    brennwerk::schreibe_Tabelle(table, fileName.toStdString(), format);
 }

@@ -3,17 +3,14 @@
 
 #pragma once
 
-#include "core/export/exporttable.h"
-#include "core/values/arrivals.h"
 #include "core/values/terminalformat.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <string>
-#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -42,7 +39,9 @@ struct TerminalControls {
 };
 
 // The page "Terminal": sending the fields, single bytes and carriage
-// returns, receive runs shown in Memo2, and the export of the received values.
+// returns, and receive runs shown in Memo2, their values kept for the
+// export (ReceivedDataExport) and followed by the plot. It enables
+// SpeichernBtn once a run's values are complete.
 class TerminalPage : public QObject {
     Q_OBJECT
 public:
@@ -53,8 +52,6 @@ public:
     bool empfangAktiv() const { return m_empfangAktiv; }
     // One value per received byte, in order; exported as decimal text.
     const std::vector<std::uint8_t> &empfangsListe() const { return m_empfangsListe; }
-    // The column count of the last export.
-    int spaltenzahl() const { return m_spaltenzahl; }
 
     void SendeTextEditChange();
     void SendeZahlEditChange();
@@ -66,30 +63,21 @@ public:
     void PageControl1Change(bool runShown);
     void Button1Click();
     void ClearBtnClick();
-    void SpeichernBtnClick();
 
 signals:
-    // The bytes that come next belong to this run: at its start, or once the
-    // run stopped before it has sent its last bytes.
-    void receiveRunBegins(const brennwerk::ReceiveLine &run);
-    // Received bytes taken into the list, in order; arrivals: when they came
-    // (some may be of bytes the list had no room for).
-    void bytesTaken(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
+    // A receive run began, its bytes to be shown in `form`: the job brings
+    // them and its end.
+    void receiveStarted(const ReceiveJob &job, brennwerk::DisplayForm form);
     // "Löschen" cleared the view and the list.
     void cleared();
 
 private:
-    void showReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
     void takeReceived(const QByteArray &bytes);
     void endReceived();
-    void clear_Tabelle();
-    void mache_Tabelle(const std::vector<std::uint8_t> &liste);
-    void schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName, brennwerk::ExportFormat format);
     brennwerk::DisplayForm displayForm() const;
     // Raises the capacity error, after showing what came before, when the view cannot take it.
     void addToMemo2(const QString &text);
     void showPendingText();
-    QString askColumnCount();
 
     TerminalControls m_controls;
     LineWorker &m_worker;
@@ -104,7 +92,4 @@ private:
     std::deque<brennwerk::ReceiveLine> m_receiveLines;
     // Received text the view has yet to show.
     QString m_pendingText;
-    int m_spaltenzahl = 0;
-    // The never-shown table the received values are laid out in for export.
-    brennwerk::ExportTable m_StringGrid2;
 };

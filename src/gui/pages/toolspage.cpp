@@ -34,34 +34,40 @@ void ToolsPage::CalBtnClick()
     // A click during a run starts it again.
     if (!m_lineState.start(LineState::Activity::Calibrating, m_window))
         return;
-    if (m_calibration)
+    if (m_calibration) {
         disconnect(m_calibration.get(), nullptr, this, nullptr);
+        m_calibration->kill();
+    }
     m_kalZaehler = 1;
     m_calibration = m_worker.startCalibration();
-    connect(m_calibration.get(), &CalibrationJob::probe, this, &ToolsPage::showProbe);
-    connect(m_calibration.get(), &CalibrationJob::finished, this, &ToolsPage::showEnd);
-    m_lineState.follow(*m_calibration);
+    CalibrationJob *job = m_calibration.get();
+    connect(job, &CalibrationJob::probe, this, &ToolsPage::showProbe);
+    // The bar shows the last probe that found no answer.
+    connect(job, &LineJob::progressChanged, m_controls.ProgressBar2, &QProgressBar::setValue);
+    connect(job, &LineJob::result, this, &ToolsPage::showEnd);
+    m_lineState.follow(*job);
 }
 
-void ToolsPage::showProbe(int number, bool answered)
+void ToolsPage::showProbe(int number)
 {
     m_controls.Osccaledit->setNumber(number);
-    if (!answered)
-        m_controls.ProgressBar2->setValue(number);
     m_kalZaehler = number + 1;
 }
 
-void ToolsPage::showEnd(CalibrationEnd end)
+void ToolsPage::showEnd(const LineJob *job)
 {
+    const int error = job->error();
+    const QString text = job->errorText();
     m_calibration.reset();
-    switch (end) {
-    case CalibrationEnd::Found:
+    switch (error) {
+    case LineJob::NoError:
         messages::information(m_window, QStringLiteral("Kalibrierung beendet"), messages::Wait::No);
         return;
-    case CalibrationEnd::NotFound:
-        messages::fehler(m_window, QStringLiteral("Kein OSCCAL-Wert gefunden"), messages::Wait::No);
+    case CalibrationJob::NotFoundError:
+        messages::fehler(m_window, text, messages::Wait::No);
         return;
-    case CalibrationEnd::Stopped:
+    default:
+        // Killed, or ended by an error the worker reports itself.
         return;
     }
 }

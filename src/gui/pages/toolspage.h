@@ -9,8 +9,8 @@
 class QProgressBar;
 class QPushButton;
 class TIntEdit;
-enum class CalibrationEnd;
 class CalibrationJob;
+class LineJob;
 class LineState;
 class LineWorker;
 class QWidget;
@@ -43,8 +43,8 @@ public:
     void DatenblattBtnClick();
 
 private:
-    void showProbe(int number, bool answered);
-    void showEnd(CalibrationEnd end);
+    void showProbe(int number);
+    void showEnd(const LineJob *job);
 
     ToolsControls m_controls;
     LineWorker &m_worker;

@@ -145,12 +145,10 @@ void UploadPage::UebertragenBtnClick()
     const auto pace = programfiles::readSchnell() ? brennwerk::TransferPace::Fast : brennwerk::TransferPace::Fixed;
     m_upload = m_worker.startUpload(m_flashTable, pace, m_lineState.portNr());
     UploadJob *job = m_upload.get();
-    connect(job, &UploadJob::progressReset, this, [this](int maximum) {
-        m_controls.ProgressBar1->setValue(0);
-        m_controls.ProgressBar1->setMaximum(maximum);
+    connect(job, &LineJob::progressChanged, this, [this](int processed, int total) {
+        m_controls.ProgressBar1->setMaximum(total);
+        m_controls.ProgressBar1->setValue(processed);
     });
-    connect(job, &UploadJob::progressStep, this,
-            [this] { m_controls.ProgressBar1->setValue(m_controls.ProgressBar1->value() + 1); });
     connect(job, &UploadJob::wordConfirmed, this, [this](int word) { m_flashTable.confirm(word); });
     connect(job, &UploadJob::statusChanged, this,
             [this](brennwerk::TransferStatus status) { m_flashTable.setStatus(status.step, status.index); });
@@ -160,12 +158,14 @@ void UploadPage::UebertragenBtnClick()
             text += QStringLiteral("\n\n") + portFailure;
         messages::fehler(m_window, text, messages::Wait::No);
     });
-    connect(job, &UploadJob::finished, this, &UploadPage::showResult);
+    connect(job, &LineJob::result, this, &UploadPage::showResult);
     m_lineState.follow(*job);
 }
 
-void UploadPage::showResult(bool success, const QString &reason)
+void UploadPage::showResult(const LineJob *job)
 {
+    const bool success = job->error() == LineJob::NoError;
+    const QString reason = job->errorText();
     m_upload.reset();
     // The last status and marks show with the result, not a frame later.
     m_flashTableModel->flush();

@@ -15,6 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 class FlashTableModel;
+class LineJob;
 class LineState;
 class UploadJob;
 class LineWorker;
@@ -59,7 +60,7 @@ signals:
 
 private:
     void hidePictures();
-    void showResult(bool success, const QString &reason);
+    void showResult(const LineJob *job);
 
     UploadControls m_controls;
     LineWorker &m_worker;

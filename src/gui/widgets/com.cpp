@@ -3,8 +3,6 @@
 
 #include "gui/widgets/com.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QPainter>
 
 TCom::TCom(QWidget *owner)
@@ -20,13 +18,6 @@ TCom::TCom(QWidget *owner)
     LinePort unopened;
     unopened.caption = QStringLiteral("COM ?");
     showPort(unopened);
-    QCoreApplication::instance()->installEventFilter(this);
-}
-
-TCom::~TCom()
-{
-    if (auto *application = QCoreApplication::instance())
-        application->removeEventFilter(this);
 }
 
 void TCom::showPort(const LinePort &port)
@@ -66,14 +57,4 @@ void TCom::paintEvent(QPaintEvent *event)
     sized.setPointSize(std::max(1, height() / 2));
     if (sized != font())
         setFont(sized);
-}
-
-bool TCom::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_myMsg >= 0 && static_cast<int>(event->type()) == m_myMsg) {
-        if (m_onChangeE1)
-            m_onChangeE1(this);
-        return true;
-    }
-    return QFrame::eventFilter(watched, event);
 }

@@ -103,7 +103,7 @@ void FlashTableModel::flush()
     if (m_statusChanged) {
         m_statusChanged = false;
         const auto status = m_table.status();
-        emit statusChanged(status ? QStringLiteral("%1 %2").arg(status->step).arg(status->index) : QString());
+        emit statusChanged(status ? QStringLiteral("%1 %2").arg(int(status->step)).arg(status->index) : QString());
     }
     if (!m_changedCells.isEmpty()) {
         const QRect cells = std::exchange(m_changedCells, {});
