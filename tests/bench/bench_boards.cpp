@@ -148,10 +148,10 @@ int main(int argc, char **argv)
     std::printf("full upload (60 pages) to %s, brennwerk-upload with all boards on its command line\n",
                 sim ? "brennwerk-sim (our bootloader)" : "brennwerk-board");
     std::printf("boards  wall s  / alone  first board s  last board s  CPU s  CPU s per board  cores  tries\n");
-    const auto print = [](int count, const Run &run, const Run &reference, int tries) {
+    const auto print = [](int count, const Run &run, const Run &reference, int runTries) {
         std::printf("%6d  %6.2f  %7.3f  %13.2f  %12.2f  %5.2f  %15.3f  %5.2f  %5d\n", count, run.wallS,
                     run.wallS / reference.wallS, run.firstBoardS, run.lastBoardS, run.cpuS, run.cpuS / count,
-                    run.cpuS / run.wallS, tries);
+                    run.cpuS / run.wallS, runTries);
     };
     print(1, alone, alone, tried);
     for (const int count : counts) {

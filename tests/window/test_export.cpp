@@ -1057,9 +1057,9 @@ private:
             if (!modal || !modal->isVisible() || modal->property("answered").toBool())
                 return;
             modal->setProperty("answered", true);
-            if (auto *box = qobject_cast<QInputDialog *>(modal)) {
-                box->setTextValue(dialogue.columns);
-                box->accept();
+            if (auto *question = qobject_cast<QInputDialog *>(modal)) {
+                question->setTextValue(dialogue.columns);
+                question->accept();
             } else if (auto *save = qobject_cast<QFileDialog *>(modal)) {
                 dialogue.saveDialogShown = true;
                 dialogue.filters = save->nameFilters();

@@ -404,8 +404,8 @@ private:
                 return;
             modal->setProperty("answered", true);
             if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                for (auto *button : dialog->findChildren<QPushButton *>())
-                    seen << button->text();
+                for (const QPushButton *offered : dialog->findChildren<QPushButton *>())
+                    seen << offered->text();
                 dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
                 QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {

@@ -156,9 +156,9 @@ std::string ConversionResult::message() const
                "an Adresse 0 mit einem Sprung (RJMP) zu seinem Start beginnen, wie ihn die Vektortabelle jedes "
                "Compilers enthält; in Assembler als ersten Befehl „rjmp“ zum Start schreiben.";
     case FillResult::OutsideFlash: {
-        char address[16];
-        std::snprintf(address, sizeof address, "0x%X", static_cast<unsigned>(this->address));
-        return std::string("HEX-Datei enthält Daten außerhalb des Flash-Speichers (Adresse ") + address
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "0x%X", static_cast<unsigned>(address));
+        return std::string("HEX-Datei enthält Daten außerhalb des Flash-Speichers (Adresse ") + shown
             + "). Übertragen werden nur Programmdaten für den Flash-Speicher.";
     }
     }

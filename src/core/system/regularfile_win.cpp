@@ -44,13 +44,13 @@ std::optional<std::string> readRegularFile(const std::string &path, std::size_t 
     const std::unique_ptr<void, BOOL (*)(HANDLE)> file(handle, &CloseHandle);
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
         throw FileReadError("Keine reguläre Datei");
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size))
+    LARGE_INTEGER fileSize{};
+    if (!GetFileSizeEx(file.get(), &fileSize))
         throw systemError(GetLastError());
-    if (static_cast<unsigned long long>(size.QuadPart) > limit)
+    if (static_cast<unsigned long long>(fileSize.QuadPart) > limit)
         return std::nullopt;
 
-    return detail::readUpTo(static_cast<std::size_t>(size.QuadPart), limit, [&file](char *data, std::size_t size) {
+    return detail::readUpTo(static_cast<std::size_t>(fileSize.QuadPart), limit, [&file](char *data, std::size_t size) {
         DWORD got = 0;
         if (!ReadFile(file.get(), data, static_cast<DWORD>(size), &got, nullptr))
             throw systemError(GetLastError());

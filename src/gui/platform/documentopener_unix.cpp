@@ -83,11 +83,11 @@ void reapChild(pid_t child, int &status)
 // over the owner when it failed.
 class OpenerWatch : public QObject {
 public:
-    OpenerWatch(QWidget *owner, FileDescriptor process, pid_t opener, QString fileName)
+    OpenerWatch(QWidget *owner, FileDescriptor process, pid_t openerPid, QString fileName)
         : QObject(owner)
         , m_owner(owner)
         , m_process(std::move(process))
-        , m_opener(opener)
+        , m_opener(openerPid)
         , m_fileName(std::move(fileName))
         , m_notifier(m_process.get(), QSocketNotifier::Read)
     {

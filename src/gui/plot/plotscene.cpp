@@ -182,10 +182,10 @@ struct Across {
     // is a pause: the line ends before it.
     double pause = 0;
 
-    Across(const brennwerk::PlotValues &values, const PlotShown &shown, const QRectF &area)
-        : values(values)
-        , shown(shown)
-        , area(area)
+    Across(const brennwerk::PlotValues &plotValues, const PlotShown &plotShown, const QRectF &plotArea)
+        : values(plotValues)
+        , shown(plotShown)
+        , area(plotArea)
     {
         if (!overTime(shown.axis) || !shown.count)
             return;
@@ -431,8 +431,8 @@ PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, 
     if (timeAxis) {
         // Counted, not stepped: far from zero a step may be below a double's.
         const double firstTick = std::ceil(firstTime / times.step - 1e-9);
-        const double ticks = std::floor(lastTime / times.step + 1e-9) - firstTick;
-        for (int k = 0; k <= ticks && k <= 100; ++k) {
+        const double steps = std::floor(lastTime / times.step + 1e-9) - firstTick;
+        for (int k = 0; k <= steps && k <= 100; ++k) {
             const double tick = (firstTick + k) * times.step;
             if (tick >= firstTime - times.step * 1e-6 && tick <= lastTime + times.step * 1e-6)
                 xTick(across.xOfTime(tick), times.label(tick));

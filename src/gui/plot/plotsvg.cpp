@@ -67,11 +67,12 @@ QByteArray toSvg(const PlotScene &scene)
             svg.writeAttribute(QStringLiteral("stroke-linejoin"), QStringLiteral("round"));
             svg.writeAttribute(QStringLiteral("stroke-linecap"), QStringLiteral("round"));
         } else if (const auto *strokes = std::get_if<PlotScene::Strokes>(&shape)) {
-            QString path;
+            QString pathData;
             for (const QLineF &stroke : strokes->lines)
-                path += QStringLiteral("M%1 %2V%3").arg(number(stroke.x1()), number(stroke.y1()), number(stroke.y2()));
+                pathData
+                    += QStringLiteral("M%1 %2V%3").arg(number(stroke.x1()), number(stroke.y1()), number(stroke.y2()));
             svg.writeEmptyElement(QStringLiteral("path"));
-            svg.writeAttribute(QStringLiteral("d"), path);
+            svg.writeAttribute(QStringLiteral("d"), pathData);
             svg.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
             writeColour(svg, "stroke", strokes->colour);
             svg.writeAttribute(QStringLiteral("stroke-width"), number(PlotScene::lineWidth));
