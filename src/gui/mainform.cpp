@@ -28,7 +28,7 @@
 
 namespace {
 
-void useFont(QWidget *widget, QStringList families, int pixelSize, bool bold = false)
+void useFont(QWidget *widget, const QStringList &families, int pixelSize, bool bold = false)
 {
     QFont font = widget->font();
     font.setFamilies(families);

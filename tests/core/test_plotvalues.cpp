@@ -179,7 +179,7 @@ private slots:
         for (const double at : seconds) {
             Arrivals arrival;
             arrival.mark(0, at);
-            const double board = at * (perSecond ? perSecond : 1);
+            const double board = at * (perSecond != 0 ? perSecond : 1);
             reader.read("t:" + std::to_string(board) + " 1\n", values, arrival);
         }
         QCOMPARE(values.time(4, on), 7.25);

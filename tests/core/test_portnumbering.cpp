@@ -85,7 +85,7 @@ private slots:
         const auto table = [&](const QStringList &pairs) {
             QStringList ports(numberedPorts);
             for (const QString &pair : pairs) {
-                const int separator = pair.indexOf('=');
+                const qsizetype separator = pair.indexOf('=');
                 ports[pair.left(separator).toInt() - 1] = substitute(pair.mid(separator + 1));
             }
             return ports;

@@ -110,7 +110,7 @@ Expected expectedBytes(const std::vector<std::string> &lines)
             return expected;
         }
         for (int i = 0; i < count; ++i)
-            expected.bytes[std::size_t(address + i)] = (*bytes)[4 + std::size_t(i)];
+            expected.bytes[std::size_t(address) + std::size_t(i)] = (*bytes)[4 + std::size_t(i)];
     }
     return expected;
 }

@@ -324,6 +324,7 @@ private slots:
     {
         constexpr int count = 5;
         std::vector<std::unique_ptr<Copy>> copies;
+        copies.reserve(count);
         for (int i = 0; i < count; ++i)
             copies.push_back(std::make_unique<Copy>(folder(), QStringList{QString("/kopie%1.hex").arg(i)}));
 

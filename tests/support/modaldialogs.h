@@ -51,12 +51,12 @@ inline QString closeShownDialog()
 {
     QWidget *shown = QApplication::activeModalWidget();
     if (auto *box = qobject_cast<QMessageBox *>(shown)) {
-        const QString text = box->text();
+        QString text = box->text();
         box->buttons().constFirst()->click();
         return text;
     }
     if (auto *dialog = qobject_cast<QDialog *>(shown)) {
-        const QString title = dialog->windowTitle();
+        QString title = dialog->windowTitle();
         dialog->reject();
         return title;
     }

@@ -76,7 +76,7 @@ QByteArray RawLine::read(int count, int timeoutMs)
     while (m_pending.size() < count && !deadline.hasExpired() && !m_hungUp)
         readSome(m_pending, int(deadline.remainingTime()));
     // A byte that came in the same read as the last wanted one is the next read's.
-    const QByteArray bytes = m_pending.left(count);
+    QByteArray bytes = m_pending.left(count);
     m_pending.remove(0, bytes.size());
     return bytes;
 }

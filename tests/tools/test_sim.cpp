@@ -63,7 +63,7 @@ QString relocatedProgram(const QString &hexPath, const QTemporaryDir &workDir)
     image[1] = static_cast<char>(0xC3);
     image[2 * relocatedStartWord] = static_cast<char>(word943 & 0xFF);
     image[2 * relocatedStartWord + 1] = static_cast<char>(word943 >> 8);
-    const QString out = workDir.path() + "/relocated.hex";
+    QString out = workDir.path() + "/relocated.hex";
     writeHexImage(image, out, workDir.path());
     return out;
 }

@@ -61,8 +61,8 @@ Upload expectedUpload(const QString &hexPath)
     for (const int page : upload.pages) {
         for (int word = page * pageWords; word < (page + 1) * pageWords; ++word) {
             // The line carries the low 8 bits of what the table holds.
-            upload.flash[std::size_t(2 * word)] = std::uint8_t(table.word(word).low);
-            upload.flash[std::size_t(2 * word + 1)] = std::uint8_t(table.word(word).high);
+            upload.flash[2 * std::size_t(word)] = std::uint8_t(table.word(word).low);
+            upload.flash[2 * std::size_t(word) + 1] = std::uint8_t(table.word(word).high);
         }
     }
     return upload;
@@ -70,7 +70,7 @@ Upload expectedUpload(const QString &hexPath)
 
 int wordAt(const Flash &flash, int word)
 {
-    return flash[std::size_t(2 * word)] | flash[std::size_t(2 * word + 1)] << 8;
+    return flash[2 * std::size_t(word)] | flash[2 * std::size_t(word) + 1] << 8;
 }
 
 // The word an RJMP at `word` jumps to; -1 when it is no RJMP.
@@ -273,7 +273,7 @@ private:
         const Flash flash = expectedUpload(SimProcess::firmware(name)).flash;
         if (flash.empty())
             return {};
-        const QString path = m_fixture->filePath("uploaded-" + name);
+        QString path = m_fixture->filePath("uploaded-" + name);
         brennwerk::writeHexImage(path.toStdString(), Flash(flash.begin(), flash.begin() + bootloaderByte));
         return path;
     }

@@ -57,6 +57,7 @@ std::vector<std::string> values(const QStringList &texts)
 std::vector<std::string> byteValues(int count)
 {
     std::vector<std::string> list;
+    list.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
         list.push_back(std::to_string(i % 256));
     return list;

@@ -73,6 +73,7 @@ std::vector<double> valuesOf(const brennwerk::PlotSeries &series)
 std::vector<double> ramp(int count)
 {
     std::vector<double> values;
+    values.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
         values.push_back(i % 256);
     return values;
@@ -86,6 +87,7 @@ constexpr int squareHalf = 20;
 std::vector<double> square(int count)
 {
     std::vector<double> values;
+    values.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
         values.push_back(i / squareHalf % 2 ? squareHigh : squareLow);
     return values;
@@ -281,7 +283,8 @@ private slots:
         std::vector<double> late;
         for (int k = 0; k < lines; ++k) {
             const int carriageReturn = 3 * k + 1;
-            const double sent = carriageReturn / rate + pause * (carriageReturn / (3 * pauseEvery));
+            const int pausesBefore = carriageReturn / (3 * pauseEvery);
+            const double sent = carriageReturn / rate + pause * pausesBefore;
             late.push_back(values().time(std::size_t(k), brennwerk::PlotAxis::Arrival) - sent);
         }
         const auto [earliest, latest] = std::minmax_element(late.begin(), late.end());

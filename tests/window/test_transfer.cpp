@@ -89,8 +89,8 @@ Flash flashAfter(const Words &program, const QList<int> &pages)
         for (int word = page * pageWords; word < (page + 1) * pageWords; ++word) {
             const auto found = program.find(word);
             const quint16 value = found == program.end() ? 0 : found->second;
-            flash[std::size_t(2 * word)] = std::uint8_t(value & 0xFF);
-            flash[std::size_t(2 * word + 1)] = std::uint8_t(value >> 8);
+            flash[2 * std::size_t(word)] = std::uint8_t(value & 0xFF);
+            flash[2 * std::size_t(word) + 1] = std::uint8_t(value >> 8);
         }
     }
     return flash;
@@ -784,7 +784,7 @@ private:
 
     QString writeHex(const QByteArray &content)
     {
-        const QString path = m_fixture->filePath(QStringLiteral("program%1.hex").arg(++m_files));
+        QString path = m_fixture->filePath(QStringLiteral("program%1.hex").arg(++m_files));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(content);

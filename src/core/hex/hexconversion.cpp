@@ -215,10 +215,10 @@ ConversionResult convertHex(std::vector<std::string> &lines, FlashTable &table)
         removeNonRecordLines(lines);
         return {.fill = FillResult::NoRecords, .format = *format};
     }
-    if (const ConversionResult result = textBeforeRecord(lines); !result.complete())
+    if (ConversionResult result = textBeforeRecord(lines); !result.complete())
         return result;
     removeNonRecordLines(lines);
-    const ConversionResult result = fillTable(lines, table);
+    ConversionResult result = fillTable(lines, table);
     if (!result.complete())
         return result;
     if (!startsWithJump(table))

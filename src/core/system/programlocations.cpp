@@ -33,7 +33,7 @@ std::string settingsFile(const std::string &executableFolder)
 {
     if (const std::optional<std::string> home = homeOverride())
         return withSeparator(*home) + settingsFileName;
-    const std::string beside = withSeparator(executableFolder) + settingsFileName;
+    std::string beside = withSeparator(executableFolder) + settingsFileName;
     std::error_code error;
     const bool installed
         = std::filesystem::exists(systemPath(withSeparator(executableFolder) + uninstallerName), error);

@@ -154,6 +154,7 @@ int startOpener(QWidget *owner, const QString &path)
 
     std::vector<QByteArray> encoded{QFile::encodeName(executable), QFile::encodeName(path)};
     std::vector<char *> argv;
+    argv.reserve(encoded.size() + 1);
     for (QByteArray &text : encoded)
         argv.push_back(text.data());
     argv.push_back(nullptr);

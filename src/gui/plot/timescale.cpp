@@ -50,7 +50,7 @@ TimeScale TimeScale::fitting(double least, double largest)
                 break;
             }
         }
-        if (!step)
+        if (step == 0)
             step = niceStep(least / day) * day;
     }
     QString unit = QStringLiteral("s");
@@ -81,7 +81,7 @@ QString TimeScale::label(double seconds) const
     if (unit == QLatin1String("min:s"))
         return QStringLiteral("%1:%2").arg(wholeMinutes).arg(secondsOfMinute(secondsLeft, decimals));
     const long long hours = wholeMinutes / 60;
-    const QString hoursAndMinutes = QStringLiteral("%1:%2").arg(hours).arg(twoDigits(wholeMinutes % 60));
+    QString hoursAndMinutes = QStringLiteral("%1:%2").arg(hours).arg(twoDigits(wholeMinutes % 60));
     if (unit == QLatin1String("h:min"))
         return hoursAndMinutes;
     return hoursAndMinutes + QLatin1Char(':') + secondsOfMinute(secondsLeft, decimals);
