@@ -165,7 +165,7 @@ std::string absolutePath(const std::string &path)
         = [](LPCWSTR name, LPWSTR buffer, DWORD size) { return GetFullPathNameW(name, size, buffer, nullptr); };
     const std::wstring absolute = systemPathCall(fullPathName, wide).value_or(wide);
     bool spelled = false;
-    const std::string ansi = brennwerk::ansiText(absolute, &spelled);
+    std::string ansi = brennwerk::ansiText(absolute, &spelled);
     if (spelled)
         return ansi;
     const std::optional<std::wstring> shortName = systemPathCall(GetShortPathNameW, absolute);

@@ -30,8 +30,9 @@ void readInput(DWORD mainThread)
     DWORD count = 0;
     while (ReadFile(input, buffer, sizeof buffer, &count, nullptr) && count > 0) {
         auto chunk = std::make_unique<std::string>(buffer, count);
+        // Once posted, the chunk belongs to the message.
         if (PostThreadMessageA(mainThread, inputMessage, 0, reinterpret_cast<LPARAM>(chunk.get())))
-            chunk.release();
+            static_cast<void>(chunk.release());
     }
     PostThreadMessageA(mainThread, inputEndMessage, 0, 0);
 }

@@ -48,7 +48,7 @@ std::string utf8FromAnsi(const std::string &ansi)
 std::string ansiText(const std::wstring &wide, bool *spelled)
 {
     BOOL replaced = FALSE;
-    const std::string ansi = fromWide(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, &replaced);
+    std::string ansi = fromWide(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, &replaced);
     if (spelled)
         *spelled = !replaced;
     return ansi;
