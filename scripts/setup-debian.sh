@@ -14,7 +14,7 @@ packages=(
     gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev srecord
     g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev nsis
     gnumeric libreoffice-calc-nogui
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format clang-tidy
     librsvg2-bin groff appstream dpkg-dev file
     lintian reuse help2man python3
 )
