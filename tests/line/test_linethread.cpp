@@ -11,7 +11,7 @@
 #include "instance/instancemanager.h"
 #include "serial/serialdevice.h"
 #include "support/boardprocess.h"
-#include "support/windowfixture.h"
+#include "support/windowtestbase.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -54,29 +54,29 @@ Q_DECLARE_METATYPE(Exchange)
 // The window never waits on the line: an exchange goes on while a box is
 // open, and closing the window during any exchange ends it, closes the
 // port and opens nothing more.
-class TestLineThread : public QObject {
+class TestLineThread : public WindowTestBase {
     Q_OBJECT
 private slots:
-    void init()
+    void init() override
     {
         QVERIFY(m_documents.isValid());
         // No document anywhere: its button opens the box that says so.
         qputenv("XDG_DATA_HOME", m_documents.path().toUtf8());
         qputenv("XDG_DATA_DIRS", m_documents.path().toUtf8());
-        m_fixture = std::make_unique<WindowFixture>();
+        WindowTestBase::init();
         m_pty = std::make_unique<PseudoTerminal>();
         m_feeder.setInterval(20);
         connect(&m_feeder, &QTimer::timeout, this,
                 [this] { QCOMPARE(::write(m_pty->masterFd(), "x", 1), ssize_t(1)); });
     }
 
-    void cleanup()
+    void cleanup() override
     {
         m_feeder.stop();
         m_lineReadAtLast = true;
         if (m_lateReader.joinable())
             m_lateReader.join();
-        m_fixture.reset();
+        WindowTestBase::cleanup();
         m_board.reset();
     }
 
@@ -152,7 +152,7 @@ private slots:
                 if (auto *question = qobject_cast<QInputDialog *>(QApplication::activeModalWidget()))
                     question->accept();
             });
-            m_fixture->click("SpeichernBtn");
+            click("SpeichernBtn");
         } else {
             QTimer::singleShot(exchange == Exchange::Flush ? 0 : 300, this, close);
         }
@@ -193,11 +193,11 @@ private slots:
         QVERIFY(holder.valid());
         QCOMPARE(::tcflow(holder.get(), TCOOFF), 0);
         if (exchange == Exchange::Upload) {
-            m_fixture->click("UebernehmenBtn");
-            m_fixture->click("UebertragenBtn");
+            click("UebernehmenBtn");
+            click("UebertragenBtn");
         } else {
-            m_fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(2);
-            m_fixture->click("CalBtn");
+            control<QTabWidget>("PageControl1")->setCurrentIndex(2);
+            click("CalBtn");
         }
         QTest::qWait(300);
         QElapsedTimer clock;
@@ -214,16 +214,16 @@ private slots:
     void stopNewExchangeAndCloseQueuedTogether()
     {
         startExchange(Exchange::Upload, false);
-        auto *pages = m_fixture->control<QTabWidget>("PageControl1");
+        auto *pages = control<QTabWidget>("PageControl1");
         pages->setCurrentIndex(1);
-        m_fixture->click("EmpfangBtn");
+        click("EmpfangBtn");
         QVERIFY(window().terminalPage().empfangAktiv());
         // The line's thread is busy while all three are queued.
         m_fixture->queueOnLine([](brennwerk::ComLine &line) { line.warte(200); });
         QElapsedTimer clock;
         clock.start();
-        m_fixture->control<QAbstractButton>("EmpfangBtn")->click();
-        m_fixture->control<QAbstractButton>("UebertragenBtn")->click();
+        control<QAbstractButton>("EmpfangBtn")->click();
+        control<QAbstractButton>("UebertragenBtn")->click();
         QCOMPARE(window().lineState().activity(), LineState::Activity::Uploading);
         window().close();
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
@@ -245,16 +245,16 @@ private slots:
         m_fixture->rememberPort(3);
         m_fixture->mapPort(3, QString::fromStdString(m_pty->slavePath()));
         m_fixture->start({BRENNWERK_TEST_DATA "/blink.hex"});
-        m_fixture->click("UebernehmenBtn");
+        click("UebernehmenBtn");
         m_fixture->breakPortLookups("Die Geräteliste ist nicht lesbar");
         int ends = 0;
         const auto boxes = closingMessageBoxes([&] {
             if (upload) {
-                m_fixture->click("UebertragenBtn");
+                click("UebertragenBtn");
                 // Its reports come through the event loop, not before.
                 connect(window().uploadPage().upload(), &LineJob::result, this, [&ends] { ++ends; });
             } else
-                m_fixture->control<QComboBox>("ComboBox1")->setCurrentIndex(3);
+                control<QComboBox>("ComboBox1")->setCurrentIndex(3);
             QVERIFY(m_fixture->waitForLine());
         });
 
@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(boxes[0].text, QString("Die Geräteliste ist nicht lesbar."));
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(ends, upload ? 1 : 0);
-        QCOMPARE(m_fixture->control<QLabel>("Image2")->isVisible(), upload);
+        QCOMPARE(control<QLabel>("Image2")->isVisible(), upload);
         QVERIFY(window().lineState().idle());
         QVERIFY(m_fixture->onLine([](brennwerk::ComLine &) {}));
     }
@@ -282,7 +282,7 @@ private slots:
             if (auto *question = qobject_cast<QInputDialog *>(QApplication::activeModalWidget()))
                 question->accept();
         });
-        m_fixture->click("SpeichernBtn");
+        click("SpeichernBtn");
         QTest::qWait(300);
         QVERIFY(!QApplication::activeModalWidget());
         for (QWidget *widget : QApplication::topLevelWidgets())
@@ -295,7 +295,7 @@ private slots:
     void handedOverFileWaitsForTheBox()
     {
         m_fixture->start();
-        auto *memo = m_fixture->control<QPlainTextEdit>("Memo1");
+        auto *memo = control<QPlainTextEdit>("Memo1");
         memo->setPlainText(":020000001");
         bool waited = false;
         QTimer::singleShot(0, this, [&] {
@@ -306,15 +306,13 @@ private slots:
             waited = memo->toPlainText() == ":020000001" && window().uploadPage().hexDatei().isEmpty();
             closeShownDialog();
         });
-        m_fixture->click("UebernehmenBtn");
+        click("UebernehmenBtn");
         QVERIFY(waited);
         QVERIFY(waitUntil([this] { return window().uploadPage().hexDatei() == BRENNWERK_TEST_DATA "/blink.hex"; }));
         QVERIFY(memo->toPlainText().startsWith(":10000000"));
     }
 
 private:
-    TForm1 &window() const { return m_fixture->window(); }
-
     QString devicePath() const { return m_board ? m_board->devicePath() : QString::fromStdString(m_pty->slavePath()); }
 
     // The window on COM3 with the exchange running; an upload's table is
@@ -332,45 +330,45 @@ private:
             hex.close();
             m_fixture->mapPort(3, m_board->devicePath());
             m_fixture->start({file});
-            m_fixture->click("UebernehmenBtn");
+            click("UebernehmenBtn");
             if (run)
-                m_fixture->click("UebertragenBtn");
+                click("UebertragenBtn");
             return;
         }
         if (exchange == Exchange::Send)
             fillLine();
         m_fixture->mapPort(3, QString::fromStdString(m_pty->slavePath()));
         m_fixture->start();
-        auto *pages = m_fixture->control<QTabWidget>("PageControl1");
+        auto *pages = control<QTabWidget>("PageControl1");
         switch (exchange) {
         case Exchange::Receive:
             pages->setCurrentIndex(1);
             m_feeder.start();
-            m_fixture->click("EmpfangBtn");
+            click("EmpfangBtn");
             return;
         case Exchange::Calibration:
             pages->setCurrentIndex(2);
-            m_fixture->click("CalBtn");
+            click("CalBtn");
             return;
         case Exchange::Flush:
             pages->setCurrentIndex(1);
             QCOMPARE(::write(m_pty->masterFd(), "waiting", 7), ssize_t(7));
             QVERIFY(m_fixture->onLine([](brennwerk::ComLine &line) { line.awaitInput(1000); }));
-            m_fixture->click("Button1");
+            click("Button1");
             return;
         case Exchange::Export:
             pages->setCurrentIndex(1);
             QCOMPARE(::write(m_pty->masterFd(), "abc", 3), ssize_t(3));
-            m_fixture->click("EmpfangBtn");
+            click("EmpfangBtn");
             QVERIFY(waitUntil([this] { return window().terminalPage().empfangsListe().size() == 3; }));
-            m_fixture->click("EmpfangBtn");
+            click("EmpfangBtn");
             QVERIFY(m_fixture->waitForLine());
             return;
         case Exchange::Send:
             pages->setCurrentIndex(1);
-            m_fixture->control<QLineEdit>("SendeTextEdit")->setMaxLength(longText);
-            m_fixture->control<QLineEdit>("SendeTextEdit")->setText(QString(longText, 'x'));
-            m_fixture->click("SendeTextBtn");
+            control<QLineEdit>("SendeTextEdit")->setMaxLength(longText);
+            control<QLineEdit>("SendeTextEdit")->setText(QString(longText, 'x'));
+            click("SendeTextBtn");
             return;
         case Exchange::Upload:
             return;
@@ -413,7 +411,7 @@ private:
     {
         switch (exchange) {
         case Exchange::Upload:
-            return m_fixture->control<QProgressBar>("ProgressBar1")->value();
+            return control<QProgressBar>("ProgressBar1")->value();
         case Exchange::Receive:
             return int(window().terminalPage().empfangsListe().size());
         case Exchange::Calibration:
@@ -432,11 +430,10 @@ private:
             return;
         }
         // Its page may be hidden: a change of page would end a receive run.
-        m_fixture->control<QAbstractButton>(box)->click();
+        control<QAbstractButton>(box)->click();
     }
 
     QTemporaryDir m_documents;
-    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<PseudoTerminal> m_pty;
     std::unique_ptr<BoardProcess> m_board;
     // Plays a board that sends without pause.

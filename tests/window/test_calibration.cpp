@@ -8,7 +8,7 @@
 #include "gui/widgets/com.h"
 #include "gui/widgets/intedit.h"
 #include "support/boardprocess.h"
-#include "support/windowfixture.h"
+#include "support/windowtestbase.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -96,16 +96,14 @@ struct RunResult {
 } // namespace
 
 // The calibration page of the real window, its port on a pseudo-terminal.
-class TestCalibration : public QObject {
+class TestCalibration : public WindowTestBase {
     Q_OBJECT
 private slots:
-    void init()
+    void init() override
     {
-        m_fixture = std::make_unique<WindowFixture>();
+        WindowTestBase::init();
         m_pty = std::make_unique<PseudoTerminal>();
     }
-
-    void cleanup() { m_fixture.reset(); }
 
     // Whether an answer lands within the 10 ms after its probe depends on
     // the machine's load, so a run whose count is off by timing alone is
@@ -185,16 +183,16 @@ private slots:
         ProbeAnswerer board(m_pty->masterFd(), 40);
         const auto boxes = closingMessageBoxes([this] {
             click("CalBtn");
-            QVERIFY(waitUntil([this] { return m_fixture->window().toolsPage().kalZaehler() > 10; }));
+            QVERIFY(waitUntil([this] { return window().toolsPage().kalZaehler() > 10; }));
             click("CalBtn");
             QCOMPARE(activity(), LineState::Activity::Calibrating);
-            QVERIFY(m_fixture->window().toolsPage().kalZaehler() <= 2);
+            QVERIFY(window().toolsPage().kalZaehler() <= 2);
             QVERIFY(m_fixture->waitForLine());
         });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Kalibrierung beendet"));
         QVERIFY(osccal() < 40);
-        QCOMPARE(m_fixture->window().toolsPage().kalZaehler(), osccal() + 1);
+        QCOMPARE(window().toolsPage().kalZaehler(), osccal() + 1);
     }
 
     // A real upload holds the line: a click on the calibration is refused at
@@ -210,7 +208,7 @@ private slots:
         const auto boxes = closingMessageBoxes([this] {
             click("UebertragenBtn");
             click("CalBtn");
-            QPointer refusal = m_fixture->window().findChild<QMessageBox *>();
+            QPointer refusal = window().findChild<QMessageBox *>();
             QVERIFY(refusal);
             QVERIFY(waitUntil([&refusal] { return refusal.isNull(); }));
             QVERIFY(m_fixture->waitForLine());
@@ -218,8 +216,8 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].caption, QString("Fehler"));
         QCOMPARE(boxes[0].text, QString("Die Schnittstelle ist belegt: Es läuft gerade eine Übertragung."));
-        QVERIFY(m_fixture->control<QLabel>("Image1")->isVisible());
-        QCOMPARE(m_fixture->window().toolsPage().kalZaehler(), 0);
+        QVERIFY(control<QLabel>("Image1")->isVisible());
+        QCOMPARE(window().toolsPage().kalZaehler(), 0);
         QCOMPARE(osccal(), shownBefore);
         QCOMPARE(progressBar()->value(), 33);
         // The upload's end command is the last byte on the line: no run follows it.
@@ -252,8 +250,8 @@ private slots:
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[0].text, QString("Die Schnittstelle ist belegt: Es läuft gerade eine Kalibrierung."));
         QCOMPARE(boxes[1].text, QString("Kalibrierung beendet"));
-        QVERIFY(!m_fixture->control<QLabel>("Image1")->isVisible());
-        QVERIFY(!m_fixture->control<QLabel>("Image2")->isVisible());
+        QVERIFY(!control<QLabel>("Image1")->isVisible());
+        QVERIFY(!control<QLabel>("Image2")->isVisible());
         // Only the run's probes went out.
         QTest::qWait(50);
         QCOMPARE(board.received(), QByteArray(osccal(), char(85)));
@@ -266,7 +264,7 @@ private slots:
         });
         QCOMPARE(upload.size(), 1);
         QCOMPARE(upload[0].text, QString("Keine/Falsche Antwort vom Bootloader!"));
-        QVERIFY(m_fixture->control<QLabel>("Image2")->isVisible());
+        QVERIFY(control<QLabel>("Image2")->isVisible());
         QTest::qWait(50);
         QCOMPARE(board.received(), QByteArray(osccal(), char(85)) + QByteArray("\0\xCB", 2));
     }
@@ -320,26 +318,23 @@ private:
         });
         run.shown = osccal();
         run.progress = progressBar()->value();
-        run.counter = m_fixture->window().toolsPage().kalZaehler();
+        run.counter = window().toolsPage().kalZaehler();
         // Every probe has reached the board before the run saw its end.
         QTest::qWait(50);
         run.probes = board.received();
         return run;
     }
 
-    TCom *com() const { return m_fixture->com(); }
-    LineState::Activity activity() const { return m_fixture->window().lineState().activity(); }
+    LineState::Activity activity() const { return window().lineState().activity(); }
     // Whether a received byte waits on the line.
     bool answerWaiting() const
     {
         bool waiting = false;
         return m_fixture->onLine([&waiting](brennwerk::ComLine &line) { waiting = !line.pufferleer(); }) && waiting;
     }
-    QProgressBar *progressBar() const { return m_fixture->control<QProgressBar>("ProgressBar2"); }
-    int osccal() const { return m_fixture->control<TIntEdit>("Osccaledit")->Number(); }
-    void click(const char *name) { m_fixture->click(name); }
+    QProgressBar *progressBar() const { return control<QProgressBar>("ProgressBar2"); }
+    int osccal() const { return control<TIntEdit>("Osccaledit")->Number(); }
 
-    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<PseudoTerminal> m_pty;
 };
 

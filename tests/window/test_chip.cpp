@@ -15,7 +15,7 @@
 #include "gui/widgets/com.h"
 #include "gui/widgets/intedit.h"
 #include "support/simprocess.h"
-#include "support/windowfixture.h"
+#include "support/windowtestbase.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -92,17 +92,15 @@ QString uploadExecutable()
 
 } // namespace
 
-class TestChip : public QObject {
+class TestChip : public WindowTestBase {
     Q_OBJECT
 private slots:
-    void init()
+    void init() override
     {
         if (!SimProcess::built())
             QSKIP("brennwerk-sim and the AVR firmware were not built");
-        m_fixture = std::make_unique<WindowFixture>();
+        WindowTestBase::init();
     }
-
-    void cleanup() { m_fixture.reset(); }
 
     // Taktfinder on a chip whose factory calibration is too far off for
     // 9600 Bd; the calibration page probes until the chip has found its clock.
@@ -122,7 +120,7 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Kalibrierung beendet"));
         // A real search: the first probes do not come through at the factory value.
-        const int probes = m_fixture->window().findChild<TIntEdit *>("Osccaledit")->Number();
+        const int probes = window().findChild<TIntEdit *>("Osccaledit")->Number();
         QVERIFY2(probes > 3 && probes < 150, qPrintable(QString::number(probes)));
 
         // The run leaves the chip's answer waiting: the value it found.
@@ -224,10 +222,10 @@ private slots:
         const QByteArray text = "Hallo, Chip!";
         const QByteArray expected = greeting + greeting + text;
 
-        m_fixture->window().findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
-        auto *textEdit = m_fixture->window().findChild<QLineEdit *>("SendeTextEdit");
+        window().findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+        auto *textEdit = window().findChild<QLineEdit *>("SendeTextEdit");
         QTest::keyClicks(textEdit, QString::fromLatin1(text));
-        const auto received = [this] { return qsizetype(m_fixture->window().terminalPage().empfangsListe().size()); };
+        const auto received = [this] { return qsizetype(window().terminalPage().empfangsListe().size()); };
         // Past a deadline the comparisons below show what came.
         click("EmpfangBtn");
         waitUntil([&] { return received() >= 2 * greeting.size(); }, 20000);
@@ -237,8 +235,8 @@ private slots:
         QVERIFY(m_fixture->waitForLine());
 
         const std::vector<std::uint8_t> values(expected.begin(), expected.end());
-        QCOMPARE(m_fixture->window().terminalPage().empfangsListe(), values);
-        const QString shown = m_fixture->window().findChild<QPlainTextEdit *>("Memo2")->toPlainText();
+        QCOMPARE(window().terminalPage().empfangsListe(), values);
+        const QString shown = window().findChild<QPlainTextEdit *>("Memo2")->toPlainText();
         QCOMPARE(shown, "Brennwerk echo, 9600 Bd  Brennwerk echo, 9600 Bd  Hallo, Chip!\n");
         QCOMPARE(sim.value("stats", "overruns"), 0);
     }
@@ -248,7 +246,7 @@ private:
     void uploadInWindow(const QString &device, const QString &hexFile)
     {
         startWindow(device, {hexFile});
-        QVERIFY(waitUntil([this] { return m_fixture->window().windowTitle().contains(".hex"); }));
+        QVERIFY(waitUntil([this] { return window().windowTitle().contains(".hex"); }));
         click("UebernehmenBtn");
         QVERIFY(button("UebertragenBtn")->isEnabled());
         const auto boxes = closingMessageBoxes([this] {
@@ -257,13 +255,13 @@ private:
         });
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
         // The cross's tooltip says why the upload failed.
-        QVERIFY2(m_fixture->window().findChild<QWidget *>("Image1")->isVisible(),
-                 qPrintable(m_fixture->window().findChild<QWidget *>("Image2")->toolTip()));
-        QVERIFY(!m_fixture->window().findChild<QWidget *>("Image2")->isVisible());
+        QVERIFY2(window().findChild<QWidget *>("Image1")->isVisible(),
+                 qPrintable(window().findChild<QWidget *>("Image2")->toolTip()));
+        QVERIFY(!window().findChild<QWidget *>("Image2")->isVisible());
         for (const int page : expectedUpload(hexFile).pages) {
             // Word 943 too: the jump of a converted program is always a word of two bytes.
             for (int word = page * pageWords; word < (page + 1) * pageWords; ++word)
-                QVERIFY(m_fixture->window().uploadPage().flashTable().confirmed(word));
+                QVERIFY(window().uploadPage().flashTable().confirmed(word));
         }
     }
 
@@ -286,12 +284,7 @@ private:
         QCOMPARE(com()->comNr(), 3);
     }
 
-    TCom *com() const { return m_fixture->com(); }
-
-    QPushButton *button(const char *name) const { return m_fixture->control<QPushButton>(name); }
-    void click(const char *name) { m_fixture->click(name); }
-
-    std::unique_ptr<WindowFixture> m_fixture;
+    QPushButton *button(const char *name) const { return control<QPushButton>(name); }
 };
 
 QTEST_MAIN(TestChip)

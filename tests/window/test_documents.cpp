@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "support/boardprocess.h"
-#include "support/windowfixture.h"
+#include "support/windowtestbase.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,7 +99,7 @@ private:
 } // namespace
 
 // The document buttons with a stand-in for the system's opener on PATH.
-class TestDocuments : public QObject {
+class TestDocuments : public WindowTestBase {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -108,14 +108,14 @@ private slots:
         m_workingDir = QDir::currentPath();
     }
 
-    void init()
+    void init() override
     {
         m_temp = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir(m_temp->path()).mkpath("bin"));
         QVERIFY(QDir(m_temp->path()).mkpath("calls"));
         QVERIFY(QDir(m_temp->path()).mkpath(awkwardFolder));
         m_home = m_temp->filePath(awkwardFolder);
-        m_fixture = std::make_unique<WindowFixture>(m_home);
+        makeFixture(m_home);
         m_fixture->rememberPort(0);
         for (const char *file : {"bestueckbild.jpg", "verdrahtbild.jpg", "chipblatt.pdf"})
             writeExecutable(m_home + '/' + file, "document");
@@ -126,9 +126,9 @@ private slots:
         QDir::setCurrent(m_temp->path());
     }
 
-    void cleanup()
+    void cleanup() override
     {
-        m_fixture.reset();
+        WindowTestBase::cleanup();
         qputenv("PATH", m_path);
         QDir::setCurrent(m_workingDir);
     }
@@ -328,7 +328,7 @@ private slots:
             QVERIFY(m_fixture->waitForLine());
         });
         QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes[0].text));
-        QVERIFY(m_fixture->window().findChild<QLabel *>("Image1")->isVisible());
+        QVERIFY(window().findChild<QLabel *>("Image1")->isVisible());
 
         m_fixture->destroyWindow();
         QProcess upload;
@@ -388,14 +388,10 @@ private:
         return arguments;
     }
 
-    void start(const QStringList &parameters = {}) { m_fixture->start(parameters); }
-    void click(const QString &name) { m_fixture->click(name); }
-
     QByteArray m_path;
     QString m_workingDir;
     QString m_home;
     std::unique_ptr<QTemporaryDir> m_temp;
-    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 QTEST_MAIN(TestDocuments)

@@ -10,7 +10,7 @@
 #include "gui/pages/terminalpage.h"
 #include "gui/widgets/com.h"
 #include "support/filebytes.h"
-#include "support/windowfixture.h"
+#include "support/windowtestbase.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -199,17 +199,16 @@ struct ExportDialogue {
 
 } // namespace
 
-class TestExport : public QObject {
+class TestExport : public WindowTestBase {
     Q_OBJECT
 private slots:
-    void init()
+    void init() override
     {
+        WindowTestBase::init();
         QVERIFY(m_dir.isValid());
         m_path = m_dir.filePath("werte.xls");
         QFile::remove(m_path);
     }
-
-    void cleanup() { m_fixture.reset(); }
 
     void fileBytes_data()
     {
@@ -1002,13 +1001,12 @@ private:
     // The window on the Terminal page, its port a pseudo-terminal whose other side the test plays.
     void openWindow()
     {
-        m_fixture = std::make_unique<WindowFixture>();
         m_board = std::make_unique<PseudoTerminal>();
         m_fixture->rememberPort(3);
         m_fixture->mapPort(3, QString::fromStdString(m_board->slavePath()));
         QVERIFY(m_fixture->start().isEmpty());
-        QCOMPARE(m_fixture->com()->comNr(), 3);
-        m_fixture->control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+        QCOMPARE(com()->comNr(), 3);
+        control<QTabWidget>("PageControl1")->setCurrentIndex(1);
     }
 
     // A receive run in the text form during which the board sends bytes; the
@@ -1016,9 +1014,9 @@ private:
     void receive(const QByteArray &bytes)
     {
         QVERIFY(::fcntl(m_board->masterFd(), F_SETFL, ::fcntl(m_board->masterFd(), F_GETFL) | O_NONBLOCK) == 0);
-        auto *memo = m_fixture->control<QPlainTextEdit>("Memo2");
-        auto *button = m_fixture->control<QPushButton>("EmpfangBtn");
-        const std::vector<std::uint8_t> &listed = m_fixture->window().terminalPage().empfangsListe();
+        auto *memo = control<QPlainTextEdit>("Memo2");
+        auto *button = control<QPushButton>("EmpfangBtn");
+        const std::vector<std::uint8_t> &listed = window().terminalPage().empfangsListe();
         const std::size_t before = listed.size();
         qsizetype sent = 0;
         QTest::mouseClick(button, Qt::LeftButton);
@@ -1083,7 +1081,7 @@ private:
             }
         });
         answering.start();
-        QTest::mouseClick(m_fixture->control<QPushButton>("SpeichernBtn"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("SpeichernBtn"), Qt::LeftButton);
         answering.stop();
     }
 
@@ -1094,7 +1092,6 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
     int m_conversions = 0;
-    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<PseudoTerminal> m_board;
 };
 

@@ -5,7 +5,7 @@
 #include "gui/pages/uploadpage.h"
 #include "instance/filelock_unix.h"
 #include "instance/instancemanager.h"
-#include "support/windowfixture.h"
+#include "support/windowtestbase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +19,7 @@
 
 // The window of this process is the first copy; later copies are the real
 // program started beside it.
-class TestHandOff : public QObject {
+class TestHandOff : public WindowTestBase {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -34,13 +34,11 @@ private slots:
 
     void cleanupTestCase() { InstanceManager::finalise(); }
 
-    void init()
+    void init() override
     {
-        m_fixture = std::make_unique<WindowFixture>();
-        m_fixture->start();
+        WindowTestBase::init();
+        start();
     }
-
-    void cleanup() { m_fixture.reset(); }
 
     void fileComesToTheFirstCopy_data()
     {
@@ -56,8 +54,8 @@ private slots:
         QVERIFY(QFile::copy(BRENNWERK_TEST_DATA "/blink.hex", path));
 
         QCOMPARE(runLaterCopy({path, "ignored", "also ignored"}), 0);
-        QCOMPARE(m_fixture->window().windowTitle(), "Brennwerk [" + fileName + "]");
-        QCOMPARE(m_fixture->window().uploadPage().hexDatei(), path);
+        QCOMPARE(window().windowTitle(), "Brennwerk [" + fileName + "]");
+        QCOMPARE(window().uploadPage().hexDatei(), path);
         QVERIFY(memoText().startsWith(":10000000"));
     }
 
@@ -70,20 +68,20 @@ private slots:
         QVERIFY(!sameName.exists());
 
         QCOMPARE(runLaterCopy({"prog.hex"}, other.path()), 0);
-        QCOMPARE(m_fixture->window().uploadPage().hexDatei(), other.filePath("prog.hex"));
-        QCOMPARE(m_fixture->window().windowTitle(), QString("Brennwerk [prog.hex]"));
+        QCOMPARE(window().uploadPage().hexDatei(), other.filePath("prog.hex"));
+        QCOMPARE(window().windowTitle(), QString("Brennwerk [prog.hex]"));
         QVERIFY(memoText().startsWith(":10000000"));
     }
 
     void withoutArgumentOnlyComesToFront()
     {
-        m_fixture->window().ladeHexDatei(BRENNWERK_TEST_DATA "/blink.hex");
+        window().ladeHexDatei(BRENNWERK_TEST_DATA "/blink.hex");
         const QString shown = memoText();
         QCOMPARE(runLaterCopy({}), 0);
-        QCOMPARE(m_fixture->window().windowTitle(), QString("Brennwerk [blink.hex]"));
+        QCOMPARE(window().windowTitle(), QString("Brennwerk [blink.hex]"));
         QCOMPARE(memoText(), shown);
-        QVERIFY(m_fixture->window().isVisible());
-        QVERIFY(!m_fixture->window().isMinimized());
+        QVERIFY(window().isVisible());
+        QVERIFY(!window().isMinimized());
     }
 
     void unreadableFileIsShownInTheFirstCopy()
@@ -94,7 +92,7 @@ private slots:
         QCOMPARE(exitCode, 0);
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0].text.startsWith("Datei /nonexistent/gone.hex kann nicht geöffnet werden."));
-        QCOMPARE(m_fixture->window().windowTitle(), QString("Brennwerk"));
+        QCOMPARE(window().windowTitle(), QString("Brennwerk"));
     }
 
     // Hand-offs that come while the box of an earlier one is open are answered at
@@ -124,14 +122,14 @@ private slots:
         });
         watcher.start();
         exitCodes.prepend(runLaterCopy({"/nonexistent/erste.hex"}));
-        QVERIFY(waitUntil([&] { return m_fixture->window().uploadPage().hexDatei() == last; }));
+        QVERIFY(waitUntil([&] { return window().uploadPage().hexDatei() == last; }));
         watcher.stop();
 
         QCOMPARE(exitCodes, QList<int>({0, 0, 0}));
         QCOMPARE(boxTexts.size(), 2);
         QVERIFY2(boxTexts[0].startsWith("Datei /nonexistent/erste.hex kann nicht"), qPrintable(boxTexts[0]));
         QVERIFY2(boxTexts[1].startsWith("Datei /nonexistent/zweite.hex kann nicht"), qPrintable(boxTexts[1]));
-        QCOMPARE(m_fixture->window().windowTitle(), QString("Brennwerk [zuletzt.hex]"));
+        QCOMPARE(window().windowTitle(), QString("Brennwerk [zuletzt.hex]"));
         QVERIFY(memoText().startsWith(":10000000"));
     }
 
@@ -146,7 +144,7 @@ private slots:
         QCOMPARE(copy->readAllStandardError(),
                  "brennwerk: Die Datei /daten/blink.hex konnte nicht an das laufende Brennwerk weitergegeben werden: "
                  "es hat nicht innerhalb von 5 s geantwortet\n");
-        QCOMPARE(m_fixture->window().windowTitle(), QString("Brennwerk"));
+        QCOMPARE(window().windowTitle(), QString("Brennwerk"));
     }
 
     void severalCopiesAtOnce()
@@ -163,7 +161,7 @@ private slots:
             QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
             QCOMPARE(copy->exitCode(), 0);
         }
-        QVERIFY(m_fixture->window().windowTitle().startsWith("Brennwerk [copy"));
+        QVERIFY(window().windowTitle().startsWith("Brennwerk [copy"));
     }
 
 private:
@@ -191,10 +189,9 @@ private:
         return copy->exitStatus() == QProcess::NormalExit ? copy->exitCode() : -1;
     }
 
-    QString memoText() const { return m_fixture->window().findChild<QPlainTextEdit *>("Memo1")->toPlainText(); }
+    QString memoText() const { return window().findChild<QPlainTextEdit *>("Memo1")->toPlainText(); }
 
     QTemporaryDir m_runtime;
-    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 QTEST_MAIN(TestHandOff)

@@ -9,7 +9,7 @@
 #include "gui/widgets/portselector.h"
 #include "serial/serialdevice.h"
 #include "support/filebytes.h"
-#include "support/windowfixture.h"
+#include "support/windowtestbase.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -40,17 +40,15 @@ speed_t slaveSpeed(const PseudoTerminal &pty)
 
 // The window as a user meets it: its own settings folder, its ports on
 // pseudo-terminals.
-class TestMainWindow : public QObject {
+class TestMainWindow : public WindowTestBase {
     Q_OBJECT
 private slots:
-    void init()
+    void init() override
     {
-        m_fixture = std::make_unique<WindowFixture>();
+        WindowTestBase::init();
         m_pty3 = std::make_unique<PseudoTerminal>();
         m_pty5 = std::make_unique<PseudoTerminal>();
     }
-
-    void cleanup() { m_fixture.reset(); }
 
     void startSequence_data()
     {
@@ -427,12 +425,6 @@ private:
         m_fixture->mapPort(5, QString::fromStdString(m_pty5->slavePath()));
     }
 
-    QList<ShownBox> start(const QStringList &parameters = {}) { return m_fixture->start(parameters); }
-    TForm1 &window() const { return m_fixture->window(); }
-    TCom *com() const { return m_fixture->com(); }
-    void click(const char *name) { m_fixture->click(name); }
-
-    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<PseudoTerminal> m_pty3;
     std::unique_ptr<PseudoTerminal> m_pty5;
 };

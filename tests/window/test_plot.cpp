@@ -7,7 +7,7 @@
 #include "gui/pages/terminalpage.h"
 #include "gui/plot/plotview.h"
 #include "support/boardprocess.h"
-#include "support/windowfixture.h"
+#include "support/windowtestbase.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -165,18 +165,18 @@ QString checkLine(const QImage &image, const Expectation &expected, const std::v
 
 // The page "Verlauf" as a user meets it, against a simulated board that
 // sends known shapes when the test triggers it.
-class TestPlot : public QObject {
+class TestPlot : public WindowTestBase {
     Q_OBJECT
 private slots:
-    void init()
+    void init() override
     {
-        m_fixture = std::make_unique<WindowFixture>();
+        WindowTestBase::init();
         m_board = std::make_unique<BoardProcess>();
     }
 
-    void cleanup()
+    void cleanup() override
     {
-        m_fixture.reset();
+        WindowTestBase::cleanup();
         m_board.reset();
     }
 
@@ -203,9 +203,9 @@ private slots:
         QFETCH(bool, fitScale);
         const std::vector<double> sent = board.size() == 1 ? ramp(count) : square(count);
         startWith(board);
-        m_fixture->click(form);
+        click(form);
         if (fitScale)
-            m_fixture->click("SkalaCheck");
+            click("SkalaCheck");
         QVERIFY(receiveOnThePlotPage(std::size_t(count)));
 
         const auto &series = values().series();
@@ -239,7 +239,7 @@ private slots:
         file.write(text);
         file.close();
         startWith({"--send-file=" + file.fileName()});
-        m_fixture->click("RadioText");
+        click("RadioText");
         QVERIFY(receiveOnThePlotPage(std::size_t(text.size())));
 
         const auto &series = values().series();
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(valuesOf(series[0]), a);
         QCOMPARE(valuesOf(series[1]), b);
         QCOMPARE(values().skippedLines(), std::size_t(1));
-        QVERIFY(!m_fixture->control<QCheckBox>("SkalaCheck")->isEnabled());
+        QVERIFY(!control<QCheckBox>("SkalaCheck")->isEnabled());
 
         // All 300 shown, the scale from -20 to 60 in steps of 20.
         const PlotShown shown = view()->shown();
@@ -276,7 +276,7 @@ private slots:
         startWith({"--send-bytes=53,13,10", QStringLiteral("--stream=%1").arg(3 * lines),
                    QStringLiteral("--rate=%1").arg(rate),
                    QStringLiteral("--pause=%1:%2").arg(3 * pauseEvery).arg(pause * 1000), "--block=1"});
-        m_fixture->click("RadioText");
+        click("RadioText");
         QVERIFY(receiveOnThePlotPage(3 * lines));
         QCOMPARE(values().sampleCount(), std::size_t(lines));
         // Each line is complete with its CR, the second of its three bytes.
@@ -299,7 +299,7 @@ private slots:
 
         // Over numbers one line, over time three with the pauses between them.
         QCOMPARE(paths(view()->scene()).size(), 1);
-        m_fixture->control<QComboBox>("AchseBox")->setCurrentIndex(1);
+        control<QComboBox>("AchseBox")->setCurrentIndex(1);
         const PlotScene overTime = view()->scene();
         const QList<QPolygonF> lineParts = paths(overTime);
         QCOMPARE(lineParts.size(), 3);
@@ -329,8 +329,8 @@ private slots:
         file.write(lines);
         file.close();
         startWith({"--send-file=" + file.fileName()});
-        m_fixture->click("RadioText");
-        auto *axes = m_fixture->control<QComboBox>("AchseBox");
+        click("RadioText");
+        auto *axes = control<QComboBox>("AchseBox");
         axes->setCurrentIndex(axes->findText(axis));
         QVERIFY(axes->currentIndex() > 1);
         QVERIFY(receiveOnThePlotPage(std::size_t(lines.size())));
@@ -355,12 +355,12 @@ private slots:
     void runAndPages()
     {
         startWith({"--stream=300"});
-        m_fixture->click("RadioDezimal");
+        click("RadioDezimal");
         QVERIFY(receiveOnThePlotPage(300));
         QCOMPARE(values().sampleCount(), std::size_t(300));
 
         pages()->setCurrentIndex(terminalPage);
-        m_fixture->click("EmpfangBtn");
+        click("EmpfangBtn");
         pages()->setCurrentIndex(plotPage);
         QVERIFY(window().terminalPage().empfangAktiv());
         // The next run begins afresh.
@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(values().sampleCount(), std::size_t(300));
 
         pages()->setCurrentIndex(terminalPage);
-        m_fixture->click("ClearBtn");
+        click("ClearBtn");
         QCOMPARE(values().sampleCount(), std::size_t(0));
         QVERIFY(accessible()->text(QAccessible::Description).startsWith("Noch keine Werte"));
     }
@@ -382,11 +382,11 @@ private slots:
     void followScrollAndZoom()
     {
         startWith({"--stream=3000"});
-        m_fixture->click("RadioDezimal");
+        click("RadioDezimal");
         QVERIFY(receiveOnThePlotPage(3000));
-        auto *follow = m_fixture->control<QCheckBox>("FolgenCheck");
-        auto *bar = m_fixture->control<QScrollBar>("VerlaufBar");
-        auto *count = m_fixture->control<QComboBox>("AnzahlBox");
+        auto *follow = control<QCheckBox>("FolgenCheck");
+        auto *bar = control<QScrollBar>("VerlaufBar");
+        auto *count = control<QComboBox>("AnzahlBox");
         QVERIFY(follow->isChecked());
         QCOMPARE(count->currentText(), QString("1.000"));
         QVERIFY(waitUntil([bar] { return bar->maximum() == 2000 && bar->value() == 2000; }));
@@ -424,12 +424,11 @@ private slots:
     void zoomOverTimeKeepsTheTimeUnderThePointer()
     {
         startWith({"--stream=1200", "--pause=1000:1000"});
-        m_fixture->click("RadioDezimal");
+        click("RadioDezimal");
         QVERIFY(receiveOnThePlotPage(1200));
-        m_fixture->control<QComboBox>("AchseBox")->setCurrentIndex(1);
-        m_fixture->control<QComboBox>("AnzahlBox")
-            ->setCurrentIndex(m_fixture->control<QComboBox>("AnzahlBox")->findText("alle"));
-        m_fixture->control<QCheckBox>("FolgenCheck")->setChecked(false);
+        control<QComboBox>("AchseBox")->setCurrentIndex(1);
+        control<QComboBox>("AnzahlBox")->setCurrentIndex(control<QComboBox>("AnzahlBox")->findText("alle"));
+        control<QCheckBox>("FolgenCheck")->setChecked(false);
         QVERIFY(!view()->following());
         const QRectF area = view()->scene().plotArea;
         const auto timeAt = [this](double at) {
@@ -454,10 +453,10 @@ private slots:
     void drawnOnlyWhenShown()
     {
         startWith({"--stream=2000", "--rate=2000", "--block=16"});
-        m_fixture->click("RadioDezimal");
+        click("RadioDezimal");
         PaintCounter paints;
         view()->installEventFilter(&paints);
-        m_fixture->click("EmpfangBtn");
+        click("EmpfangBtn");
         QVERIFY(m_board->command("trigger"));
         QVERIFY(waitUntil([this] { return values().sampleCount() >= 600; }));
         QCOMPARE(paints.count, 0);
@@ -473,7 +472,7 @@ private slots:
         const double frame = std::max<double>(PlotView::leastFrameMs, 1000.0 / view()->screen()->refreshRate());
         QVERIFY2(paints.count <= (elapsed + 100) / frame + 2, qPrintable(QString::number(paints.count)));
         pages()->setCurrentIndex(terminalPage);
-        m_fixture->click("EmpfangBtn");
+        click("EmpfangBtn");
         QVERIFY(m_fixture->waitForLine());
     }
 
@@ -483,9 +482,9 @@ private slots:
     void valuesSaved()
     {
         startWith({"--send-bytes=49,32,50,13,10,51,32,52,13,10"});
-        m_fixture->click("RadioText");
+        click("RadioText");
         QVERIFY(receiveOnThePlotPage(10));
-        m_fixture->control<QComboBox>("AchseBox")->setCurrentIndex(1);
+        control<QComboBox>("AchseBox")->setCurrentIndex(1);
         const QStringList filters = brennwerk::valuesWorkbookWriter()
             ? QStringList{"Excel-Arbeitsmappe (*.xlsx)", "CSV (*.csv)"}
             : QStringList{"CSV (*.csv)"};
@@ -518,13 +517,12 @@ private slots:
         QCOMPARE(plot->role(), QAccessible::Chart);
         QCOMPARE(plot->text(QAccessible::Name), QString("Verlauf der empfangenen Werte"));
         QCOMPARE(pages()->tabText(plotPage), QString("Verlauf"));
-        QCOMPARE(m_fixture->control<QPushButton>("BildSpeichernBtn")->text(), QString("Bild speichern…"));
+        QCOMPARE(control<QPushButton>("BildSpeichernBtn")->text(), QString("Bild speichern…"));
     }
 
 private:
-    TForm1 &window() const { return m_fixture->window(); }
-    PlotView *view() const { return m_fixture->control<PlotView>("VerlaufView"); }
-    QTabWidget *pages() const { return m_fixture->control<QTabWidget>("PageControl1"); }
+    PlotView *view() const { return control<PlotView>("VerlaufView"); }
+    QTabWidget *pages() const { return control<QTabWidget>("PageControl1"); }
     const brennwerk::PlotValues &values() const { return window().plotPage().values(); }
     QAccessibleInterface *accessible() const { return QAccessible::queryAccessibleInterface(view()); }
 
@@ -545,12 +543,12 @@ private:
     bool receiveOnThePlotPage(std::size_t count)
     {
         pages()->setCurrentIndex(terminalPage);
-        m_fixture->click("EmpfangBtn");
+        click("EmpfangBtn");
         pages()->setCurrentIndex(plotPage);
         const bool triggered = m_board->command("trigger");
         const bool came = waitUntil([&] { return window().terminalPage().empfangsListe().size() >= count; });
         pages()->setCurrentIndex(terminalPage);
-        m_fixture->click("EmpfangBtn");
+        click("EmpfangBtn");
         const bool ended = m_fixture->waitForLine();
         pages()->setCurrentIndex(plotPage);
         // The last frame drawn.
@@ -585,7 +583,7 @@ private:
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         });
         answering.start();
-        boxes = closingMessageBoxes([&] { m_fixture->click(button); });
+        boxes = closingMessageBoxes([&] { click(button); });
         answering.stop();
         return titled ? path : QString();
     }
@@ -626,7 +624,6 @@ private:
         return onWhite;
     }
 
-    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<BoardProcess> m_board;
 };
 

@@ -4,7 +4,7 @@
 #include "gui/line/linestate.h"
 #include "gui/widgets/com.h"
 #include "support/boardprocess.h"
-#include "support/windowfixture.h"
+#include "support/windowtestbase.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -18,12 +18,9 @@ using State = brennwerk::ComLine::State;
 
 // A port whose device goes while it is open, as when the adapter is pulled:
 // here the board ends or hangs up its end of the pseudo-terminal.
-class TestPortLoss : public QObject {
+class TestPortLoss : public WindowTestBase {
     Q_OBJECT
 private slots:
-    void init() { m_fixture = std::make_unique<WindowFixture>(); }
-    void cleanup() { m_fixture.reset(); }
-
     // Nothing reads from the port, yet the panel turns red with the reason;
     // once a board is back behind the same name, choosing the number opens it.
     void panelShowsLostPort_data()
@@ -41,23 +38,22 @@ private slots:
         m_fixture->rememberPort(3);
         m_fixture->mapPort(3, link);
         m_fixture->start();
-        TCom *com = m_fixture->com();
-        QCOMPARE(com->state(), State::Open);
+        QCOMPARE(com()->state(), State::Open);
 
         QVERIFY(boardEnds ? board.stop() : board.command("hangup"));
-        QTRY_COMPARE(com->state(), State::Closed);
-        QCOMPARE(QString::fromStdString(com->caption()), QString("COM 3"));
-        QCOMPARE(com->palette().color(QPalette::Window), QColor(Qt::red));
-        QCOMPARE(com->toolTip(), link + " ist nicht mehr vorhanden");
-        QCOMPARE(com->comNr(), 0);
+        QTRY_COMPARE(com()->state(), State::Closed);
+        QCOMPARE(QString::fromStdString(com()->caption()), QString("COM 3"));
+        QCOMPARE(com()->palette().color(QPalette::Window), QColor(Qt::red));
+        QCOMPARE(com()->toolTip(), link + " ist nicht mehr vorhanden");
+        QCOMPARE(com()->comNr(), 0);
 
         BoardProcess again;
         QVERIFY2(again.start({"--link", link}), qPrintable(again.errorString()));
         chooseInList(2);
         QVERIFY(m_fixture->waitForLine());
-        QCOMPARE(com->state(), State::Open);
-        QCOMPARE(com->palette().color(QPalette::Window), QColor(Qt::green));
-        QCOMPARE(com->toolTip(), link);
+        QCOMPARE(com()->state(), State::Open);
+        QCOMPARE(com()->palette().color(QPalette::Window), QColor(Qt::green));
+        QCOMPARE(com()->toolTip(), link);
         // The line works: the board echoes what it gets.
         int echoed = -1;
         QVERIFY(m_fixture->onLine([&echoed](brennwerk::ComLine &line) {
@@ -81,7 +77,7 @@ private slots:
         QVERIFY(m_fixture->onLine([](brennwerk::ComLine &line) { line.setBaud(19200); }));
         chooseInList(2);
         QVERIFY(m_fixture->waitForLine());
-        QCOMPARE(m_fixture->com()->state(), State::Open);
+        QCOMPARE(com()->state(), State::Open);
         QCOMPARE(baud(), 19200);
     }
 
@@ -102,14 +98,14 @@ private slots:
         m_fixture->mapPort(3, board.devicePath());
         m_fixture->setSchnell(fast);
         m_fixture->start({BRENNWERK_TEST_DATA "/blink.hex"});
-        m_fixture->click("UebernehmenBtn");
-        auto *tick = m_fixture->control<QLabel>("Image1");
-        auto *cross = m_fixture->control<QLabel>("Image2");
+        click("UebernehmenBtn");
+        auto *tick = control<QLabel>("Image1");
+        auto *cross = control<QLabel>("Image2");
         QElapsedTimer sinceClick;
         qint64 ended = -1;
         const auto boxes = closingMessageBoxes([&] {
             sinceClick.start();
-            m_fixture->click("UebertragenBtn");
+            click("UebertragenBtn");
             QVERIFY(waitUntil([&] { return tick->isVisible() || cross->isVisible(); }, 30000));
             ended = sinceClick.elapsed();
             QVERIFY(m_fixture->waitForLine());
@@ -121,8 +117,8 @@ private slots:
         QVERIFY(cross->isVisible());
         const QString reason = board.devicePath() + " ist nicht mehr vorhanden";
         QCOMPARE(cross->toolTip(), reason);
-        QCOMPARE(m_fixture->com()->state(), State::Closed);
-        QCOMPARE(m_fixture->com()->toolTip(), reason);
+        QCOMPARE(com()->state(), State::Closed);
+        QCOMPARE(com()->toolTip(), reason);
     }
 
     // A receive run goes on without its port until it is stopped.
@@ -133,25 +129,24 @@ private slots:
         m_fixture->rememberPort(3);
         m_fixture->mapPort(3, board.devicePath());
         m_fixture->start();
-        TCom *com = m_fixture->com();
-        auto *receive = m_fixture->control<QPushButton>("EmpfangBtn");
+        auto *receive = control<QPushButton>("EmpfangBtn");
         const auto boxes = closingMessageBoxes([&] {
-            m_fixture->click("EmpfangBtn");
+            click("EmpfangBtn");
             QTest::qWait(300);
             QVERIFY(board.command("hangup"));
-            QVERIFY(waitUntil([com] { return com->state() == State::Closed; }, 5000));
+            QVERIFY(waitUntil([this] { return com()->state() == State::Closed; }, 5000));
             // The run reads on without its port.
             QTest::qWait(300);
-            QCOMPARE(m_fixture->window().lineState().activity(), LineState::Activity::Receiving);
+            QCOMPARE(window().lineState().activity(), LineState::Activity::Receiving);
             QCOMPARE(receive->text(), QString("Empfang stoppen"));
-            m_fixture->click("EmpfangBtn");
+            click("EmpfangBtn");
             QVERIFY(m_fixture->waitForLine());
         });
-        QCOMPARE(com->state(), State::Closed);
+        QCOMPARE(com()->state(), State::Closed);
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
-        QCOMPARE(com->toolTip(), board.devicePath() + " ist nicht mehr vorhanden");
+        QCOMPARE(com()->toolTip(), board.devicePath() + " ist nicht mehr vorhanden");
         QCOMPARE(receive->text(), QString("Empfang starten"));
-        QVERIFY(m_fixture->window().lineState().idle());
+        QVERIFY(window().lineState().idle());
     }
 
     // brennwerk-upload names the lost port and exits as for a port that failed.
@@ -181,15 +176,13 @@ private:
     // Opens the selector's list and chooses item i as a user does.
     void chooseInList(int item)
     {
-        auto *selector = m_fixture->control<QComboBox>("ComboBox1");
+        auto *selector = control<QComboBox>("ComboBox1");
         selector->showPopup();
         QAbstractItemView *list = selector->view();
         list->setCurrentIndex(list->model()->index(item, 0));
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_VERIFY(!list->isVisible());
     }
-
-    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 QTEST_MAIN(TestPortLoss)

@@ -4,7 +4,7 @@
 #include "common/pseudoterminal.h"
 #include "gui/mainform.h"
 #include "support/filebytes.h"
-#include "support/windowfixture.h"
+#include "support/windowtestbase.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,12 +23,9 @@ void write(const QString &path, const QByteArray &text)
 } // namespace
 
 // The settings file through the real window: what a user wrote into it survives.
-class TestSettingsFile : public QObject {
+class TestSettingsFile : public WindowTestBase {
     Q_OBJECT
 private slots:
-    void init() { m_fixture = std::make_unique<WindowFixture>(); }
-    void cleanup() { m_fixture.reset(); }
-
     void userFileKeptByteForByte()
     {
         PseudoTerminal pty;
@@ -38,12 +35,12 @@ private slots:
         write(settingsPath(), before);
         const auto boxes = m_fixture->start();
         QVERIFY(boxes.isEmpty());
-        auto *selector = m_fixture->control<QComboBox>("ComboBox1");
+        auto *selector = control<QComboBox>("ComboBox1");
         QCOMPARE(selector->currentIndex(), 3);
-        QCOMPARE(m_fixture->window().portNr(), 4);
+        QCOMPARE(window().portNr(), 4);
 
         selector->setCurrentIndex(10);
-        QVERIFY(closingMessageBoxes([&] { m_fixture->window().close(); }).isEmpty());
+        QVERIFY(closingMessageBoxes([&] { window().close(); }).isEmpty());
         QByteArray expected = before;
         expected.replace("COM=4", "COM=11");
         QCOMPARE(fileBytes(settingsPath()), expected);
@@ -68,18 +65,16 @@ private slots:
             path = m_fixture->filePath("datei/brennwerk.ini");
         }
         QVERIFY(m_fixture->start().isEmpty());
-        m_fixture->control<QComboBox>("ComboBox1")->setCurrentIndex(4);
-        const auto boxes = closingMessageBoxes([&] { m_fixture->window().close(); });
+        control<QComboBox>("ComboBox1")->setCurrentIndex(4);
+        const auto boxes = closingMessageBoxes([&] { window().close(); });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].caption, QString("Fehler"));
         QVERIFY2(boxes[0].text.contains(path), qPrintable(boxes[0].text));
-        QVERIFY(!m_fixture->window().isVisible());
+        QVERIFY(!window().isVisible());
     }
 
 private:
     QString settingsPath() const { return m_fixture->settingsPath(); }
-
-    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 QTEST_MAIN(TestSettingsFile)

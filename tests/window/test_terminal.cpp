@@ -9,7 +9,7 @@
 #include "gui/pages/terminalpage.h"
 #include "gui/widgets/com.h"
 #include "support/filebytes.h"
-#include "support/windowfixture.h"
+#include "support/windowtestbase.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -102,12 +102,12 @@ const QByteArray eof = QByteArray::fromHex("0a000000");
 
 // The page "Terminal" as a user meets it, against a pseudo-terminal whose
 // other side the test plays as the board.
-class TestTerminal : public QObject {
+class TestTerminal : public WindowTestBase {
     Q_OBJECT
 private slots:
-    void init()
+    void init() override
     {
-        m_fixture = std::make_unique<WindowFixture>();
+        WindowTestBase::init();
         m_board = std::make_unique<PseudoTerminal>();
         m_otherBoard = std::make_unique<PseudoTerminal>();
         m_fixture->rememberPort(3);
@@ -120,8 +120,6 @@ private slots:
         QCOMPARE(com()->comNr(), 3);
         page()->setCurrentIndex(1);
     }
-
-    void cleanup() { m_fixture.reset(); }
 
     // A script of byte values and of form switches ("t", "d", "h") played
     // by the board and the user during one run started in the first form.
@@ -296,8 +294,8 @@ private slots:
     void startAndStop()
     {
         QFETCH(bool, byPageChange);
-        auto *button = m_fixture->control<QPushButton>("EmpfangBtn");
-        auto *save = m_fixture->control<QPushButton>("SpeichernBtn");
+        auto *button = control<QPushButton>("EmpfangBtn");
+        auto *save = control<QPushButton>("SpeichernBtn");
         receive("\x01");
         const QString shownBefore = memo()->toPlainText();
         QVERIFY(save->isEnabled());
@@ -309,7 +307,7 @@ private slots:
             page()->setCurrentIndex(2);
         else
             click("EmpfangBtn");
-        QVERIFY(!m_fixture->window().terminalPage().empfangAktiv());
+        QVERIFY(!window().terminalPage().empfangAktiv());
         QCOMPARE(button->text(), QString("Empfang starten"));
         // The run's last bytes may still be on their way: nothing to export yet.
         QVERIFY(!save->isEnabled());
@@ -346,27 +344,25 @@ private slots:
     // is taken: the new run gets what the board sends next.
     void restartWhileTheRunEnds()
     {
-        auto *save = m_fixture->control<QPushButton>("SpeichernBtn");
+        auto *save = control<QPushButton>("SpeichernBtn");
         bool restarted = false;
         bool runningAfterTheOldEnd = false;
-        QVERIFY(receiveRun({Step{{},
-                                 [&] {
-                                     click("EmpfangBtn");
-                                     click("EmpfangBtn");
-                                     restarted = m_fixture->window().terminalPage().empfangAktiv();
-                                     sendFromBoard("B");
-                                 }},
-                            // The old run's end is reported before the new run's first byte.
-                            Step{[this] { return received() == 1; },
-                                 [&] {
-                                     runningAfterTheOldEnd
-                                         = m_fixture->window().terminalPage().empfangAktiv() && !save->isEnabled();
-                                 }}}));
+        QVERIFY(receiveRun(
+            {Step{{},
+                  [&] {
+                      click("EmpfangBtn");
+                      click("EmpfangBtn");
+                      restarted = window().terminalPage().empfangAktiv();
+                      sendFromBoard("B");
+                  }},
+             // The old run's end is reported before the new run's first byte.
+             Step{[this] { return received() == 1; },
+                  [&] { runningAfterTheOldEnd = window().terminalPage().empfangAktiv() && !save->isEnabled(); }}}));
         QVERIFY(restarted);
         QVERIFY(runningAfterTheOldEnd);
-        QVERIFY(m_fixture->window().findChildren<QMessageBox *>().isEmpty());
+        QVERIFY(window().findChildren<QMessageBox *>().isEmpty());
         QCOMPARE(list(), std::vector<std::string>{"66"});
-        QCOMPARE(m_fixture->control<QPushButton>("EmpfangBtn")->text(), QString("Empfang starten"));
+        QCOMPARE(control<QPushButton>("EmpfangBtn")->text(), QString("Empfang starten"));
         QVERIFY(save->isEnabled());
     }
 
@@ -389,7 +385,7 @@ private slots:
         QFETCH(QString, opener);
         QFETCH(QString, number);
         QFETCH(QString, shown);
-        QTest::keyClicks(m_fixture->control<QLineEdit>("SendeZahlEdit"), number);
+        QTest::keyClicks(control<QLineEdit>("SendeZahlEdit"), number);
         click("EmpfangBtn");
         sendFromBoard("A");
         QVERIFY(waitUntil([this] { return received() == 1; }));
@@ -403,7 +399,7 @@ private slots:
         bool closed = false;
         QTimer::singleShot(0, this, [this, opener] {
             // Clicked where it stands, on a page not shown: a change of page would end the run.
-            m_fixture->control<QAbstractButton>(opener)->click();
+            control<QAbstractButton>(opener)->click();
         });
         QTimer::singleShot(100, this, [&] {
             box = QApplication::activeModalWidget();
@@ -422,7 +418,7 @@ private slots:
         QCOMPARE(whileOpen, std::size_t(3));
         QVERIFY(waitUntil([] { return !QApplication::activeModalWidget(); }));
 
-        QVERIFY(m_fixture->window().terminalPage().empfangAktiv());
+        QVERIFY(window().terminalPage().empfangAktiv());
         click("EmpfangBtn");
         QVERIFY(m_fixture->waitForLine());
         QCOMPARE(memo()->toPlainText(), QString("ABC\n"));
@@ -444,7 +440,7 @@ private slots:
     // The run reads whichever port is open, also after a change under it.
     void portChangeDuringRun()
     {
-        auto *selector = m_fixture->window().findChild<QComboBox *>("ComboBox1");
+        auto *selector = window().findChild<QComboBox *>("ComboBox1");
         QVERIFY(receiveRun({
             Step{{}, [this] { sendFromBoard("A"); }},
             Step{[this] { return received() == 1; }, [selector] { selector->setCurrentIndex(4); }},
@@ -470,7 +466,7 @@ private slots:
         const auto boxes = closingMessageBoxes([this] {
             click("EmpfangBtn");
             sendFromBoard("ABCD");
-            QVERIFY(waitUntil([this] { return !m_fixture->window().terminalPage().empfangAktiv(); }));
+            QVERIFY(waitUntil([this] { return !window().terminalPage().empfangAktiv(); }));
             QVERIFY(m_fixture->waitForLine());
         });
         QCOMPARE(boxes.size(), 1);
@@ -478,18 +474,18 @@ private slots:
         QCOMPARE(boxes[0].caption, QString("Brennwerk"));
         QCOMPARE(list(), (std::vector<std::string>{"65", "66", "67"}));
         QVERIFY(memo()->toPlainText().endsWith("xAB"));
-        QCOMPARE(m_fixture->control<QPushButton>("EmpfangBtn")->text(), QString("Empfang starten"));
-        QVERIFY(m_fixture->control<QPushButton>("SpeichernBtn")->isEnabled());
+        QCOMPARE(control<QPushButton>("EmpfangBtn")->text(), QString("Empfang starten"));
+        QVERIFY(control<QPushButton>("SpeichernBtn")->isEnabled());
     }
 
     // A port chosen in the selector speaks to the board at its speed at once.
     void portChosenInTheSelector()
     {
-        auto *selector = m_fixture->window().findChild<QComboBox *>("ComboBox1");
+        auto *selector = window().findChild<QComboBox *>("ComboBox1");
         selector->setCurrentIndex(4);
         QVERIFY(m_fixture->waitForLine());
         QCOMPARE(com()->comNr(), 5);
-        m_fixture->window().findChild<QLineEdit *>("SendeTextEdit")->insert("A");
+        window().findChild<QLineEdit *>("SendeTextEdit")->insert("A");
         click("SendeTextBtn");
         QCOMPARE(receivedBy(*m_otherBoard, 1), QByteArray("A"));
         QCOMPARE(m_otherBoard->slaveBaud(), 9600);
@@ -526,9 +522,9 @@ private slots:
     void sendButtonsFollowTheirFields()
     {
         for (const char *name : {"SendeTextEdit", "SendeZahlEdit"}) {
-            auto *field = m_fixture->window().findChild<QLineEdit *>(name);
-            auto *button = m_fixture->window().findChild<QPushButton *>(
-                name == QString("SendeTextEdit") ? "SendeTextBtn" : "SendeZahlBtn");
+            auto *field = window().findChild<QLineEdit *>(name);
+            auto *button
+                = window().findChild<QPushButton *>(name == QString("SendeTextEdit") ? "SendeTextBtn" : "SendeZahlBtn");
             QVERIFY(!button->isEnabled());
             QTest::keyClicks(field, "1");
             QVERIFY(button->isEnabled());
@@ -558,7 +554,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, sent);
         QFETCH(QString, message);
-        auto *field = m_fixture->window().findChild<QLineEdit *>("SendeZahlEdit");
+        auto *field = window().findChild<QLineEdit *>("SendeZahlEdit");
         QTest::keyClicks(field, text);
         const auto boxes = closingMessageBoxes([this] { click("SendeZahlBtn"); });
         click("SendeCRBtn");
@@ -590,7 +586,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, sent);
-        auto *field = m_fixture->window().findChild<QLineEdit *>("SendeTextEdit");
+        auto *field = window().findChild<QLineEdit *>("SendeTextEdit");
         // Typed through an input method: key clicks carry Latin-1 only.
         field->insert(text);
         click("SendeTextBtn");
@@ -697,7 +693,7 @@ private slots:
             QCOMPARE(dialogue.boxes[0].icon, QMessageBox::NoIcon);
         }
         if (columns->toInt() <= 0)
-            QCOMPARE(m_fixture->window().receivedDataExport().spaltenzahl(), columns->toInt());
+            QCOMPARE(window().receivedDataExport().spaltenzahl(), columns->toInt());
         QCOMPARE(QDir(m_fixture->folder()).entryList({"*.xls"}), QStringList());
         QCOMPARE(list(), (std::vector<std::string>{"65", "66"}));
     }
@@ -730,19 +726,17 @@ private slots:
     }
 
 private:
-    TCom *com() const { return m_fixture->com(); }
-    QPlainTextEdit *memo() const { return m_fixture->control<QPlainTextEdit>("Memo2"); }
-    QTabWidget *page() const { return m_fixture->control<QTabWidget>("PageControl1"); }
-    std::size_t received() const { return m_fixture->window().terminalPage().empfangsListe().size(); }
+    QPlainTextEdit *memo() const { return control<QPlainTextEdit>("Memo2"); }
+    QTabWidget *page() const { return control<QTabWidget>("PageControl1"); }
+    std::size_t received() const { return window().terminalPage().empfangsListe().size(); }
     // The received values as the export writes them.
     std::vector<std::string> list() const
     {
         std::vector<std::string> values;
-        for (const std::uint8_t value : m_fixture->window().terminalPage().empfangsListe())
+        for (const std::uint8_t value : window().terminalPage().empfangsListe())
             values.push_back(std::to_string(value));
         return values;
     }
-    void click(const QString &name) { m_fixture->click(name); }
     // "waiting" while a received byte waits in the line's port, else
     // "empty"; asked on the line's own thread.
     QString portInput() const
@@ -794,9 +788,9 @@ private:
             if (step.act)
                 step.act();
         }
-        if (m_fixture->window().terminalPage().empfangAktiv())
+        if (window().terminalPage().empfangAktiv())
             click("EmpfangBtn");
-        return m_fixture->waitForLine() && played && !m_fixture->window().terminalPage().empfangAktiv();
+        return m_fixture->waitForLine() && played && !window().terminalPage().empfangAktiv();
     }
 
     // One run in which the board sends these bytes, in pieces the
@@ -864,7 +858,6 @@ private:
         answering.stop();
     }
 
-    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<PseudoTerminal> m_board;
     std::unique_ptr<PseudoTerminal> m_otherBoard;
 };

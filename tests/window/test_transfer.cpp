@@ -12,7 +12,7 @@
 #include "serial/serialdevice.h"
 #include "support/boardprocess.h"
 #include "support/filebytes.h"
-#include "support/windowfixture.h"
+#include "support/windowtestbase.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -136,13 +136,9 @@ Q_DECLARE_METATYPE(Words)
 
 // The upload from end to end: the window and brennwerk-upload against the
 // simulated bootloader on a pseudo-terminal.
-class TestTransfer : public QObject {
+class TestTransfer : public WindowTestBase {
     Q_OBJECT
 private slots:
-    void init() { m_fixture = std::make_unique<WindowFixture>(); }
-
-    void cleanup() { m_fixture.reset(); }
-
     void windowUploadsAToolchainProgram()
     {
         const QByteArray image = fileBytes(BRENNWERK_TEST_DATA "/blink.bin");
@@ -265,7 +261,7 @@ private slots:
         reason.replace("BOARD", board.devicePath());
         m_fixture->rememberPort(3);
         m_fixture->start({writeHex(hexOfWords({{0, 0xC012}}))});
-        m_fixture->click("UebernehmenBtn");
+        click("UebernehmenBtn");
         const auto boxes = transferInWindow();
 
         QCOMPARE(boxes.size(), 1);
@@ -373,7 +369,7 @@ private slots:
         startWindow(board, writeHex(hexOfWords({{0, 0xC012}})));
 
         window().ladeHexDatei(writeHex(file));
-        const auto conversion = closingMessageBoxes([this] { m_fixture->click("UebernehmenBtn"); });
+        const auto conversion = closingMessageBoxes([this] { click("UebernehmenBtn"); });
         QCOMPARE(conversion.size(), 1);
         QCOMPARE(conversion[0].text, conversionMessage);
         QCOMPARE(flashTable().word(0).low, wordZeroLow);
@@ -798,7 +794,7 @@ private:
         m_fixture->mapPort(3, board.devicePath());
         m_fixture->start({hexFile});
         QVERIFY(window().windowTitle().contains(".hex"));
-        m_fixture->click("UebernehmenBtn");
+        click("UebernehmenBtn");
         QVERIFY(window().findChild<QPushButton *>("UebertragenBtn")->isEnabled());
     }
 
@@ -813,11 +809,8 @@ private:
 
     QLabel *image1() const { return window().findChild<QLabel *>("Image1"); }
     QLabel *image2() const { return window().findChild<QLabel *>("Image2"); }
-    TForm1 &window() const { return m_fixture->window(); }
     const brennwerk::FlashTable &flashTable() const { return window().uploadPage().flashTable(); }
-    TCom *com() const { return m_fixture->com(); }
 
-    std::unique_ptr<WindowFixture> m_fixture;
     int m_files = 0;
 };
 

@@ -29,7 +29,7 @@
 #include "gui/widgets/com.h"
 #include "gui/widgets/handbookwindow.h"
 #include "gui/widgets/intedit.h"
-#include "support/windowfixture.h"
+#include "support/windowtestbase.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -67,19 +67,21 @@ QString outputPath(const QString &name)
 
 } // namespace
 
-class WindowCheck : public QObject {
+class WindowCheck : public WindowTestBase {
     Q_OBJECT
 private slots:
-    void init() { makeFixture({}); }
-
-    void cleanup() { m_fixture.reset(); }
+    void init() override
+    {
+        WindowTestBase::init();
+        mapBoardPorts();
+    }
 
     // Each page as the screen shows it, for a person to look at.
     void pages()
     {
         start("BRENNWERK_CHECK_ECHO", {hexFile()});
         QCOMPARE(window().windowTitle(), QStringLiteral("Brennwerk [%1]").arg(QFileInfo(hexFile()).fileName()));
-        auto *pages = m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"));
+        auto *pages = control<QTabWidget>(QStringLiteral("PageControl1"));
         const QStringList names{"upload", "terminal", "kalibrierung", "verlauf"};
         for (int page = 0; page < pages->count(); ++page) {
             pages->setCurrentIndex(page);
@@ -141,15 +143,15 @@ private slots:
     void terminal()
     {
         start("BRENNWERK_CHECK_ECHO");
-        m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         QVERIFY(receiving(
             QStringLiteral("RadioText"), [this] { send(QStringLiteral("SendeTextEdit"), "Grüße"); }, 5));
         QVERIFY(receiving(
             QStringLiteral("RadioDezimal"), [this] { send(QStringLiteral("SendeZahlEdit"), "200"); }, 6));
         QVERIFY(receiving(
-            QStringLiteral("RadioHex"), [this] { m_fixture->click(QStringLiteral("SendeCRBtn")); }, 7));
+            QStringLiteral("RadioHex"), [this] { click(QStringLiteral("SendeCRBtn")); }, 7));
         // Each run ends its line at the stop.
-        QCOMPARE(m_fixture->control<QPlainTextEdit>(QStringLiteral("Memo2"))->toPlainText(),
+        QCOMPARE(control<QPlainTextEdit>(QStringLiteral("Memo2"))->toPlainText(),
                  QStringLiteral("Grüße\n200 \n0D  \n"));
         const std::vector<std::uint8_t> expected{'G', 'r', 0xFC, 0xDF, 'e', 200, 13};
         QCOMPARE(window().terminalPage().empfangsListe(), expected);
@@ -174,7 +176,7 @@ private slots:
     void failedSave()
     {
         start("BRENNWERK_CHECK_ECHO");
-        m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         const int count = 600;
         const QString text(count, 'x');
         QVERIFY(receiving(
@@ -197,13 +199,13 @@ private slots:
     void plot()
     {
         start("BRENNWERK_CHECK_ECHO");
-        auto *pages = m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"));
+        auto *pages = control<QTabWidget>(QStringLiteral("PageControl1"));
         pages->setCurrentIndex(1);
-        m_fixture->click(QStringLiteral("RadioText"));
-        m_fixture->click(QStringLiteral("EmpfangBtn"));
+        click(QStringLiteral("RadioText"));
+        click(QStringLiteral("EmpfangBtn"));
         for (const char *line : {"a:10 b:5", "a:20 b:15", "a:15 b:25", "a:30 b:20"}) {
             send(QStringLiteral("SendeTextEdit"), QString::fromLatin1(line));
-            m_fixture->click(QStringLiteral("SendeCRBtn"));
+            click(QStringLiteral("SendeCRBtn"));
         }
         pages->setCurrentIndex(3);
         QVERIFY(window().terminalPage().empfangAktiv());
@@ -214,7 +216,7 @@ private slots:
         QTest::qWait(300);
         QVERIFY(window().grab().save(outputPath(QStringLiteral("page-verlauf-values.png"))));
 
-        auto *view = m_fixture->control<PlotView>(QStringLiteral("VerlaufView"));
+        auto *view = control<PlotView>(QStringLiteral("VerlaufView"));
         for (const QString &name : {QStringLiteral("verlauf.png"), QStringLiteral("verlauf.svg")}) {
             const QString path = outputPath(name);
             QFile::remove(path);
@@ -224,7 +226,7 @@ private slots:
         }
         QCOMPARE(QImage(outputPath(QStringLiteral("verlauf.png"))).size(), view->size());
 
-        m_fixture->control<QComboBox>(QStringLiteral("AchseBox"))->setCurrentIndex(1);
+        control<QComboBox>(QStringLiteral("AchseBox"))->setCurrentIndex(1);
         QTest::qWait(300);
         QVERIFY(window().grab().save(outputPath(QStringLiteral("page-verlauf-zeit.png"))));
         bool timeAxis = false;
@@ -243,7 +245,7 @@ private slots:
             QVERIFY2(QFileInfo::exists(path), qPrintable(seen.join(", ")));
         }
         pages->setCurrentIndex(1);
-        m_fixture->click(QStringLiteral("EmpfangBtn"));
+        click(QStringLiteral("EmpfangBtn"));
         QVERIFY(m_fixture->waitForLine());
     }
 
@@ -251,12 +253,12 @@ private slots:
     {
         start("BRENNWERK_CHECK_CALIBRATION");
         const QList<ShownBox> boxes = closingMessageBoxes([this] {
-            m_fixture->click(QStringLiteral("CalBtn"));
+            click(QStringLiteral("CalBtn"));
             QVERIFY(m_fixture->waitForLine(20000));
         });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("Kalibrierung beendet"));
-        const int counted = m_fixture->control<TIntEdit>(QStringLiteral("Osccaledit"))->Number();
+        const int counted = control<TIntEdit>(QStringLiteral("Osccaledit"))->Number();
         // The board answers the fifth probe; a late answer counts one more.
         QVERIFY2(counted >= 4 && counted <= 6, qPrintable(QString::number(counted)));
     }
@@ -269,6 +271,7 @@ private slots:
     {
         if (qEnvironmentVariableIsSet("BRENNWERK_CHECK_BESIDE")) {
             makeFixture(QCoreApplication::applicationDirPath());
+            mapBoardPorts();
             // The program finds its folder itself, as the unpacked copy does;
             // BRENNWERK_HOME, which stands for it, would travel in the ANSI
             // code page through Qt's environment here.
@@ -286,7 +289,7 @@ private slots:
         const QStringList buttons{"Lageplanbtn", "SchaltskizzeBtn", "DatenblattBtn"};
         for (int i = 0; i < buttons.size(); ++i) {
             record.remove();
-            const QList<ShownBox> boxes = closingMessageBoxes([&] { m_fixture->click(buttons[i]); });
+            const QList<ShownBox> boxes = closingMessageBoxes([&] { click(buttons[i]); });
             QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
             QVERIFY2(waitUntil([&record] { return record.exists() && record.size() > 0; }), qPrintable(buttons[i]));
             QVERIFY(record.open(QIODevice::ReadOnly));
@@ -297,11 +300,9 @@ private slots:
     }
 
 private:
-    // The window's program folder: one of the check's own when empty.
-    void makeFixture(const QString &programFolder)
+    // The boards' ports to Wine's COM ports of the same numbers.
+    void mapBoardPorts()
     {
-        m_fixture.reset();
-        m_fixture = std::make_unique<WindowFixture>(programFolder);
         for (const char *variable : {"BRENNWERK_CHECK_BOOTLOADER", "BRENNWERK_CHECK_WRONG_ECHO", "BRENNWERK_CHECK_ECHO",
                                      "BRENNWERK_CHECK_CALIBRATION"}) {
             const int port = portFrom(variable);
@@ -315,16 +316,16 @@ private:
         m_fixture->rememberPort(port);
         const QList<ShownBox> boxes = m_fixture->start(parameters);
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
-        QCOMPARE(m_fixture->com()->comNr(), port);
+        QCOMPARE(com()->comNr(), port);
     }
 
     static QString hexFile() { return qEnvironmentVariable("BRENNWERK_CHECK_HEX"); }
 
     QList<ShownBox> upload()
     {
-        m_fixture->click(QStringLiteral("UebernehmenBtn"));
+        click(QStringLiteral("UebernehmenBtn"));
         return closingMessageBoxes([this] {
-            QTest::mouseClick(m_fixture->control<QPushButton>(QStringLiteral("UebertragenBtn")), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(QStringLiteral("UebertragenBtn")), Qt::LeftButton);
             QVERIFY(m_fixture->waitForLine());
         });
     }
@@ -333,20 +334,20 @@ private:
     // with the stop once the board's echo has brought the list to count values.
     bool receiving(const QString &form, const std::function<void()> &action, std::size_t count)
     {
-        m_fixture->click(form);
-        m_fixture->click(QStringLiteral("EmpfangBtn"));
+        click(form);
+        click(QStringLiteral("EmpfangBtn"));
         action();
         const bool received = waitUntil([&] { return window().terminalPage().empfangsListe().size() >= count; });
-        m_fixture->click(QStringLiteral("EmpfangBtn"));
+        click(QStringLiteral("EmpfangBtn"));
         return m_fixture->waitForLine() && received;
     }
 
     void send(const QString &field, const QString &value)
     {
         // Qt's key simulation knows no umlauts.
-        m_fixture->control<QLineEdit>(field)->setText(value);
-        m_fixture->click(field == QLatin1String("SendeTextEdit") ? QStringLiteral("SendeTextBtn")
-                                                                 : QStringLiteral("SendeZahlBtn"));
+        control<QLineEdit>(field)->setText(value);
+        click(field == QLatin1String("SendeTextEdit") ? QStringLiteral("SendeTextBtn")
+                                                      : QStringLiteral("SendeZahlBtn"));
     }
 
     struct SaveAnswers {
@@ -386,7 +387,7 @@ private:
             }
         });
         answering.start();
-        QTest::mouseClick(m_fixture->control<QPushButton>(QStringLiteral("SpeichernBtn")), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(QStringLiteral("SpeichernBtn")), Qt::LeftButton);
         answering.stop();
         return answers;
     }
@@ -414,15 +415,12 @@ private:
             }
         });
         answering.start();
-        QTest::mouseClick(m_fixture->control<QPushButton>(button), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
         answering.stop();
         return seen;
     }
 
-    QLabel *image(const QString &name) const { return m_fixture->control<QLabel>(name); }
-    TForm1 &window() const { return m_fixture->window(); }
-
-    std::unique_ptr<WindowFixture> m_fixture;
+    QLabel *image(const QString &name) const { return control<QLabel>(name); }
 };
 
 int main(int argc, char *argv[])
