@@ -56,12 +56,6 @@ QString convert(std::vector<std::string> &lines, FlashTable &table)
     }
 }
 
-QString outsideFlash(const QString &address)
-{
-    return "HEX-Datei enthält Daten außerhalb des Flash-Speichers (Adresse " + address
-        + "). Übertragen werden nur Programmdaten für den Flash-Speicher.";
-}
-
 // A line as a file may hold it, NUL bytes included.
 QString withNul(const char *before, const char *after)
 {
@@ -92,58 +86,22 @@ const QString noStartJump = QString::fromUtf8(
     "Sprung (RJMP) zu seinem Start beginnen, wie ihn die Vektortabelle jedes Compilers enthält; in Assembler als "
     "ersten Befehl „rjmp“ zum Start schreiben.");
 
-QString badChecksum(int line, const QString &record)
-{
-    return QString("Falsche Prüfsumme in Zeile %1: „%2“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.")
-        .arg(line)
-        .arg(record);
-}
-
-// A record with its checksum, as a tool writes it.
-QString textBeforeRecord(int line, const QString &text)
-{
-    return QString("Zeile %1 beginnt nicht mit „:“; vor dem Datensatz steht „%2“. Die HEX-Datei ist beschädigt; "
-                   "bitte neu erzeugen.")
-        .arg(line)
-        .arg(text);
-}
-
-QString afterEndRecord(int line, const QString &record)
-{
-    return QString("Datensatz nach dem Endedatensatz in Zeile %1: „%2“. Eine HEX-Datei endet mit ihrem "
-                   "Endedatensatz; sind zwei Dateien aneinandergehängt? Bitte die HEX-Datei neu erzeugen.")
-        .arg(line)
-        .arg(record);
-}
-
-QString badAddressRecord(int line, const QString &record)
-{
-    return QString("Adressdatensatz mit falscher Länge in Zeile %1: „%2“. Die HEX-Datei ist beschädigt; bitte neu "
-                   "erzeugen.")
-        .arg(line)
-        .arg(record);
-}
-
-QString badCharacter(int line, const QString &record)
-{
-    return QString("Ungültiges Zeichen in Zeile %1: „%2“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.")
-        .arg(line)
-        .arg(record);
-}
-
-QString cutShort(int line, const QString &record)
-{
-    return QString("Unvollständiger Datensatz in Zeile %1: „%2“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.")
-        .arg(line)
-        .arg(record);
-}
-
-// What a user reads for a file that is no HEX file; the texts themselves are
-// checked with the files in badInput.
-QString noRecords(ForeignFormat format)
-{
-    return QString::fromStdString(ConversionResult{.fill = FillResult::NoRecords, .format = format}.message());
-}
+// What a user reads for a file of another kind.
+const QString emptyFile = QString::fromUtf8(
+    "Die Datei ist leer; sie enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei des Programms wählen, wie sie "
+    "avr-objcopy -O ihex schreibt.");
+const QString textWithoutRecords = QString::fromUtf8(
+    "Die Datei enthält keine Intel-HEX-Datensätze (Zeilen aus „:“ und Hexadezimalziffern). Bitte die HEX-Datei des "
+    "Programms wählen, wie sie avr-objcopy -O ihex schreibt.");
+const QString elfFile = QString::fromUtf8(
+    "Die Datei ist eine ELF-Datei, wie sie der Compiler schreibt, und enthält keine Intel-HEX-Datensätze. Bitte die "
+    "HEX-Datei wählen, die avr-objcopy -O ihex daraus schreibt.");
+const QString binaryFile = QString::fromUtf8(
+    "Die Datei ist eine Binärdatei ohne Textzeilen, etwa von avr-objcopy -O binary, und enthält keine "
+    "Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die avr-objcopy -O ihex schreibt.");
+const QString sRecordFile = QString::fromUtf8(
+    "Die Datei enthält Motorola-S-Datensätze statt Intel-HEX-Datensätzen. Bitte die HEX-Datei im Intel-Format "
+    "wählen, wie sie avr-objcopy -O ihex schreibt.");
 
 QString record(int address, const std::vector<std::uint8_t> &bytes, int type = 0)
 {
@@ -211,97 +169,170 @@ private slots:
             << QString("8:1,2;9:3,4;") + relocatedJump;
         // Removed as lines that are no records, their bytes would be missing from the upload.
         QTest::newRow("record behind blanks")
-            << QStringList{jump, "", "  " + record9} << 3 << textBeforeRecord(3, "  ") << "";
+            << QStringList{jump, "", "  " + record9} << 3
+            << "Zeile 3 beginnt nicht mit „:“; vor dem Datensatz steht „  “. Die HEX-Datei ist beschädigt; "
+               "bitte neu erzeugen."
+            << "";
         QTest::newRow("record behind a byte-order mark read as text")
-            << QStringList{"ï»¿" + jump, record9} << 2 << textBeforeRecord(1, "ï»¿") << "";
-        QTest::newRow("record behind a tab") << QStringList{"\t" + jump} << 1 << textBeforeRecord(1, "\\x09") << "";
+            << QStringList{"ï»¿" + jump, record9} << 2
+            << "Zeile 1 beginnt nicht mit „:“; vor dem Datensatz steht „ï»¿“. Die HEX-Datei ist beschädigt; "
+               "bitte neu erzeugen."
+            << "";
+        QTest::newRow("record behind a tab")
+            << QStringList{"\t" + jump} << 1
+            << "Zeile 1 beginnt nicht mit „:“; vor dem Datensatz steht „\\x09“. Die HEX-Datei ist beschädigt; "
+               "bitte neu erzeugen."
+            << "";
         // Two files joined: whatever follows the first end record is refused, even another end record.
-        QTest::newRow("record after the end record") << QStringList{jump, record(0, {}, 1), record9, record(0, {}, 1)}
-                                                     << 4 << afterEndRecord(3, record9) << "0:18,192";
-        QTest::newRow("end record twice") << QStringList{jump, record(0, {}, 1), "", record(0, {}, 1)} << 3
-                                          << afterEndRecord(3, record(0, {}, 1)) << "0:18,192";
+        QTest::newRow("record after the end record")
+            << QStringList{jump, record(0, {}, 1), record9, record(0, {}, 1)} << 4
+            << "Datensatz nach dem Endedatensatz in Zeile 3: „:0400100001020304E2“. "
+               "Eine HEX-Datei endet mit ihrem Endedatensatz; sind zwei Dateien aneinandergehängt? "
+               "Bitte die HEX-Datei neu erzeugen."
+            << "0:18,192";
+        QTest::newRow("end record twice")
+            << QStringList{jump, record(0, {}, 1), "", record(0, {}, 1)} << 3
+            << "Datensatz nach dem Endedatensatz in Zeile 3: „:00000001FF“. "
+               "Eine HEX-Datei endet mit ihrem Endedatensatz; sind zwei Dateien aneinandergehängt? "
+               "Bitte die HEX-Datei neu erzeugen."
+            << "0:18,192";
         QTest::newRow("linear address record of 4 bytes")
             << QStringList{jump, record(0, {0, 0, 0, 0}, 4), record9} << 3
-            << badAddressRecord(2, record(0, {0, 0, 0, 0}, 4)) << "0:18,192";
+            << "Adressdatensatz mit falscher Länge in Zeile 2: „:0400000400000000F8“. Die HEX-Datei ist beschädigt; "
+               "bitte neu erzeugen."
+            << "0:18,192";
         QTest::newRow("segment address record of 1 byte")
-            << QStringList{record(0, {0x10}, 2), jump} << 2 << badAddressRecord(1, record(0, {0x10}, 2)) << "";
+            << QStringList{record(0, {0x10}, 2), jump} << 2
+            << "Adressdatensatz mit falscher Länge in Zeile 1: „:0100000210ED“. Die HEX-Datei ist beschädigt; "
+               "bitte neu erzeugen."
+            << "";
         // A line that breaks off or holds other characters is named with its line.
-        QTest::newRow("colon alone") << QStringList{jump, ":"} << 2 << cutShort(2, ":") << "0:18,192";
-        QTest::newRow("one count digit") << QStringList{jump, ":1"} << 2 << cutShort(2, ":1") << "0:18,192";
+        QTest::newRow("colon alone")
+            << QStringList{jump, ":"} << 2
+            << "Unvollständiger Datensatz in Zeile 2: „:“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
+        QTest::newRow("one count digit")
+            << QStringList{jump, ":1"} << 2
+            << "Unvollständiger Datensatz in Zeile 2: „:1“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
         QTest::newRow("ends before the type")
-            << QStringList{jump, ":040010"} << 2 << cutShort(2, ":040010") << "0:18,192";
+            << QStringList{jump, ":040010"} << 2
+            << "Unvollständiger Datensatz in Zeile 2: „:040010“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
         QTest::newRow("ends before the first data byte")
-            << QStringList{jump, ":04001000"} << 2 << cutShort(2, ":04001000") << "0:18,192";
+            << QStringList{jump, ":04001000"} << 2
+            << "Unvollständiger Datensatz in Zeile 2: „:04001000“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
         QTest::newRow("ends inside a data byte")
-            << QStringList{":02000000123"} << 1 << cutShort(1, ":02000000123") << "";
+            << QStringList{":02000000123"} << 1
+            << "Unvollständiger Datensatz in Zeile 1: „:02000000123“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "";
         QTest::newRow("ends before the checksum")
-            << QStringList{jump, ":0200100012C0"} << 2 << cutShort(2, ":0200100012C0") << "0:18,192";
+            << QStringList{jump, ":0200100012C0"} << 2
+            << "Unvollständiger Datensatz in Zeile 2: „:0200100012C0“. Die HEX-Datei ist beschädigt; "
+               "bitte neu erzeugen."
+            << "0:18,192";
         QTest::newRow("count beyond the data reads the checksum, then fails")
-            << QStringList{":0600000001020304FA"} << 1 << cutShort(1, ":0600000001020304FA") << "";
-        QTest::newRow("words before a failing line stay") << QStringList{jump, record9, ":02000000zz00"} << 3
-                                                          << badCharacter(3, ":02000000z…") << "0:18,192;8:1,2;9:3,4";
-        QTest::newRow("non-hex count") << QStringList{jump, ":0G00000001"} << 2 << badCharacter(2, ":0G…")
-                                       << "0:18,192";
+            << QStringList{":0600000001020304FA"} << 1
+            << "Unvollständiger Datensatz in Zeile 1: „:0600000001020304FA“. Die HEX-Datei ist beschädigt; "
+               "bitte neu erzeugen."
+            << "";
+        QTest::newRow("words before a failing line stay")
+            << QStringList{jump, record9, ":02000000zz00"} << 3
+            << "Ungültiges Zeichen in Zeile 3: „:02000000z…“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192;8:1,2;9:3,4";
+        QTest::newRow("non-hex count")
+            << QStringList{jump, ":0G00000001"} << 2
+            << "Ungültiges Zeichen in Zeile 2: „:0G…“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
         QTest::newRow("blank inside a field")
-            << QStringList{jump, ":02 0000001"} << 2 << badCharacter(2, ":02 …") << "0:18,192";
+            << QStringList{jump, ":02 0000001"} << 2
+            << "Ungültiges Zeichen in Zeile 2: „:02 …“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
         QTest::newRow("malformed end record")
-            << QStringList{jump, ":000000"} << 2 << cutShort(2, ":000000") << "0:18,192";
+            << QStringList{jump, ":000000"} << 2
+            << "Unvollständiger Datensatz in Zeile 2: „:000000“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
         QTest::newRow("non-hex character at the end")
-            << QStringList{jump, ":00000001FG"} << 2 << badCharacter(2, ":00000001FG") << "0:18,192";
+            << QStringList{jump, ":00000001FG"} << 2
+            << "Ungültiges Zeichen in Zeile 2: „:00000001FG“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
         QTest::newRow("lower-case digits, text after the checksum") << QStringList{":04000000abc0ef1290xx"} << 1 << ""
                                                                     << "0:175,195;1:239,18;943:252,204";
         QTest::newRow("wrong checksum names the line")
             << QStringList{jump, "; Kommentar", ":020010000102EC", ":00000001FF"} << 3
-            << badChecksum(2, ":020010000102EC") << "0:18,192";
+            << "Falsche Prüfsumme in Zeile 2: „:020010000102EC“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
         QTest::newRow("wrong checksum of an end record")
-            << QStringList{jump, ":00000001FE"} << 2 << badChecksum(2, ":00000001FE") << "0:18,192";
+            << QStringList{jump, ":00000001FE"} << 2
+            << "Falsche Prüfsumme in Zeile 2: „:00000001FE“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
         QTest::newRow("checksum of one digit")
-            << QStringList{":01000000FF0"} << 1 << badChecksum(1, ":01000000FF0") << "";
+            << QStringList{":01000000FF0"} << 1
+            << "Falsche Prüfsumme in Zeile 1: „:01000000FF0“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "";
         // A damaged count puts the checksum among the data; here it even adds up.
         QTest::newRow("hex digits after the checksum")
-            << QStringList{jump, ":0000000000C03E"} << 2 << badChecksum(2, ":0000000000…") << "0:18,192";
+            << QStringList{jump, ":0000000000C03E"} << 2
+            << "Falsche Prüfsumme in Zeile 2: „:0000000000…“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
         QTest::newRow("zero extended addresses and other types write nothing")
             << QStringList{record(0, {0, 0}, 2), record(0, {0, 0}, 4), jump, record9, record(0xFFFF, {0xAB, 0xCD}, 5),
                            record(0, {}, 1)}
             << 6 << "" << QString("8:1,2;9:3,4;") + relocatedJump;
         QTest::newRow("data under extended linear address 0x0081")
             << QStringList{jump, record9, record(0, {0x00, 0x81}, 4), record(0, {0x2A})} << 4
-            << outsideFlash("0x810000") << "0:18,192;8:1,2;9:3,4";
+            << "HEX-Datei enthält Daten außerhalb des Flash-Speichers (Adresse 0x810000). "
+               "Übertragen werden nur Programmdaten für den Flash-Speicher."
+            << "0:18,192;8:1,2;9:3,4";
         QTest::newRow("data under extended segment address 0x1000")
-            << QStringList{record(0, {0x10, 0x00}, 2), jump} << 2 << outsideFlash("0x10000") << "";
+            << QStringList{record(0, {0x10, 0x00}, 2), jump} << 2
+            << "HEX-Datei enthält Daten außerhalb des Flash-Speichers (Adresse 0x10000). "
+               "Übertragen werden nur Programmdaten für den Flash-Speicher."
+            << "";
         QTest::newRow("back to extended address zero")
             << QStringList{record(0, {0x00, 0x81}, 4), record(0, {0, 0}, 4), jump, record9} << 4 << ""
             << QString("8:1,2;9:3,4;") + relocatedJump;
         QTest::newRow("extended address without data") << QStringList{jump, record9, record(0, {0xFF, 0xFF}, 4)} << 3
                                                        << "" << QString("8:1,2;9:3,4;") + relocatedJump;
         QTest::newRow("malformed extended address")
-            << QStringList{jump, ":02000004ZZ00FA"} << 2 << badCharacter(2, ":02000004Z…") << "0:18,192";
+            << QStringList{jump, ":02000004ZZ00FA"} << 2
+            << "Ungültiges Zeichen in Zeile 2: „:02000004Z…“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
         QTest::newRow("NUL inside a field shows escaped")
-            << QStringList{jump, withNul(":1", "0000000")} << 2 << badCharacter(2, ":1\\x00…") << "0:18,192";
+            << QStringList{jump, withNul(":1", "0000000")} << 2
+            << "Ungültiges Zeichen in Zeile 2: „:1\\x00…“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
         QTest::newRow("NUL inside a data byte")
-            << QStringList{withNul(":0200000012", "4")} << 1 << badCharacter(1, ":0200000012\\x00…") << "";
+            << QStringList{withNul(":0200000012", "4")} << 1
+            << "Ungültiges Zeichen in Zeile 1: „:0200000012\\x00…“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "";
         QTest::newRow("UTF-8 character whole")
-            << QStringList{jump, ":02ÿ"} << 2 << badCharacter(2, ":02ÿ") << "0:18,192";
+            << QStringList{jump, ":02ÿ"} << 2
+            << "Ungültiges Zeichen in Zeile 2: „:02ÿ“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
         // Not one line is a record: the file is of another kind.
-        QTest::newRow("no lines") << QStringList{} << 0 << noRecords(ForeignFormat::Empty) << "";
-        QTest::newRow("blank lines only") << QStringList{"", "  ", "\t"} << 0 << noRecords(ForeignFormat::Empty) << "";
+        QTest::newRow("no lines") << QStringList{} << 0 << emptyFile << "";
+        QTest::newRow("blank lines only") << QStringList{"", "  ", "\t"} << 0 << emptyFile << "";
         QTest::newRow("record marks too short for a record")
-            << QStringList{"; Kommentar", ":1", ":02000000"} << 2 << noRecords(ForeignFormat::Text) << "";
+            << QStringList{"; Kommentar", ":1", ":02000000"} << 2 << textWithoutRecords << "";
         QTest::newRow("S-records") << QStringList{"S00600004844521B", "S1050000FFC03B", "", "S9030000FC"} << 0
-                                   << noRecords(ForeignFormat::SRecords) << "";
+                                   << sRecordFile << "";
         QTest::newRow("ELF header, even with a record line by chance") << QStringList{"\x7f"
                                                                                       "ELF\x01\x01\x01",
                                                                                       jump}
-                                                                       << 1 << noRecords(ForeignFormat::Elf) << "";
-        QTest::newRow("ELF header, even with a record behind text by chance")
-            << QStringList{"\x7f"
-                           "ELF\x01\x01\x01",
-                           "x" + jump}
-            << 0 << noRecords(ForeignFormat::Elf) << "";
+                                                                       << 1 << elfFile << "";
+        QTest::newRow("ELF header, even with a record behind text by chance") << QStringList{"\x7f"
+                                                                                             "ELF\x01\x01\x01",
+                                                                                             "x" + jump}
+                                                                              << 0 << elfFile << "";
         QTest::newRow("every record behind blanks")
-            << QStringList{"  " + jump, " " + record9} << 2 << textBeforeRecord(1, "  ") << "";
+            << QStringList{"  " + jump, " " + record9} << 2
+            << "Zeile 1 beginnt nicht mit „:“; vor dem Datensatz steht „  “. Die HEX-Datei ist beschädigt; "
+               "bitte neu erzeugen."
+            << "";
         QTest::newRow("control bytes, a record mark by chance")
-            << QStringList{QString("\x12\xc0") + QChar(0), ":0G"} << 1 << noRecords(ForeignFormat::Binary) << "";
+            << QStringList{QString("\x12\xc0") + QChar(0), ":0G"} << 1 << binaryFile << "";
         // Every byte lands at its own address: low bytes at even, high bytes at odd ones.
         QTest::newRow("three bytes at 0x0010")
             << QStringList{jump, record(0x10, {1, 2, 3})} << 2 << "" << QString("8:1,2;9:3,0;") + relocatedJump;
@@ -403,7 +434,8 @@ private slots:
         QCOMPARE(convert(good, table), QString());
         QVERIFY(table.conversionComplete());
         std::vector<std::string> bad = toLines({record(0, {0x12, 0xC0, 0xFF, 0xFF}), ":02000200zz02"});
-        QCOMPARE(convert(bad, table), badCharacter(2, ":02000200z…"));
+        QCOMPARE(convert(bad, table),
+                 "Ungültiges Zeichen in Zeile 2: „:02000200z…“. Die HEX-Datei ist beschädigt; bitte neu erzeugen.");
         QVERIFY(!table.conversionComplete());
         compareWords(table, parseWords("0:18,192;1:255,255"));
     }
@@ -509,11 +541,15 @@ private slots:
                 digit = "123456789ABCDEF0"[strToInt(std::string("$") + digit)];
                 const std::string record = damaged[line];
                 FlashTable table;
-                const QString message = convert(damaged, table);
+                const ConversionResult result = convertHex(damaged, table);
                 const QString context = QString("line %1 digit %2").arg(line + 1).arg(position);
-                QVERIFY2(!message.isEmpty() && !table.conversionComplete(), qPrintable(context));
-                if (position >= 3)
-                    QCOMPARE(message, badChecksum(int(line) + 1, QString::fromStdString(record)));
+                QVERIFY2(!result.complete() && !table.conversionComplete(), qPrintable(context));
+                // Past the count the box names the record by its checksum, as the table above shows it.
+                if (position >= 3) {
+                    QVERIFY2(result == FillResult::BadChecksum, qPrintable(context));
+                    QCOMPARE(result.line, int(line) + 1);
+                    QCOMPARE(result.record, record);
+                }
             }
         }
     }
@@ -524,7 +560,9 @@ private slots:
     {
         std::vector<std::string> lines = readHexFile(BRENNWERK_TEST_DATA "/eepromdata.hex");
         FlashTable table;
-        QCOMPARE(convert(lines, table), outsideFlash("0x810000"));
+        QCOMPARE(convert(lines, table),
+                 "HEX-Datei enthält Daten außerhalb des Flash-Speichers (Adresse 0x810000). Übertragen werden nur "
+                 "Programmdaten für den Flash-Speicher.");
         QVERIFY(!table.conversionComplete());
         QCOMPARE(table.word(0), (FlashWord{18, 192}));
         QCOMPARE(table.word(943), FlashWord{});
@@ -618,31 +656,12 @@ private slots:
         QTest::addColumn<QString>("words");
 
         // The blinker as avr-objcopy writes it in the formats that are no Intel HEX.
-        QTest::newRow("ELF file from the compiler")
-            << fileBytes(BRENNWERK_TEST_DATA "/blink.elf")
-            << "Die Datei ist eine ELF-Datei, wie sie der Compiler schreibt, und enthält keine Intel-HEX-Datensätze. "
-               "Bitte die HEX-Datei wählen, die avr-objcopy -O ihex daraus schreibt."
-            << "";
+        QTest::newRow("ELF file from the compiler") << fileBytes(BRENNWERK_TEST_DATA "/blink.elf") << elfFile << "";
         QTest::newRow("binary image without record lines")
-            << fileBytes(BRENNWERK_TEST_DATA "/blink.bin")
-            << "Die Datei ist eine Binärdatei ohne Textzeilen, etwa von avr-objcopy -O binary, und enthält keine "
-               "Intel-HEX-Datensätze. Bitte die HEX-Datei wählen, die avr-objcopy -O ihex schreibt."
-            << "";
-        QTest::newRow("Motorola S-records")
-            << fileBytes(BRENNWERK_TEST_DATA "/blink.srec")
-            << "Die Datei enthält Motorola-S-Datensätze statt Intel-HEX-Datensätzen. Bitte die HEX-Datei im "
-               "Intel-Format wählen, wie sie avr-objcopy -O ihex schreibt."
-            << "";
-        QTest::newRow("empty file")
-            << QByteArray()
-            << "Die Datei ist leer; sie enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei des Programms "
-               "wählen, wie sie avr-objcopy -O ihex schreibt."
-            << "";
-        QTest::newRow("text without records")
-            << QByteArray("int main(void)\r\n{\r\n}\r\n")
-            << "Die Datei enthält keine Intel-HEX-Datensätze (Zeilen aus „:“ und Hexadezimalziffern). Bitte die "
-               "HEX-Datei des Programms wählen, wie sie avr-objcopy -O ihex schreibt."
-            << "";
+            << fileBytes(BRENNWERK_TEST_DATA "/blink.bin") << binaryFile << "";
+        QTest::newRow("Motorola S-records") << fileBytes(BRENNWERK_TEST_DATA "/blink.srec") << sRecordFile << "";
+        QTest::newRow("empty file") << QByteArray() << emptyFile << "";
+        QTest::newRow("text without records") << QByteArray("int main(void)\r\n{\r\n}\r\n") << textWithoutRecords << "";
 
         QByteArray noise;
         quint32 state = 12345;
@@ -652,17 +671,22 @@ private slots:
             noise.append(char(state >> 24));
         }
         noise.prepend(":1\xff\x80\n");
-        QTest::newRow("binary noise with record marks") << noise << noRecords(ForeignFormat::Binary) << "";
+        QTest::newRow("binary noise with record marks") << noise << binaryFile << "";
         // A binary image that begins with a record by chance is read as records.
         noise.prepend(":0200000012C02C\n");
-        QTest::newRow("record, then binary noise with record marks") << noise << badCharacter(2, ":1ÿ…") << "0:18,192";
+        QTest::newRow("record, then binary noise with record marks")
+            << noise << "Ungültiges Zeichen in Zeile 2: „:1ÿ…“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
 
         QTest::newRow("megabyte of digits after a good record")
-            << ":0400000012C03456A0" + QByteArray((1 << 20) - 64, 'F') << badChecksum(1, ":0400000012C03456A0…") << "";
-        QTest::newRow("megabyte line of garbage")
-            << ":" + QByteArray((1 << 20) - 64, 'Z') << noRecords(ForeignFormat::Text) << "";
+            << ":0400000012C03456A0" + QByteArray((1 << 20) - 64, 'F')
+            << "Falsche Prüfsumme in Zeile 1: „:0400000012C03456A0…“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "";
+        QTest::newRow("megabyte line of garbage") << ":" + QByteArray((1 << 20) - 64, 'Z') << textWithoutRecords << "";
         QTest::newRow("megabyte record of garbage")
-            << ":0200000012C02C\n:" + QByteArray((1 << 20) - 64, 'Z') << badCharacter(2, ":Z…") << "0:18,192";
+            << ":0200000012C02C\n:" + QByteArray((1 << 20) - 64, 'Z')
+            << "Ungültiges Zeichen in Zeile 2: „:Z…“. Die HEX-Datei ist beschädigt; bitte neu erzeugen."
+            << "0:18,192";
 
         QByteArray ascending;
         for (int address = 0; address < 0x10000 * 4; address += 16)
