@@ -6,8 +6,10 @@
 #include "serial/linewake.h"
 #include "serial/porttable.h"
 
+#include <QImage>
 #include <QTest>
 #include <chrono>
+#include <cmath>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -47,6 +49,24 @@ speed_t slaveSpeed(const PseudoTerminal &pty)
 QColor panelColour(const TCom &com)
 {
     return com.palette().color(QPalette::Window);
+}
+
+// Where the text lies within area: the box of the pixels nearer the text's
+// colour than the background's.
+QRect inkOf(const QImage &image, const QRect &area, const QColor &background, const QColor &text)
+{
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (distance(pixel, text) < distance(pixel, background))
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
 }
 
 // A line that keeps what it reported: the worker shows the panel exactly these.
@@ -434,13 +454,44 @@ private slots:
         QCOMPARE(com.accessibleDescription(), state == State::Open ? QString("geöffnet") : QString("nicht geöffnet"));
     }
 
+    // The caption as it shows: bold, centred, inside the panel's bevel and
+    // with its capitals about half as high as the panel, from the window's
+    // 81 x 27 to smaller and larger panels.
+    void paintedCaptionFollowsHeight_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("points");
+        QTest::newRow("the window's panel") << QSize(81, 27) << "COM 3" << 13;
+        QTest::newRow("the window's panel, two digits") << QSize(81, 27) << "COM 12" << 13;
+        QTest::newRow("the window's panel, no port") << QSize(81, 27) << "COM ?" << 13;
+        QTest::newRow("small") << QSize(45, 15) << "COM 3" << 7;
+        QTest::newRow("large") << QSize(150, 50) << "COM 3" << 25;
+    }
+
     void paintedCaptionFollowsHeight()
     {
+        QFETCH(QSize, size);
+        QFETCH(QString, caption);
+        QFETCH(int, points);
         TCom com;
-        com.resize(81, 27);
-        com.show();
-        QTRY_COMPARE(com.font().pointSize(), 13);
+        com.showPort({.state = State::Open, .caption = caption, .reason = {}, .comNr = 3});
+        com.resize(size);
+        // The size that follows the height shows from the second painting on.
+        com.grab();
+        const QImage image = com.grab().toImage();
+        QCOMPARE(com.font().pointSize(), points);
         QVERIFY(com.font().bold());
+
+        const QRect inside = com.contentsRect();
+        const QRect ink = inkOf(image, inside, panelColour(com), com.palette().color(QPalette::WindowText));
+        const QString found = QString::asprintf("caption at %d,%d, %d x %d in %d x %d", ink.x(), ink.y(), ink.width(),
+                                                ink.height(), size.width(), size.height());
+        // Cut off at the bevel, the caption would reach its edge.
+        QVERIFY2(inside.adjusted(1, 1, -1, -1).contains(ink), qPrintable(found));
+        const QPointF offCentre = QRectF(ink).center() - QRectF(inside).center();
+        QVERIFY2(std::abs(offCentre.x()) <= 1.5 && std::abs(offCentre.y()) <= 1.5, qPrintable(found));
+        QVERIFY2(ink.height() >= 0.35 * size.height() && ink.height() <= 0.6 * size.height(), qPrintable(found));
     }
 
 private:
