@@ -13,7 +13,7 @@
 #include "gui/widgets/com.h"
 #include "gui/widgets/intedit.h"
 #include "support/simprocess.h"
-#include "support/windowfixture.h"
+#include "support/windowtestbase.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,20 +36,20 @@ constexpr int simulatedBoardPort = 13;
 
 } // namespace
 
-class TestSimulatedBoard : public QObject {
+class TestSimulatedBoard : public WindowTestBase {
     Q_OBJECT
 private slots:
-    void init()
+    void init() override
     {
         if (!SimProcess::built())
             QSKIP("the simulated chip and the AVR firmware were not built");
         m_home = std::make_unique<QTemporaryDir>();
-        m_fixture = std::make_unique<WindowFixture>(m_home->path());
+        makeFixture(m_home->path());
     }
 
-    void cleanup()
+    void cleanup() override
     {
-        m_fixture.reset();
+        WindowTestBase::cleanup();
         m_home.reset();
     }
 
@@ -60,7 +60,7 @@ private slots:
         startOnTheBoard();
         QCOMPARE(com()->caption(), std::string("SIM"));
         QCOMPARE(com()->state(), brennwerk::ComLine::State::Open);
-        QCOMPARE(m_fixture->control<QComboBox>("ComboBox1")->currentText(), QString("Simulierte Platine"));
+        QCOMPARE(control<QComboBox>("ComboBox1")->currentText(), QString("Simulierte Platine"));
         QVERIFY(uploadInWindow("blink.hex"));
         switchOnWithoutT1();
 
@@ -96,21 +96,21 @@ private slots:
     {
         startOnTheBoard();
         QVERIFY(uploadInWindow("echo.hex"));
-        m_fixture->window().findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
-        m_fixture->click("EmpfangBtn");
+        window().findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+        click("EmpfangBtn");
         switchOnWithoutT1();
         const QByteArray greeting = "Brennwerk echo, 9600 Bd\r\n";
         const QByteArray text = "Hallo, Chip!";
         const auto received = [this] {
-            const auto &values = m_fixture->window().terminalPage().empfangsListe();
+            const auto &values = window().terminalPage().empfangsListe();
             return QByteArray(reinterpret_cast<const char *>(values.data()), qsizetype(values.size()));
         };
         QTRY_VERIFY_WITH_TIMEOUT(received().endsWith(greeting), 10000);
         const QByteArray before = received();
-        QTest::keyClicks(m_fixture->control<QLineEdit>("SendeTextEdit"), QString::fromLatin1(text));
-        m_fixture->control<QPushButton>("SendeTextBtn")->click();
+        QTest::keyClicks(control<QLineEdit>("SendeTextEdit"), QString::fromLatin1(text));
+        control<QPushButton>("SendeTextBtn")->click();
         QTRY_COMPARE_WITH_TIMEOUT(received(), before + text, 10000);
-        m_fixture->click("EmpfangBtn");
+        click("EmpfangBtn");
         QVERIFY(m_fixture->waitForLine());
     }
 
@@ -124,14 +124,14 @@ private slots:
         boardControl<QSpinBox>("Werkskalibrierung")->setValue(54);
         switchOnWithoutT1();
 
-        m_fixture->window().findChild<QTabWidget *>("PageControl1")->setCurrentIndex(2);
+        window().findChild<QTabWidget *>("PageControl1")->setCurrentIndex(2);
         const auto boxes = closingMessageBoxes([this] {
-            m_fixture->click("CalBtn");
+            click("CalBtn");
             QVERIFY(m_fixture->waitForLine(30000));
         });
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, QString("Kalibrierung beendet"));
-        const int probes = m_fixture->control<TIntEdit>("Osccaledit")->Number();
+        const int probes = control<TIntEdit>("Osccaledit")->Number();
         QVERIFY2(probes > 3 && probes < 150, qPrintable(QString::number(probes)));
 
         int found = -1;
@@ -184,11 +184,11 @@ private slots:
         startOnTheBoard();
         QVERIFY(boardWindow());
         if (closing) {
-            m_fixture->window().close();
+            window().close();
         } else {
-            m_fixture->control<QComboBox>("ComboBox1")->setCurrentIndex(1);
+            control<QComboBox>("ComboBox1")->setCurrentIndex(1);
             QVERIFY(m_fixture->waitForLine());
-            QCOMPARE(m_fixture->window().portNr(), 2);
+            QCOMPARE(window().portNr(), 2);
         }
         QVERIFY(!boardWindow());
     }
@@ -198,16 +198,16 @@ private slots:
     void switchedOffDuringAnUploadNoTick()
     {
         startOnTheBoard();
-        m_fixture->window().ladeHexDatei(SimProcess::firmware("Taktfinder.hex"));
-        m_fixture->click("UebernehmenBtn");
-        m_fixture->click("UebertragenBtn");
-        QTRY_VERIFY_WITH_TIMEOUT(m_fixture->control<QWidget>("ProgressBar1")->property("value").toInt() >= 2, 10000);
+        window().ladeHexDatei(SimProcess::firmware("Taktfinder.hex"));
+        click("UebernehmenBtn");
+        click("UebertragenBtn");
+        QTRY_VERIFY_WITH_TIMEOUT(control<QWidget>("ProgressBar1")->property("value").toInt() >= 2, 10000);
         QTest::mouseClick(boardControl<QAbstractButton>("power"), Qt::LeftButton);
         const auto boxes = closingMessageBoxes([this] { QVERIFY(m_fixture->waitForLine()); });
         // The greeting was answered: the missing echoes show only in the cross.
         QVERIFY(boxes.isEmpty());
-        QVERIFY(!m_fixture->control<QWidget>("Image1")->isVisible());
-        QVERIFY(m_fixture->control<QWidget>("Image2")->isVisible());
+        QVERIFY(!control<QWidget>("Image1")->isVisible());
+        QVERIFY(control<QWidget>("Image2")->isVisible());
     }
 
     // The new example's measurements, plotted over the board's own clock.
@@ -219,21 +219,21 @@ private slots:
         boardControl<QCheckBox>("T1Festhalten")->click();
         auto *power = boardControl<QAbstractButton>("power");
         QTest::mouseClick(power, Qt::LeftButton);
-        auto *pages = m_fixture->window().findChild<QTabWidget *>("PageControl1");
+        auto *pages = window().findChild<QTabWidget *>("PageControl1");
         pages->setCurrentIndex(3);
-        m_fixture->control<QComboBox>("AchseBox")->setCurrentIndex(int(brennwerk::PlotAxis::BoardMilliseconds));
+        control<QComboBox>("AchseBox")->setCurrentIndex(int(brennwerk::PlotAxis::BoardMilliseconds));
         pages->setCurrentIndex(1);
         // What the program sent since the upload ended waits in the port.
         QTest::qWait(100);
-        m_fixture->click("Button1");
+        click("Button1");
         QVERIFY(m_fixture->waitForLine());
-        m_fixture->click("EmpfangBtn");
+        click("EmpfangBtn");
         pages->setCurrentIndex(3);
         QTest::mouseClick(power, Qt::LeftButton);
-        const brennwerk::PlotValues &values = m_fixture->window().plotPage().values();
+        const brennwerk::PlotValues &values = window().plotPage().values();
         QTRY_VERIFY_WITH_TIMEOUT(values.sampleCount() >= 10, 10000);
         pages->setCurrentIndex(1);
-        m_fixture->click("EmpfangBtn");
+        click("EmpfangBtn");
         QVERIFY(m_fixture->waitForLine());
         QCOMPARE(values.series().size(), std::size_t(3));
         QCOMPARE(values.series()[1].label(), std::string("sinus"));
@@ -257,15 +257,15 @@ private:
     // Loads, converts and uploads with the window's buttons; true for the tick.
     bool uploadInWindow(const QString &name)
     {
-        m_fixture->window().ladeHexDatei(SimProcess::firmware(name));
-        m_fixture->click("UebernehmenBtn");
+        window().ladeHexDatei(SimProcess::firmware(name));
+        click("UebernehmenBtn");
         const auto boxes = closingMessageBoxes([this] {
-            m_fixture->click("UebertragenBtn");
+            click("UebertragenBtn");
             m_fixture->waitForLine();
         });
-        const bool tick = boxes.isEmpty() && m_fixture->control<QWidget>("Image1")->isVisible();
+        const bool tick = boxes.isEmpty() && control<QWidget>("Image1")->isVisible();
         if (!tick)
-            qWarning("no tick: %s", qPrintable(m_fixture->control<QWidget>("Image2")->toolTip()));
+            qWarning("no tick: %s", qPrintable(control<QWidget>("Image2")->toolTip()));
         return tick;
     }
 
@@ -313,10 +313,7 @@ private:
         return value;
     }
 
-    TCom *com() const { return m_fixture->com(); }
-
     std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<WindowFixture> m_fixture;
 };
 
 QTEST_MAIN(TestSimulatedBoard)
