@@ -3,6 +3,7 @@
 
 #include "serial/linewake.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <windows.h>
 
@@ -51,7 +52,7 @@ void LineWake::sleep(double milliseconds) const
 
 void LineWake::sleep(double milliseconds, const LineWake *also) const
 {
-    const DWORD limit = milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds + 0.5);
+    const DWORD limit = milliseconds < 0 ? INFINITE : static_cast<DWORD>(std::lround(milliseconds));
     const HANDLE events[2] = {eventOf(m_handle), also ? eventOf(also->m_handle) : nullptr};
     WaitForMultipleObjects(also ? 2 : 1, events, FALSE, limit);
 }

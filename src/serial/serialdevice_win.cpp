@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <windows.h>
@@ -289,7 +290,7 @@ void SerialDevice::waitForInput(double milliseconds, const LineWake *wake) const
 {
     // The handle is synchronous, so there is no event to wait on: look at
     // the queue once a millisecond, asleep on the wake in between.
-    const DWORD until = GetTickCount() + static_cast<DWORD>(std::max(milliseconds, 0.0) + 0.5);
+    const DWORD until = GetTickCount() + static_cast<DWORD>(std::lround(std::max(milliseconds, 0.0)));
     while (static_cast<LONG>(until - GetTickCount()) > 0) {
         const auto waiting = bytesWaiting();
         if (!waiting || *waiting > 0)

@@ -64,6 +64,14 @@ pid_t liveOwner(const std::string &path)
     return 0;
 }
 
+std::string lockPath(const std::string &folder, const std::string &name)
+{
+    std::string path = folder;
+    path += '/';
+    path += name;
+    return path;
+}
+
 } // namespace
 
 UucpLock::~UucpLock()
@@ -76,10 +84,10 @@ pid_t UucpLock::take(const std::string &device, const std::vector<std::string> &
 {
     const std::string name = lockName(device);
     for (const std::string &folder : folders)
-        if (const pid_t owner = liveOwner(folder + "/" + name))
+        if (const pid_t owner = liveOwner(lockPath(folder, name)))
             return owner;
     for (const std::string &folder : folders) {
-        const std::string path = folder + "/" + name;
+        const std::string path = lockPath(folder, name);
         const FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
         if (!file.valid()) {
             // Made by another program since we looked.

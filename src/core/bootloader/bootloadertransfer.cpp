@@ -229,8 +229,8 @@ void fastPage(LinePace &pace, const FlashTable &table, int p, const Course &cour
     std::array<int, bytesPerPage> bytes{};
     for (int w = 0; w < wordsPerPage; ++w) {
         const FlashWord &word = table.word(p * wordsPerPage + w);
-        bytes[std::size_t(2 * w)] = word.low;
-        bytes[std::size_t(2 * w + 1)] = word.high;
+        bytes[2 * std::size_t(w)] = word.low;
+        bytes[2 * std::size_t(w) + 1] = word.high;
     }
     sendPageCommand(pace, p, course);
     int sent = 0;
@@ -255,7 +255,7 @@ void fastPage(LinePace &pace, const FlashTable &table, int p, const Course &cour
             echoes[std::size_t(half)] = awaitAnswer(course.line, pace);
             sendNext();
         }
-        const std::array<int, 2> wordBytes{bytes[std::size_t(2 * w)], bytes[std::size_t(2 * w + 1)]};
+        const std::array<int, 2> wordBytes{bytes[2 * std::size_t(w)], bytes[2 * std::size_t(w) + 1]};
         if (finishWord(p, w, wordBytes, echoes, false, course, result) && wordsInStep == w)
             ++wordsInStep;
     }

@@ -56,8 +56,9 @@ void ToolsPage::showProbe(int number)
 
 void ToolsPage::showEnd(const LineJob *job)
 {
+    // Taken before the reset, which destroys the job.
     const int error = job->error();
-    const QString text = job->errorText();
+    const QString text = job->errorText(); // NOLINT(performance-unnecessary-copy-initialization)
     m_calibration.reset();
     switch (error) {
     case LineJob::NoError:

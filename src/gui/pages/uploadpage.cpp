@@ -164,8 +164,9 @@ void UploadPage::UebertragenBtnClick()
 
 void UploadPage::showResult(const LineJob *job)
 {
+    // Taken before the reset, which destroys the job.
     const bool success = job->error() == LineJob::NoError;
-    const QString reason = job->errorText();
+    const QString reason = job->errorText(); // NOLINT(performance-unnecessary-copy-initialization)
     m_upload.reset();
     // The last status and marks show with the result, not a frame later.
     m_flashTableModel->flush();
