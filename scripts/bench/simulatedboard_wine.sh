@@ -33,7 +33,8 @@ for _ in $(seq 100); do
     [ -s "$work/display" ] && break
     sleep 0.1
 done
-export DISPLAY=:$(cat "$work/display")
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
 wineserver -p >/dev/null 2>&1
 wine reg query 'HKCU\Software\Wine\Drivers' >/dev/null 2>&1
 appData=$(winepath -u "$(wine cmd /c echo '%APPDATA%' 2>/dev/null | tr -d '\r')" 2>/dev/null)
