@@ -6,7 +6,7 @@
 set -euo pipefail
 packages=(
     cmake g++ make pkg-config ninja-build
-    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n
+    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n
     libxlsxwriter-dev libzip-dev zlib1g-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth imagemagick xdotool xdg-utils unzip

@@ -12,6 +12,13 @@ mkdir -p "$windowWork"
 # The save dialog's types, as on Linux: the workbook where the build has
 # libxlsxwriter.
 saveTypes="xls${xlsxwriter:+ xlsx} csv"
+# The simulated board, where the build has simavr's core and our firmware:
+# the zip carries the firmware's HEX files and simavr's licence then.
+simulatedBoard=""
+[ -n "$simavr" ] && [ -f "$windows/firmware/blink.hex" ] && simulatedBoard=yes
+boardFiles=""
+[ -n "$simulatedBoard" ] \
+    && boardFiles="Firmware/blink.hex Firmware/echo.hex Firmware/Taktfinder.hex Firmware/messwerte.hex Lizenzen/simavr.txt"
 
 # The zip for Windows users, unpacked as a user would: everything below runs
 # with its DLLs and plugins.
@@ -29,13 +36,13 @@ packWindows() {
         platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_de.qm \
         libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll ${xlsxwriter:+libxlsxwriter.dll libzip.dll zlib1.dll} \
         Handbuch/handbuch.md Handbuch/screenshot-brennwerk.png bestueckbild.jpg verdrahtbild.jpg chipblatt.pdf \
-        Lizenzen/LIESMICH.txt Lizenzen/Brennwerk/GPL-3.0-or-later.txt Lizenzen/Qt/LGPL-3.0-only.txt; do
+        Lizenzen/LIESMICH.txt Lizenzen/Brennwerk/GPL-3.0-or-later.txt Lizenzen/Qt/LGPL-3.0-only.txt $boardFiles; do
         [ -f "$unpacked/$file" ] || missing="$missing $file"
     done
     detail="missing:$missing"
     [ -z "$missing" ] && x86_64-w64-mingw32-objdump -h "$unpacked/brennwerk.exe" | grep -q '\.rsrc'
 }
-check "the zip for Windows holds the programs, Qt, its plugins and translation,${xlsxwriter:+ libxlsxwriter, libzip and zlib,} the runtime, the handbook, the board's documents and the licences" packWindows
+check "the zip for Windows holds the programs, Qt, its plugins and translation,${xlsxwriter:+ libxlsxwriter, libzip and zlib,} the runtime, the handbook, the board's documents${simulatedBoard:+, the firmware} and the licences${simulatedBoard:+, simavr among them}" packWindows
 [ -n "${unpacked:-}" ] || { echo "FAIL  no unpacked zip, the window checks stop here"; failed=$((failed + 1)); return; }
 
 # Every DLL and translation the copy ships is named in the licences' overview
@@ -121,6 +128,7 @@ windowCheck() {
     BRENNWERK_CHECK_BOOTLOADER=3 BRENNWERK_CHECK_WRONG_ECHO=4 BRENNWERK_CHECK_ECHO=5 BRENNWERK_CHECK_CALIBRATION=6 \
         BRENNWERK_CHECK_HEX="$(windowsPath "${checkHex:-$blink}")" BRENNWERK_CHECK_OUTPUT="$(windowsPath "$windowWork")" \
         BRENNWERK_CHECK_RECORD="$(windowsPath "$windowWork/record.txt")" BRENNWERK_CHECK_SAVE_TYPES="$saveTypes" \
+        BRENNWERK_CHECK_FIRMWARE="$(windowsPath "${checkFolder:-$checked}/Firmware")" \
         wine "${checkFolder:-$checked}/window_check.exe" "$slot" -o "$(windowsPath "$windowWork/$slot.log"),txt" >/dev/null 2>&1
     local code=$?
     detail=$(tr -d '\r' <"$windowWork/$slot.log" 2>/dev/null | grep -aE '^(FAIL|QWARN|   Loc|   Actual|   Expected)' | head -n 6 | tr '\n' ' ')
@@ -209,6 +217,15 @@ plotPictures() {
 }
 checkExchange "window: the page Verlauf draws echoed text lines during the run over numbers and over time, saved as PNG and SVG, the values as ${xlsxwriter:+a workbook with its chart and as }CSV" plotPictures
 checkExchange "window: the calibration counts until the chip answers" windowCheck calibration
+# The simulated board in the window, with the firmware from the zip; its
+# chip runs in real time, and so can miss an answer window on a loaded machine.
+if [ -n "$simulatedBoard" ]; then
+    checkExchange "window: on the simulated board blink.hex uploads with the tick and, switched on again without T1, blinks PB0 every 250 ms (a picture in $windowWork)" \
+        windowCheck boardBlinks
+    checkExchange "window: on the simulated board echo.hex greets and echoes the terminal's text" windowCheck boardEchoes
+    checkExchange "window: on the simulated board Taktfinder.hex and the calibration find the chip's setting" \
+        windowCheck boardCalibrates
+fi
 # A save the disk takes only part of: the window check runs with files
 # limited to a few kB (a longer write fails instead of ending the program;
 # Wine's server, started before, is not limited), 600 values received.

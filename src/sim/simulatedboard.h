@@ -4,6 +4,7 @@
 #pragma once
 
 #include "serial/linewake.h"
+#include "sim/finesleeps.h"
 #include "sim/pinlevels.h"
 
 #include <array>
@@ -96,6 +97,8 @@ private:
     static void pinChanged(struct avr_irq_t *irq, std::uint32_t value, void *parameter);
     static void directionChanged(struct avr_irq_t *irq, std::uint32_t value, void *parameter);
 
+    // For as long as the chip runs.
+    FineSleeps m_fineSleeps;
     std::shared_ptr<BoardLine> m_line;
     // Only on the chip's thread.
     std::unique_ptr<SimulatedChip> m_chip;

@@ -6,20 +6,18 @@
 // showing what the chip does.
 
 #include "core/values/plotvalues.h"
-#include "gui/board/boardwindow.h"
 #include "gui/mainform.h"
 #include "gui/pages/plotpage.h"
 #include "gui/pages/terminalpage.h"
 #include "gui/widgets/com.h"
 #include "gui/widgets/intedit.h"
+#include "support/boardwindowaccess.h"
 #include "support/simprocess.h"
 #include "support/windowtestbase.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -64,26 +62,12 @@ private slots:
         QVERIFY(uploadInWindow("blink.hex"));
         switchOnWithoutT1();
 
-        QStringList changes;
-        QList<double> times;
-        QString shown = lamp("led0")->accessibleDescription();
-        QElapsedTimer watched;
-        watched.start();
-        while (watched.elapsed() < 2300) {
-            QTest::qWait(2);
-            const QString now = lamp("led0")->accessibleDescription();
-            // A frame that holds the edge shows the LED dimmed.
-            if (now == shown || now == "gedimmt")
-                continue;
-            shown = now;
-            changes << now;
-            times << boardWindow()->chipSeconds();
-        }
-        QVERIFY2(changes.size() >= 7 && changes.size() <= 10, qPrintable(changes.join(' ')));
-        for (qsizetype i = 1; i < times.size(); ++i) {
-            QVERIFY(changes[i] != changes[i - 1]);
+        const QList<LedChange> changes = ledChanges("led0", 2300);
+        QVERIFY2(changes.size() >= 7 && changes.size() <= 10, qPrintable(QString::number(changes.size())));
+        for (qsizetype i = 1; i < changes.size(); ++i) {
+            QVERIFY(changes[i].state != changes[i - 1].state);
             // A frame (30 ms) either way; the uncalibrated clock is a few per cent off.
-            const double interval = (times[i] - times[i - 1]) * 1000;
+            const double interval = (changes[i].chipSeconds - changes[i - 1].chipSeconds) * 1000;
             QVERIFY2(interval > 190 && interval < 310, qPrintable(QString::number(interval)));
         }
         // The other LEDs stay dark: only PB0 is an output.
@@ -269,49 +253,6 @@ private:
         return tick;
     }
 
-    // T1 let go and the board switched off and on again: the program runs.
-    void switchOnWithoutT1()
-    {
-        auto *kept = boardControl<QCheckBox>("T1Festhalten");
-        if (kept->isChecked())
-            kept->click();
-        auto *power = boardControl<QAbstractButton>("power");
-        QVERIFY(power->isChecked());
-        QTest::mouseClick(power, Qt::LeftButton);
-        QTest::qWait(100);
-        QTest::keyClick(power, Qt::Key_Space);
-        QVERIFY(power->isChecked());
-    }
-
-    BoardWindow *boardWindow() const
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *window = qobject_cast<BoardWindow *>(widget); window && window->isVisible())
-                return window;
-        }
-        return nullptr;
-    }
-
-    template <typename Control>
-    Control *boardControl(const char *name) const
-    {
-        BoardWindow *window = boardWindow();
-        auto *found = window ? window->findChild<Control *>(name) : nullptr;
-        if (!found)
-            qFatal("no control %s on the board", name);
-        return found;
-    }
-    QWidget *lamp(const char *name) const { return boardControl<QWidget>(name); }
-
-    int ledByte() const
-    {
-        int value = 0;
-        for (int pin = 0; pin < 8; ++pin) {
-            if (lamp(qPrintable(QStringLiteral("led%1").arg(pin)))->accessibleDescription() == "an")
-                value |= 1 << pin;
-        }
-        return value;
-    }
 
     std::unique_ptr<QTemporaryDir> m_home;
 };

@@ -19,8 +19,11 @@
 //                               in the unpacked zip, instead of in a folder of the check's own
 //   BRENNWERK_CHECK_FAILED_TYPE the extension of the type whose save fails, as
 //                               files may grow to BRENNWERK_CHECK_SIZE_LIMIT bytes only
+//   BRENNWERK_CHECK_FIRMWARE    the folder of our firmware's HEX files, for the
+//                               simulated board
 // The script checks the boards' flash and the exported files afterwards.
 
+#include "gui/board/chipstore.h"
 #include "gui/common/germantranslation.h"
 #include "gui/pages/plotpage.h"
 #include "gui/pages/terminalpage.h"
@@ -29,6 +32,7 @@
 #include "gui/widgets/com.h"
 #include "gui/widgets/handbookwindow.h"
 #include "gui/widgets/intedit.h"
+#include "support/boardwindowaccess.h"
 #include "support/windowtestbase.h"
 
 #include <QApplication>
@@ -42,6 +46,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -50,6 +55,9 @@
 #include <functional>
 
 namespace {
+
+// After COM1 to COM12.
+constexpr int simulatedBoardPort = 13;
 
 int portFrom(const char *variable)
 {
@@ -299,6 +307,83 @@ private slots:
         }
     }
 
+    // The simulated board chosen as a learner without a board does: blink.hex
+    // uploaded with the tick, and the board switched on again without T1
+    // blinks PB0 every 250 ms of the chip's time.
+    void boardBlinks()
+    {
+        startOnTheBoard();
+        QCOMPARE(control<QComboBox>(QStringLiteral("ComboBox1"))->currentText(),
+                 QStringLiteral("Simulierte Platine"));
+        QVERIFY(uploadedToTheBoard(QStringLiteral("blink.hex")));
+        switchOnWithoutT1();
+        const QList<LedChange> changes = ledChanges("led0", 1600);
+        QVERIFY(boardWindow()->grab().save(outputPath(QStringLiteral("simulierte-platine.png"))));
+        QVERIFY2(changes.size() >= 5 && changes.size() <= 8, qPrintable(QString::number(changes.size())));
+        for (qsizetype i = 1; i < changes.size(); ++i) {
+            QVERIFY(changes[i].state != changes[i - 1].state);
+            // A frame (30 ms) either way; the uncalibrated clock is a few per cent off.
+            const double interval = (changes[i].chipSeconds - changes[i - 1].chipSeconds) * 1000;
+            QVERIFY2(interval > 190 && interval < 310, qPrintable(QString::number(interval)));
+        }
+        QCOMPARE(lamp("led1")->accessibleDescription(), QStringLiteral("aus"));
+    }
+
+    // echo.hex greets and sends back what the terminal sends, umlauts too.
+    void boardEchoes()
+    {
+        startOnTheBoard();
+        QVERIFY(uploadedToTheBoard(QStringLiteral("echo.hex")));
+        control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        click(QStringLiteral("RadioText"));
+        click(QStringLiteral("EmpfangBtn"));
+        switchOnWithoutT1();
+        const auto received = [this] {
+            const auto &values = window().terminalPage().empfangsListe();
+            return QByteArray(reinterpret_cast<const char *>(values.data()), qsizetype(values.size()));
+        };
+        const QByteArray greeting = "Brennwerk echo, 9600 Bd\r\n";
+        QTRY_VERIFY_WITH_TIMEOUT(received().endsWith(greeting), 10000);
+        // The program greeted once already when the upload ended: what is
+        // sent before the greeting after the power cycle is over would
+        // overrun the chip's UART, as on the real board.
+        QTest::qWait(300);
+        const QByteArray before = received();
+        QVERIFY2(before.endsWith(greeting), before.constData());
+        const QString text = QStringLiteral("Grüße, Chip!");
+        send(QStringLiteral("SendeTextEdit"), text);
+        QTRY_COMPARE_WITH_TIMEOUT(received(), before + text.toLatin1(), 10000);
+        click(QStringLiteral("EmpfangBtn"));
+        QVERIFY(m_fixture->waitForLine());
+    }
+
+    // Taktfinder on a chip whose factory value is too far off for 9600 Bd:
+    // the calibration probes until the chip has found its clock, which it
+    // shows on port B.
+    void boardCalibrates()
+    {
+        startOnTheBoard();
+        QVERIFY(uploadedToTheBoard(QStringLiteral("Taktfinder.hex")));
+        boardControl<QSpinBox>("Werkskalibrierung")->setValue(54);
+        switchOnWithoutT1();
+        control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
+        const QList<ShownBox> boxes = closingMessageBoxes([this] {
+            click(QStringLiteral("CalBtn"));
+            QVERIFY(m_fixture->waitForLine(30000));
+        });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("Kalibrierung beendet"));
+        const int probes = control<TIntEdit>(QStringLiteral("Osccaledit"))->Number();
+        QVERIFY2(probes > 3 && probes < 150, qPrintable(QString::number(probes)));
+        int found = -1;
+        QVERIFY(m_fixture->onLine([&found](brennwerk::ComLine &line) {
+            if (!line.pufferleer())
+                found = line.leseByte();
+        }));
+        QVERIFY2(found > 54 && found < 80, qPrintable(QString::number(found)));
+        QTRY_COMPARE_WITH_TIMEOUT(ledByte(), found, 2000);
+    }
+
 private:
     // The boards' ports to Wine's COM ports of the same numbers.
     void mapBoardPorts()
@@ -320,6 +405,31 @@ private:
     }
 
     static QString hexFile() { return qEnvironmentVariable("BRENNWERK_CHECK_HEX"); }
+
+    // The window started on the simulated board with a chip as new: the one
+    // an earlier run kept in the user's data folder goes first.
+    void startOnTheBoard()
+    {
+        QVERIFY(QDir(chipstore::folder()).removeRecursively());
+        m_fixture->rememberPort(simulatedBoardPort);
+        const QList<ShownBox> boxes = m_fixture->start();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+        QCOMPARE(m_fixture->com()->comNr(), simulatedBoardPort);
+        QCOMPARE(m_fixture->com()->caption(), std::string("SIM"));
+        QVERIFY(boardWindow());
+    }
+
+    // One of our firmware's programs loaded, converted and uploaded with the
+    // window's buttons; true for the tick.
+    bool uploadedToTheBoard(const QString &name)
+    {
+        window().ladeHexDatei(QDir(qEnvironmentVariable("BRENNWERK_CHECK_FIRMWARE")).filePath(name));
+        const QList<ShownBox> boxes = upload();
+        const bool tick = boxes.isEmpty() && image(QStringLiteral("Image1"))->isVisible();
+        if (!tick)
+            qWarning("no tick: %s", qPrintable(image(QStringLiteral("Image2"))->toolTip()));
+        return tick;
+    }
 
     QList<ShownBox> upload()
     {

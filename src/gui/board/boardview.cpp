@@ -20,7 +20,6 @@ const QColor lineGreen(0x40, 0xff, 0x40);
 
 BoardView::BoardView(QWidget *parent)
     : QWidget(parent)
-    , m_drawing(QStringLiteral(":/platine/platine.svg"))
     , m_receive(new LedLamp(QStringLiteral("LED RXD"), lineYellow, this))
     , m_send(new LedLamp(QStringLiteral("LED TXD"), lineGreen, this))
     , m_button(new PartButton(PartButton::Kind::Button, QStringLiteral("Taster T1"), this))
@@ -47,18 +46,18 @@ BoardView::BoardView(QWidget *parent)
 
 QSize BoardView::sizeHint() const
 {
-    return m_drawing.defaultSize() / 4;
+    return m_drawing.picture().size() / 4;
 }
 
 int BoardView::heightForWidth(int width) const
 {
-    const QSize own = m_drawing.defaultSize();
+    const QSize own = m_drawing.picture().size();
     return own.width() > 0 ? width * own.height() / own.width() : width;
 }
 
 QRectF BoardView::drawingArea() const
 {
-    QSizeF own = m_drawing.viewBoxF().size();
+    QSizeF own = m_drawing.viewBox().size();
     own.scale(size(), Qt::KeepAspectRatio);
     QRectF area(QPointF(), own);
     area.moveCenter(QRectF(rect()).center());
@@ -68,10 +67,10 @@ QRectF BoardView::drawingArea() const
 void BoardView::placeParts()
 {
     const QRectF area = drawingArea();
-    const QRectF box = m_drawing.viewBoxF();
+    const QRectF box = m_drawing.viewBox();
     const double scale = box.width() > 0 ? area.width() / box.width() : 1;
     for (const Placed &placed : m_placed) {
-        const QRectF inDrawing = m_drawing.transformForElement(placed.id).mapRect(m_drawing.boundsOnElement(placed.id));
+        const QRectF inDrawing = m_drawing.part(placed.id);
         QRectF onScreen((inDrawing.left() - box.left()) * scale + area.left(),
                         (inDrawing.top() - box.top()) * scale + area.top(), inDrawing.width() * scale,
                         inDrawing.height() * scale);
@@ -91,14 +90,18 @@ void BoardView::resizeEvent(QResizeEvent *event)
 
 void BoardView::paintEvent(QPaintEvent *)
 {
-    // Drawn once per size: the lamps repaint every frame above it.
-    if (m_painted.size() != size() * devicePixelRatioF()) {
-        m_painted = QPixmap(size() * devicePixelRatioF());
-        m_painted.setDevicePixelRatio(devicePixelRatioF());
+    // Scaled once per size, averaging the large picture's pixels: the lamps
+    // repaint every frame above it.
+    const double ratio = devicePixelRatioF();
+    if (m_painted.size() != size() * ratio) {
+        m_painted = QPixmap(size() * ratio);
+        m_painted.setDevicePixelRatio(ratio);
         m_painted.fill(palette().window().color());
-        QPainter drawing(&m_painted);
-        drawing.setRenderHint(QPainter::Antialiasing);
-        m_drawing.render(&drawing, drawingArea());
+        const QRectF area = drawingArea();
+        QImage scaled = m_drawing.picture().scaled((area.size() * ratio).toSize(), Qt::IgnoreAspectRatio,
+                                                   Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        QPainter(&m_painted).drawImage(area.topLeft(), scaled);
     }
     QPainter(this).drawPixmap(0, 0, m_painted);
 }

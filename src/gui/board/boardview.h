@@ -3,8 +3,9 @@
 
 #pragma once
 
+#include "gui/board/boarddrawing.h"
+
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -44,7 +45,7 @@ private:
     QRectF drawingArea() const;
     void placeParts();
 
-    QSvgRenderer m_drawing;
+    BoardDrawing m_drawing;
     QPixmap m_painted;
     std::array<LedLamp *, 8> m_leds{};
     LedLamp *m_receive;
