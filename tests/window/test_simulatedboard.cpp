@@ -253,7 +253,6 @@ private:
         return tick;
     }
 
-
     std::unique_ptr<QTemporaryDir> m_home;
 };
 

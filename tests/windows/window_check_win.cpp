@@ -313,8 +313,7 @@ private slots:
     void boardBlinks()
     {
         startOnTheBoard();
-        QCOMPARE(control<QComboBox>(QStringLiteral("ComboBox1"))->currentText(),
-                 QStringLiteral("Simulierte Platine"));
+        QCOMPARE(control<QComboBox>(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("Simulierte Platine"));
         QVERIFY(uploadedToTheBoard(QStringLiteral("blink.hex")));
         switchOnWithoutT1();
         const QList<LedChange> changes = ledChanges("led0", 1600);
