@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "gui/common/rememberedcontrols.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -18,14 +20,18 @@
 //                 SendeZahlEdit/-Btn, SendeCRBtn, RadioGroup1 (display form),
 //                 EmpfangBtn (start/stop a receive run), Button1 (flush the
 //                 port's input), Memo2 (received bytes), SpeichernBtn (export),
-//                 ClearBtn; StringGrid2 is the never-shown export table
+//                 ClearBtn; ZeilenendeBox (what "Sende Text" appends),
+//                 UmbrechenCheck, ZeitstempelCheck, ScrollenCheck (how Memo2
+//                 shows a run); StringGrid2 is the never-shown export table
 //   TabSheet3     page "Kalibrierung/Tools" (ToolsPage): CalBtn, ProgressBar2,
 //                 Osccaledit (probe count),
 //                 Toolpanel with Lageplanbtn, SchaltskizzeBtn, DatenblattBtn
 //   TabSheet4     page "Verlauf" (PlotPage): VerlaufView (the picture of the
 //                 run's values), VerlaufBar (scrolls through them), AnzahlBox
 //                 (values in the picture), FolgenCheck (follow the newest),
-//                 SkalaCheck (fit the byte scale to the values), BildSpeichernBtn
+//                 AnhaltenBtn (hold the picture), SkalaCheck (fit the scale to
+//                 the values) with SkalaVonBox/SkalaBisBox (the fixed scale of
+//                 text values), BildSpeichernBtn
 //   ComboBox1     the port selector, items "COM1" to "COM12"
 //   Com           the serial line control (TCom, com.h), showing the port's state
 //   OpenHexDialog, SaveDialog1  the file dialogs of the upload and the export
@@ -72,6 +78,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -105,4 +112,5 @@ private:
     std::unique_ptr<ToolsPage> m_tools;
     std::unique_ptr<PlotPage> m_plot;
     std::unique_ptr<HandbookWindow> m_handbook;
+    RememberedControls m_remembered;
 };

@@ -550,7 +550,7 @@ private slots:
         QTest::newRow("-1") << "-1" << QByteArray() << range;
         QTest::newRow("letters") << "abc" << QByteArray() << "'abc' ist kein gültiger Integerwert";
         QTest::newRow("blanks only") << "   " << QByteArray() << "'   ' ist kein gültiger Integerwert";
-        QTest::newRow("trailing blank") << "12 " << QByteArray() << "'12 ' ist kein gültiger Integerwert";
+        QTest::newRow("trailing blank") << "12 " << QByteArray("\x0C") << "";
     }
     void sendeZahl()
     {

@@ -3,6 +3,8 @@
 
 #include "gui/pages/exportdialog.h"
 
+#include "gui/common/filefolders.h"
+
 #include <QFileDialog>
 #include <QList>
 #include <QStringList>
@@ -49,9 +51,11 @@ std::pair<QString, brennwerk::ExportFormat> askExportFile(QWidget *parent, const
                      [&dialog, &offerOf](const QString &filter) { dialog.setDefaultSuffix(offerOf(filter).suffix); });
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setSizeGripEnabled(true);
+    filefolders::startIn(dialog, filefolders::Kind::Export);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString fileName = dialog.selectedFiles().constFirst();
+    filefolders::remember(parent, filefolders::Kind::Export, fileName);
     return {fileName,
             brennwerk::exportFormatOf(fileName.toStdString(), offerOf(dialog.selectedNameFilter()).format, among)};
 }

@@ -14,6 +14,8 @@
 class PlotView;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
 class QPushButton;
 class QScrollBar;
 class TerminalPage;
@@ -29,13 +31,21 @@ struct PlotControls {
     QPushButton *BildSpeichernBtn;
     QComboBox *AchseBox;
     QPushButton *WerteSpeichernBtn;
+    QPushButton *AnhaltenBtn;
+    QLabel *SkalaVonLabel;
+    QDoubleSpinBox *SkalaVonBox;
+    QLabel *SkalaBisLabel;
+    QDoubleSpinBox *SkalaBisBox;
 };
 
 // The page "Verlauf": the values of the current receive run as a line over
 // their order or over time, read from the bytes the terminal takes as its
 // display form says; they stay after the run until "Löschen" or the next
 // run. The picture is saved as PNG or SVG, the values with their numbers or
-// times as a workbook with a chart or as CSV.
+// times as a workbook with a chart or as CSV. "Anhalten" holds the picture
+// while the run goes on; "Skala an Werte anpassen" fits the scale of bytes
+// (else 0 to 255) and of text values (else from "von" to "bis"), each kind
+// of run with its own choice.
 class PlotPage : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +54,9 @@ public:
     ~PlotPage() override;
 
     const brennwerk::PlotValues &values() const { return m_values; }
+    // The scale of text values is fitted to them, not fixed.
+    bool textScaleFitted() const { return m_textScaleFitted; }
+    void setTextScaleFitted(bool fitted);
 
     void BildSpeichernBtnClick();
     void WerteSpeichernBtnClick();
@@ -56,6 +69,9 @@ private:
     void chooseAxis();
     void showPosition(std::size_t first, std::size_t count, std::size_t total);
     void showZoom(std::size_t count);
+    // The scale choice of the run's kind, shown and given to the view.
+    void showScale();
+    void chooseScale(bool fitted);
     // The chosen name (empty when cancelled) and whether it is written as SVG.
     std::pair<QString, bool> askPictureFile();
 
@@ -63,4 +79,6 @@ private:
     QWidget *m_window;
     brennwerk::PlotValues m_values;
     brennwerk::ValueReader m_reader;
+    bool m_byteScaleFitted = false;
+    bool m_textScaleFitted = true;
 };

@@ -5,6 +5,7 @@
 
 #include "core/export/exporttable.h"
 #include "core/values/arrivals.h"
+#include "core/values/receiveview.h"
 #include "core/values/terminalformat.h"
 
 #include <QObject>
@@ -16,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -39,6 +42,11 @@ struct TerminalControls {
     QPlainTextEdit *Memo2;
     QPushButton *SpeichernBtn;
     QPushButton *ClearBtn;
+    // What "Sende Text" appends, and how Memo2 shows a run.
+    QComboBox *ZeilenendeBox;
+    QCheckBox *UmbrechenCheck;
+    QCheckBox *ZeitstempelCheck;
+    QCheckBox *ScrollenCheck;
 };
 
 // The page "Terminal": sending the fields, single bytes and carriage
@@ -80,12 +88,13 @@ signals:
 
 private:
     void showReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
-    void takeReceived(const QByteArray &bytes);
+    void takeReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
     void endReceived();
     void clear_Tabelle();
     void mache_Tabelle(const std::vector<std::uint8_t> &liste);
     void schreibe_Tabelle(const brennwerk::ExportTable &table, const QString &fileName, brennwerk::ExportFormat format);
     brennwerk::DisplayForm displayForm() const;
+    brennwerk::ViewOptions viewOptions() const;
     // Raises the capacity error, after showing what came before, when the view cannot take it.
     void addToMemo2(const QString &text);
     void showPendingText();
@@ -101,7 +110,7 @@ private:
     std::vector<std::uint8_t> m_empfangsListe;
     // The view's line of each run started whose end has not come yet: a run
     // stopped and started again quickly still sends its last bytes.
-    std::deque<brennwerk::ReceiveLine> m_receiveLines;
+    std::deque<brennwerk::ReceiveView> m_receiveLines;
     // Received text the view has yet to show.
     QString m_pendingText;
     int m_spaltenzahl = 0;
