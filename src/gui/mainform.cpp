@@ -64,6 +64,9 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     m_com->resize(81, 27);
     m_com->setAccessibleName(QStringLiteral("Zustand der Schnittstelle"));
     setTabOrder(m_ui->ComboBox1, m_com);
+    // Above the page control, whose tab bar runs beneath them.
+    m_ui->ComboBox1->raise();
+    m_com->raise();
     new StepLine({m_ui->OpenhexBtn, m_ui->UebernehmenBtn, m_ui->UebertragenBtn},
                  {m_ui->Shape1, m_ui->Shape2, m_ui->Shape3, m_ui->Shape4}, this);
     useFont(this, sansSerif, 11);

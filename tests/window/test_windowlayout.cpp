@@ -50,6 +50,11 @@ private slots:
         QVERIFY(window().windowFlags() & Qt::WindowMaximizeButtonHint);
         QCOMPARE(m_fixture->com()->geometry(), QRect(657, 19, 81, 27));
         QCOMPARE(control("ComboBox1")->geometry(), QRect(556, 20, 97, 26));
+        // They take the clicks, not the tab bar beneath them.
+        for (const QString &name : {QStringLiteral("ComboBox1"), QStringLiteral("Com")}) {
+            QWidget *clicked = window().childAt(control(name)->geometry().center());
+            QVERIFY2(clicked == control(name) || control(name)->isAncestorOf(clicked), qPrintable(name));
+        }
         pages()->setCurrentIndex(1);
         QCOMPARE(control("SendeTextBtn")->size(), QSize(81, 25));
         QCOMPARE(control("SendeTextEdit")->width(), 561);

@@ -17,8 +17,8 @@ enum class Kind { HexFile, Export, Picture };
 
 // Sets the dialog's folder for the kind.
 void startIn(QFileDialog &dialog, Kind kind);
-// The dialog chose this file: the next dialog of the kind starts in its
-// folder. A settings file that cannot be written is reported over parent.
+// The file chosen was opened or written: the next dialog of the kind starts
+// in its folder. A settings file that cannot be written is reported over parent.
 void remember(QWidget *parent, Kind kind, const QString &chosenFile);
 
 } // namespace filefolders

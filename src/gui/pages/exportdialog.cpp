@@ -55,7 +55,6 @@ std::pair<QString, brennwerk::ExportFormat> askExportFile(QWidget *parent, const
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString fileName = dialog.selectedFiles().constFirst();
-    filefolders::remember(parent, filefolders::Kind::Export, fileName);
     return {fileName,
             brennwerk::exportFormatOf(fileName.toStdString(), offerOf(dialog.selectedNameFilter()).format, among)};
 }

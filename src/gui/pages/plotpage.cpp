@@ -209,10 +209,13 @@ void PlotPage::BildSpeichernBtnClick()
     const auto [fileName, svgFile] = askPictureFile();
     if (fileName.isEmpty())
         return;
-    if (!writePicture(m_controls.VerlaufView->scene(), fileName, svgFile))
+    if (!writePicture(m_controls.VerlaufView->scene(), fileName, svgFile)) {
         messages::fehler(
             m_window,
             QStringLiteral("Das Bild konnte nicht gespeichert werden:\n%1").arg(QDir::toNativeSeparators(fileName)));
+        return;
+    }
+    filefolders::remember(m_window, filefolders::Kind::Picture, fileName);
 }
 
 // The values as the picture names them, over the axis chosen; the same
@@ -232,6 +235,7 @@ void PlotPage::WerteSpeichernBtnClick()
             names.push_back(one.name.toStdString());
         const brennwerk::SavedValues saved(m_values, shown.axis, std::move(names));
         brennwerk::writeSavedValues(saved, fileName.toStdString(), format);
+        filefolders::remember(m_window, filefolders::Kind::Export, fileName);
     } catch (const brennwerk::ExportLimitError &error) {
         messages::plain(m_window, QString::fromStdString(error.what()));
     } catch (const std::exception &) {
@@ -258,7 +262,6 @@ std::pair<QString, bool> PlotPage::askPictureFile()
         return {};
     // The type the name's extension says, else the one chosen.
     const QString fileName = dialog.selectedFiles().constFirst();
-    filefolders::remember(m_window, filefolders::Kind::Picture, fileName);
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     return {fileName,
             suffix == QLatin1String("svg")

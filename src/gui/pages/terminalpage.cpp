@@ -8,6 +8,7 @@
 #include "core/values/lineending.h"
 #include "core/values/numberfield.h"
 #include "core/values/terminalformat.h"
+#include "gui/common/filefolders.h"
 #include "gui/common/messages.h"
 #include "gui/line/linejob.h"
 #include "gui/line/linestate.h"
@@ -314,6 +315,7 @@ void TerminalPage::SpeichernBtnClick()
         if (fileName.isEmpty())
             return;
         schreibe_Tabelle(m_StringGrid2, fileName, format);
+        filefolders::remember(m_window, filefolders::Kind::Export, fileName);
         messages::plain(m_window, QStringLiteral("Empfangene Daten gesichert"));
     } catch (const brennwerk::ExportLimitError &error) {
         messages::plain(m_window, QString::fromStdString(error.what()));

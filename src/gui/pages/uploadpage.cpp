@@ -89,8 +89,8 @@ void UploadPage::OpenhexBtnClick()
     filefolders::startIn(dialog, filefolders::Kind::HexFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    filefolders::remember(m_window, filefolders::Kind::HexFile, dialog.selectedFiles().constFirst());
     ladeHexDatei(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+    filefolders::remember(m_window, filefolders::Kind::HexFile, dialog.selectedFiles().constFirst());
 }
 
 void UploadPage::init()

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -559,7 +560,14 @@ void paintScene(QPainter &painter, const PlotScene &scene)
         } else if (const auto *path = std::get_if<PlotScene::Path>(&shape)) {
             painter.setPen(QPen(path->colour, PlotScene::lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.drawPolyline(path->points);
+            // Segment by segment, their round caps making the joins: one
+            // polyline of a thousand jumps across the scale is stroked as
+            // one outline that crosses itself everywhere, and filling that
+            // took half a second on a maximised window.
+            QVarLengthArray<QLineF, 256> segments;
+            for (qsizetype k = 1; k < path->points.size(); ++k)
+                segments.append(QLineF(path->points[k - 1], path->points[k]));
+            painter.drawLines(segments.constData(), int(segments.size()));
             painter.setRenderHint(QPainter::Antialiasing, false);
         } else if (const auto *text = std::get_if<PlotScene::Text>(&shape)) {
             painter.setFont(text->bold ? bold : scene.font);
