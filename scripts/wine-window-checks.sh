@@ -140,6 +140,7 @@ done
 
 check "window: the four pages on screen (pictures in $windowWork)" windowCheck pages
 check "window: F1 shows the handbook with its pictures" windowCheck handbookOnF1
+checkExchange "window: grows and maximises; Enter sends with CR LF, echoed lines break with their times, several numbers at once" windowCheck layoutsAndTerminalOptions
 uploadInWindow() {
     startBoard "$windowWork/bootloader" 3 || { detail="board did not start"; return 1; }
     checkHex=$anyName windowCheck uploadConfirmed

@@ -115,6 +115,49 @@ private slots:
         QVERIFY(handbook->grab().save(outputPath(QStringLiteral("handbuch.png"))));
     }
 
+    // The window grows and maximises, its views taking the room; the
+    // terminal's options on the echo board: Enter sends the text with CR LF,
+    // the echo comes back as a line of the view with its time, several
+    // numbers go out at once. Pictures for a person to look at.
+    void layoutsAndTerminalOptions()
+    {
+        start("BRENNWERK_CHECK_ECHO");
+        QCOMPARE(window().size(), QSize(740, 395));
+        auto *pages = m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"));
+        pages->setCurrentIndex(1);
+        auto *view = m_fixture->control<QPlainTextEdit>(QStringLiteral("Memo2"));
+        const QSize least = view->size();
+        window().showMaximized();
+        QVERIFY(waitUntil([this] { return window().isMaximized(); }));
+        QVERIFY(waitUntil([&] { return view->width() > least.width() + 200 && view->height() > least.height() + 200; }));
+        QTest::qWait(300);
+        QVERIFY(window().grab().save(outputPath(QStringLiteral("terminal-maximised.png"))));
+
+        m_fixture->control<QComboBox>(QStringLiteral("ZeilenendeBox"))->setCurrentIndex(3);
+        m_fixture->click(QStringLiteral("UmbrechenCheck"));
+        m_fixture->click(QStringLiteral("ZeitstempelCheck"));
+        m_fixture->click(QStringLiteral("RadioText"));
+        m_fixture->click(QStringLiteral("EmpfangBtn"));
+        auto *field = m_fixture->control<QLineEdit>(QStringLiteral("SendeTextEdit"));
+        field->setText(QStringLiteral("Hallo"));
+        QTest::keyClick(field, Qt::Key_Return);
+        auto *numbers = m_fixture->control<QLineEdit>(QStringLiteral("SendeZahlEdit"));
+        numbers->setText(QStringLiteral("65 66,$0D 0x0A"));
+        QTest::keyClick(numbers, Qt::Key_Return);
+        QVERIFY(waitUntil([this] { return window().terminalPage().empfangsListe().size() >= 11; }));
+        m_fixture->click(QStringLiteral("EmpfangBtn"));
+        QVERIFY(m_fixture->waitForLine());
+        const std::vector<std::uint8_t> expected{'H', 'a', 'l', 'l', 'o', 13, 10, 'A', 'B', 13, 10};
+        QCOMPARE(window().terminalPage().empfangsListe(), expected);
+        const QStringList lines = view->toPlainText().split(QLatin1Char('\n'));
+        const QRegularExpression stamped(QStringLiteral("^\\[ +\\d+,\\d{3}\\] (.*)$"));
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(stamped.match(lines[0]).captured(1), QStringLiteral("Hallo"));
+        QCOMPARE(stamped.match(lines[1]).captured(1), QStringLiteral("AB"));
+        QVERIFY(window().grab().save(outputPath(QStringLiteral("terminal-stamps.png"))));
+        window().showNormal();
+    }
+
     void uploadConfirmed()
     {
         start("BRENNWERK_CHECK_BOOTLOADER", {hexFile()});

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "core/values/arrivals.h"
+#include "core/values/receiveview.h"
 #include "core/values/terminalformat.h"
 
 #include <QByteArray>
@@ -13,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,6 +40,11 @@ struct TerminalControls {
     QPlainTextEdit *Memo2;
     QPushButton *SpeichernBtn;
     QPushButton *ClearBtn;
+    // What "Sende Text" appends, and how Memo2 shows a run.
+    QComboBox *ZeilenendeBox;
+    QCheckBox *UmbrechenCheck;
+    QCheckBox *ZeitstempelCheck;
+    QCheckBox *ScrollenCheck;
 };
 
 // The page "Terminal": sending the fields, single bytes and carriage
@@ -72,9 +81,10 @@ signals:
     void cleared();
 
 private:
-    void takeReceived(const QByteArray &bytes);
+    void takeReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
     void endReceived();
     brennwerk::DisplayForm displayForm() const;
+    brennwerk::ViewOptions viewOptions() const;
     // Raises the capacity error, after showing what came before, when the view cannot take it.
     void addToMemo2(const QString &text);
     void showPendingText();
@@ -89,7 +99,7 @@ private:
     std::vector<std::uint8_t> m_empfangsListe;
     // The view's line of each run started whose end has not come yet: a run
     // stopped and started again quickly still sends its last bytes.
-    std::deque<brennwerk::ReceiveLine> m_receiveLines;
+    std::deque<brennwerk::ReceiveView> m_receiveLines;
     // Received text the view has yet to show.
     QString m_pendingText;
 };
