@@ -93,7 +93,7 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     m_terminal = std::make_unique<TerminalPage>(
         TerminalControls{ui.SendeTextEdit, ui.SendeTextBtn, ui.SendeZahlEdit, ui.SendeZahlBtn, ui.RadioDezimal,
                          ui.RadioHex, ui.EmpfangBtn, ui.Button1, ui.SendeCRBtn, ui.Memo2, ui.SpeichernBtn, ui.ClearBtn,
-                         ui.ZeilenendeBox, ui.UmbrechenCheck, ui.ZeitstempelCheck, ui.ScrollenCheck},
+                         ui.ZeilenendeBox, ui.UmbrechenCheck, ui.ZeitstempelCheck, ui.ScrollenCheck, ui.BaudrateBox},
         *m_worker, *m_lineState, this);
     m_tools = std::make_unique<ToolsPage>(
         ToolsControls{ui.CalBtn, ui.ProgressBar2, ui.Osccaledit, ui.Lageplanbtn, ui.SchaltskizzeBtn, ui.DatenblattBtn},
@@ -129,6 +129,13 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     m_remembered.add("umbrechen", ui.UmbrechenCheck);
     m_remembered.add("zeitstempel", ui.ZeitstempelCheck);
     m_remembered.add("scrollen", ui.ScrollenCheck);
+    // The rate itself; one the box does not offer leaves it at 9600 Bd.
+    m_remembered.add(
+        "baudrate", [box = ui.BaudrateBox] { return box->currentText(); },
+        [box = ui.BaudrateBox](const QString &value) {
+            if (const int index = box->findText(value); index >= 0)
+                box->setCurrentIndex(index);
+        });
     m_remembered.add(
         "skalatext", [this] { return QString::number(int(m_plot->textScaleFitted())); },
         [this](const QString &value) {

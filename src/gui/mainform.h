@@ -22,7 +22,8 @@
 //                 port's input), Memo2 (received bytes), SpeichernBtn (export,
 //                 ReceivedDataExport), ClearBtn; ZeilenendeBox (what "Sende Text" appends),
 //                 UmbrechenCheck, ZeitstempelCheck, ScrollenCheck (how Memo2
-//                 shows a run); StringGrid2 is the never-shown export table
+//                 shows a run), BaudrateBox (the line's speed for the
+//                 terminal); StringGrid2 is the never-shown export table
 //   TabSheet3     page "Kalibrierung/Tools" (ToolsPage): CalBtn, ProgressBar2,
 //                 Osccaledit (probe count),
 //                 Toolpanel with Lageplanbtn, SchaltskizzeBtn, DatenblattBtn

@@ -43,16 +43,17 @@ void RememberedControls::add(std::string key, QDoubleSpinBox *box)
 
 void RememberedControls::add(std::string key, std::function<QString()> get, std::function<void(const QString &)> set)
 {
-    QString initial = get();
-    m_remembered.push_back({std::move(key), std::move(get), std::move(set), std::move(initial)});
+    QString kept = get();
+    m_remembered.push_back({std::move(key), std::move(get), std::move(set), std::move(kept)});
 }
 
-void RememberedControls::restore() const
+void RememberedControls::restore()
 {
-    for (const Remembered &one : m_remembered) {
+    for (Remembered &one : m_remembered) {
         const QString value = programfiles::readSetting(one.key);
         if (!value.isEmpty())
             one.set(value);
+        one.kept = one.get();
     }
 }
 
@@ -60,9 +61,8 @@ programfiles::Settings RememberedControls::settings() const
 {
     programfiles::Settings settings;
     for (const Remembered &one : m_remembered) {
-        const QString value = one.get();
-        if (value != one.initial || !programfiles::readSetting(one.key).isEmpty())
-            settings.emplace_back(one.key, value);
+        if (QString value = one.get(); value != one.kept)
+            settings.emplace_back(one.key, std::move(value));
     }
     return settings;
 }

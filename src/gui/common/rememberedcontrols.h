@@ -28,9 +28,10 @@ public:
     void add(std::string key, std::function<QString()> get, std::function<void(const QString &)> set);
 
     // Each from the settings file, where it holds a value for it.
-    void restore() const;
-    // Those the file holds already or that differ from how the window
-    // first stood: a file the user keeps gains no line it does not need.
+    void restore();
+    // Those changed since the window first stood as the file left it: a
+    // file the user keeps gains no line it does not need, and a value the
+    // window could not use stays there as it was, not put right silently.
     programfiles::Settings settings() const;
 
 private:
@@ -38,7 +39,8 @@ private:
         std::string key;
         std::function<QString()> get;
         std::function<void(const QString &)> set;
-        QString initial;
+        // As the window first stood, after restore() where it ran.
+        QString kept;
     };
     std::vector<Remembered> m_remembered;
 };

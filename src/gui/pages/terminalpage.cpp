@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <algorithm>
 #include <array>
@@ -91,11 +92,37 @@ TerminalPage::TerminalPage(const TerminalControls &controls, LineWorker &worker,
     // Enter in a field sends it, as its button does.
     connectGuarded(m_controls.SendeTextEdit, &QLineEdit::returnPressed, this, &TerminalPage::SendeTextBtnClick, window);
     connectGuarded(m_controls.SendeZahlEdit, &QLineEdit::returnPressed, this, &TerminalPage::SendeZahlBtnClick, window);
+    connectGuarded(m_controls.BaudrateBox, &QComboBox::currentIndexChanged, this, &TerminalPage::BaudrateBoxChange,
+                   window);
+    connect(&m_worker, &LineWorker::speedRefused, this, &TerminalPage::showRefusedSpeed);
+    BaudrateBoxChange();
     // Ticked again, the view goes to the newest at once.
     connect(m_controls.ScrollenCheck, &QCheckBox::toggled, this, [this](bool follow) {
         if (follow)
             m_controls.Memo2->verticalScrollBar()->setValue(m_controls.Memo2->verticalScrollBar()->maximum());
     });
+}
+
+void TerminalPage::BaudrateBoxChange()
+{
+    // The request returns at once: an upload or a calibration running keeps
+    // 9600 Bd, and the line takes the speed when it ends.
+    if (const int baud = m_controls.BaudrateBox->currentText().toInt(); baud > 0)
+        m_worker.setBaud(baud);
+}
+
+void TerminalPage::showRefusedSpeed(const QString &device, int refused, int kept)
+{
+    // A choice made since then stands: the line has taken it after this one.
+    if (m_controls.BaudrateBox->currentText().toInt() == refused) {
+        const QSignalBlocker quiet(m_controls.BaudrateBox);
+        if (const int index = m_controls.BaudrateBox->findText(QString::number(kept)); index >= 0)
+            m_controls.BaudrateBox->setCurrentIndex(index);
+    }
+    messages::fehler(m_window,
+                     QStringLiteral("%1 nimmt %2 Bd nicht an; die Leitung bleibt bei %3 Bd.")
+                         .arg(device, QString::number(refused), QString::number(kept)),
+                     messages::Wait::No);
 }
 
 void TerminalPage::SendeTextEditChange()

@@ -45,12 +45,15 @@ struct TerminalControls {
     QCheckBox *UmbrechenCheck;
     QCheckBox *ZeitstempelCheck;
     QCheckBox *ScrollenCheck;
+    // The line's speed for the terminal, its items the rates in Bd.
+    QComboBox *BaudrateBox;
 };
 
 // The page "Terminal": sending the fields, single bytes and carriage
 // returns, and receive runs shown in Memo2, their values kept for the
 // export (ReceivedDataExport) and followed by the plot. It enables
-// SpeichernBtn once a run's values are complete.
+// SpeichernBtn once a run's values are complete, and sets the line's speed
+// that BaudrateBox shows.
 class TerminalPage : public QObject {
     Q_OBJECT
 public:
@@ -72,6 +75,7 @@ public:
     void PageControl1Change(bool runShown);
     void Button1Click();
     void ClearBtnClick();
+    void BaudrateBoxChange();
 
 signals:
     // A receive run began, its bytes to be shown in `form`: the job brings
@@ -88,6 +92,8 @@ private:
     // Raises the capacity error, after showing what came before, when the view cannot take it.
     void addToMemo2(const QString &text);
     void showPendingText();
+    // The port stays at `kept`: the box shows it, and the user is told.
+    void showRefusedSpeed(const QString &device, int refused, int kept);
 
     TerminalControls m_controls;
     LineWorker &m_worker;
