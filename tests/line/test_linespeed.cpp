@@ -64,7 +64,7 @@ private slots:
     void requestSetsTheDevice_data()
     {
         QTest::addColumn<int>("baud");
-        for (const int baud : {1200, 2400, 4800, 19200, 38400, 57600, 115200})
+        for (const int baud : {1200, 2400, 4800, 14400, 19200, 38400, 57600, 115200})
             QTest::addRow("%d Bd", baud) << baud;
     }
     void requestSetsTheDevice()

@@ -73,7 +73,7 @@ int Board::lineBaud() const
 
 std::vector<std::uint8_t> Board::acrossTheLine(std::vector<std::uint8_t> bytes, bool fromBoard) const
 {
-    // A speed the device does not tell (a rate off the tty's table) counts as the board's.
+    // A speed the device does not tell counts as the board's.
     const int deviceBaud = m_terminal ? m_terminal->slaveBaud() : 0;
     if (!m_options.strictBaud || deviceBaud <= 0 || deviceBaud == m_options.baud || bytes.empty())
         return bytes;
