@@ -95,6 +95,30 @@ private slots:
         QCOMPARE(board.slaveBaud(), baud);
     }
 
+    // A rate the device refuses leaves the port at its speed, which is then
+    // the chosen one, and the window is told once.
+    void refusedSpeedKeepsThePortsOwn()
+    {
+        PseudoTerminal board;
+        startWorker(board.slavePath());
+        QList<QVariantList> refusals;
+        connect(m_worker.get(), &LineWorker::speedRefused, this,
+                [&refusals](const QString &device, int refused, int kept) {
+                    refusals.append({device, refused, kept});
+                });
+        m_worker->setBaud(38400);
+        m_worker->openPort(3);
+        m_worker->setBaud(12345);
+        // Its report comes before the end of the requests after it.
+        QVERIFY(lineHasRun());
+        QCOMPARE(refusals, (QList<QVariantList>{{QString::fromStdString(board.slavePath()), 12345, 38400}}));
+        QCOMPARE(board.slaveBaud(), 38400);
+        m_worker->openPort(3);
+        QVERIFY(lineHasRun());
+        QCOMPARE(board.slaveBaud(), 38400);
+        QCOMPARE(refusals.size(), 1);
+    }
+
     void boardExchangesSpeak9600_data()
     {
         QTest::addColumn<QStringList>("board");
