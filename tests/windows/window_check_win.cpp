@@ -8,6 +8,9 @@
 //   BRENNWERK_CHECK_WRONG_ECHO  port of a bootloader that echoes one byte wrong
 //   BRENNWERK_CHECK_ECHO        port of a board that echoes what it gets
 //   BRENNWERK_CHECK_CALIBRATION port of a board answering the calibration
+//   BRENNWERK_CHECK_FAST        port of a board that hears and sends at 38400 Bd
+//                               only and sends "Hallo, 38400 Bd" CR LF for every
+//                               byte it gets
 //   BRENNWERK_CHECK_HEX         the program to upload
 //   BRENNWERK_CHECK_OUTPUT      folder for the pictures of the pages, the exports and
 //                               the saved picture of the page "Verlauf"
@@ -157,6 +160,45 @@ private slots:
         QCOMPARE(stamped.match(lines[1]).captured(1), QStringLiteral("AB"));
         QVERIFY(window().grab().save(outputPath(QStringLiteral("terminal-stamps.png"))));
         window().showNormal();
+    }
+
+    // "Baudrate" reaches the Windows device: the board at 38400 Bd is
+    // garbled at 9600 and heard once 38400 is chosen, with the keyboard;
+    // 14400 Bd, which Wine's driver does not list, is refused with a box and
+    // the line stays at 38400; the choice is kept across a start.
+    void terminalSpeed()
+    {
+        start("BRENNWERK_CHECK_FAST");
+        control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        auto *speed = control<QComboBox>(QStringLiteral("BaudrateBox"));
+        QCOMPARE(speed->currentText(), QStringLiteral("9600"));
+        const QByteArray line = "Hallo, 38400 Bd\r\n";
+        const QByteArray garbled = exchangeWithFastBoard();
+        QVERIFY2(!garbled.isEmpty() && !garbled.contains("Hallo"), garbled.toHex(' ').constData());
+
+        speed->setFocus();
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(speed, Qt::Key_Down);
+        QCOMPARE(speed->currentText(), QStringLiteral("38400"));
+        QCOMPARE(exchangeWithFastBoard(), line);
+
+        const QList<ShownBox> boxes = closingMessageBoxes([&] {
+            speed->setCurrentText(QStringLiteral("14400"));
+            QVERIFY(m_fixture->waitForLine());
+            QVERIFY(waitUntil([speed] { return speed->currentText() != QLatin1String("14400"); }, 5000));
+        });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text,
+                 QStringLiteral("COM%1 nimmt 14400 Bd nicht an; die Leitung bleibt bei 38400 Bd.")
+                     .arg(portFrom("BRENNWERK_CHECK_FAST")));
+        QCOMPARE(speed->currentText(), QStringLiteral("38400"));
+        QCOMPARE(exchangeWithFastBoard(), line);
+
+        window().close();
+        m_fixture->destroyWindow();
+        start("BRENNWERK_CHECK_FAST");
+        QCOMPARE(control<QComboBox>(QStringLiteral("BaudrateBox"))->currentText(), QStringLiteral("38400"));
+        QCOMPARE(exchangeWithFastBoard(), line);
     }
 
     void uploadConfirmed()
@@ -348,7 +390,7 @@ private:
     void mapBoardPorts()
     {
         for (const char *variable : {"BRENNWERK_CHECK_BOOTLOADER", "BRENNWERK_CHECK_WRONG_ECHO", "BRENNWERK_CHECK_ECHO",
-                                     "BRENNWERK_CHECK_CALIBRATION"}) {
+                                     "BRENNWERK_CHECK_CALIBRATION", "BRENNWERK_CHECK_FAST"}) {
             const int port = portFrom(variable);
             m_fixture->mapPort(port, QStringLiteral("COM%1").arg(port));
         }
@@ -384,6 +426,22 @@ private:
         const bool received = waitUntil([&] { return window().terminalPage().empfangsListe().size() >= count; });
         click(QStringLiteral("EmpfangBtn"));
         return m_fixture->waitForLine() && received;
+    }
+
+    // What one receive run collects while a byte sent asks the fast board
+    // for its line.
+    QByteArray exchangeWithFastBoard()
+    {
+        const auto &values = window().terminalPage().empfangsListe();
+        const std::size_t before = values.size();
+        click(QStringLiteral("EmpfangBtn"));
+        send(QStringLiteral("SendeTextEdit"), QStringLiteral("x"));
+        // The line takes 5 ms at 38400 Bd; Wine's driver polls more slowly.
+        QTest::qWait(1000);
+        click(QStringLiteral("EmpfangBtn"));
+        if (!m_fixture->waitForLine())
+            return "the line did not end";
+        return QByteArray(reinterpret_cast<const char *>(values.data() + before), qsizetype(values.size() - before));
     }
 
     void send(const QString &field, const QString &value)
