@@ -126,6 +126,7 @@ wine regedit /S "$(windowsPath "$windowWork/pdf.reg")" >/dev/null 2>&1
 windowCheck() {
     local slot=$1
     BRENNWERK_CHECK_BOOTLOADER=3 BRENNWERK_CHECK_WRONG_ECHO=4 BRENNWERK_CHECK_ECHO=5 BRENNWERK_CHECK_CALIBRATION=6 \
+        BRENNWERK_CHECK_FAST=8 \
         BRENNWERK_CHECK_HEX="$(windowsPath "${checkHex:-$blink}")" BRENNWERK_CHECK_OUTPUT="$(windowsPath "$windowWork")" \
         BRENNWERK_CHECK_RECORD="$(windowsPath "$windowWork/record.txt")" BRENNWERK_CHECK_SAVE_TYPES="$saveTypes" \
         BRENNWERK_CHECK_FIRMWARE="$(windowsPath "${checkFolder:-$checked}/Firmware")" \
@@ -141,13 +142,20 @@ windowCheck() {
 boards+=($!)
 "$board" --role=calibration --answer-after=5 --link "$ports/com6" </dev/null >"$windowWork/calibration.out" 2>&1 &
 boards+=($!)
+# A learner's program at 38400 Bd: "Hallo, 38400 Bd" CR LF for every byte it gets.
+"$board" --role=send --baud=38400 --strict-baud --wait-trigger --trigger-on-byte \
+    --send-bytes=72,97,108,108,111,44,32,51,56,52,48,48,32,66,100,13,10 --link "$ports/com8" \
+    </dev/null >"$windowWork/fast.out" 2>&1 &
+boards+=($!)
 for _ in $(seq 100); do
-    [ -e "$ports/com5" ] && [ -e "$ports/com6" ] && break
+    [ -e "$ports/com5" ] && [ -e "$ports/com6" ] && [ -e "$ports/com8" ] && break
     sleep 0.1
 done
 
 check "window: the four pages on screen (pictures in $windowWork)" windowCheck pages
 check "window: F1 shows the handbook with its pictures" windowCheck handbookOnF1
+checkExchange "window: grows and maximises; Enter sends with CR LF, echoed lines break with their times, several numbers at once" windowCheck layoutsAndTerminalOptions
+checkExchange "window: \"Baudrate\" reaches the port: a board at 38400 Bd garbled at 9600, heard at 38400 chosen with the keyboard, kept across a start; 14400, which Wine's driver does not list, refused with a box" windowCheck terminalSpeed
 uploadInWindow() {
     startBoard "$windowWork/bootloader" 3 || { detail="board did not start"; return 1; }
     checkHex=$anyName windowCheck uploadConfirmed

@@ -185,12 +185,13 @@ class Sim:
         quit_process(self.process)
 
 
-def write_settings(home, device, fast=False):
+def write_settings(home, device, fast=False, settings=""):
     """A program folder whose port 3 is the board's pseudo-terminal; fast:
-    the upload at the line's own pace (schnell=1)."""
+    the upload at the line's own pace (schnell=1); settings: more lines of
+    "Einstellungen"."""
     os.makedirs(home, exist_ok=True)
     with open(os.path.join(home, "brennwerk.ini"), "w") as ini:
-        ini.write(f"[Einstellungen]\ncom=3\nschnell={int(fast)}\n\n[Schnittstellen]\nCOM3={device}\n")
+        ini.write(f"[Einstellungen]\ncom=3\nschnell={int(fast)}\n{settings}\n[Schnittstellen]\nCOM3={device}\n")
 
 
 def start(command, env):

@@ -13,11 +13,14 @@ stream (seconds of the process from /proc/<pid>/stat), CPU while idle and
 memory, median of the runs; then, with accessibility on, how long after the
 line's last byte the last byte is in Brennwerk's view, read through the
 accessibility interface; with --million, Brennwerk's memory after a run of
-1,000,000 byte values on either page. Prints figures; asserts nothing.
+1,000,000 byte values on either page. With --stamps every program breaks
+the view's lines where the board ends them and begins each with its time
+(Brennwerk's "Zeilen umbrechen" and "Zeitstempel", CuteCom's time stamps,
+GtkTerm's "CR LF auto" and "Timestamp"). Prints figures; asserts nothing.
 
 Usage: scripts/bench/terminal_peers.py [--runs N] [--bytes N] [--accessible-bytes N]
                                        [--programs brennwerk,verlauf,cutecom,gtkterm]
-                                       [--forms text,hex,lines] [--million]
+                                       [--forms text,hex,lines] [--million] [--stamps]
 The peers run with tests/bench/ptyshim.c preloaded (built as
 build/tests/bench/libptyshim.so); scripts/bench/setup.sh installs them."""
 
@@ -41,6 +44,8 @@ TERMINAL_TAB = "Terminal"
 PLOT_TAB = "Verlauf"
 VIEW = "Empfangene Daten"
 MILLION = 1_000_000
+# Line breaks and time stamps on, in every program: set by --stamps.
+STAMPS = False
 
 
 def holds(pid, device):
@@ -91,7 +96,7 @@ class Brennwerk:
         return process
 
     def _start(self, device, accessible):
-        benchlib.write_settings(self.home, device)
+        benchlib.write_settings(self.home, device, settings="umbrechen=1\nzeitstempel=1\n" if STAMPS else "")
         env = benchlib.accessibility_env(accessible)
         env["BRENNWERK_HOME"] = self.home
         process = benchlib.start([benchlib.WINDOW], env)
@@ -134,7 +139,7 @@ class CuteCom:
             settings.write("[sessions]\n1\\BaudRate=115200\n1\\DataBits=8\n1\\Device=" + device
                            + "\n1\\FlowControl=0\n1\\OpenMode=3\n1\\Parity=0\n1\\StopBits=1\n"
                            "1\\autoReconnect=false\n1\\name=Default\n1\\showCtrlCharacters=false\n"
-                           "1\\showTimestamp=false\nsize=1\n")
+                           f"1\\showTimestamp={'true' if STAMPS else 'false'}\nsize=1\n")
 
     def start(self, device, form, accessible):
         self.write_settings(device)
@@ -168,6 +173,11 @@ class GtkTerm:
             time.sleep(0.5)
         if form == "hex":
             benchlib.keys(window, "alt+v", "h")  # "_View", "_Hexadecimal"
+        if STAMPS:
+            # "_Configuration": its fourth item "CR LF auto", its fifth "Timestamp".
+            benchlib.keys(window, "alt+c", "Down", "Down", "Down", "Return")
+            time.sleep(0.3)
+            benchlib.keys(window, "alt+c", "Down", "Down", "Down", "Down", "Return")
         return process
 
 
@@ -245,7 +255,10 @@ def main():
     parser.add_argument("--programs", default="brennwerk,verlauf,cutecom,gtkterm")
     parser.add_argument("--forms", default=",".join(FORMS))
     parser.add_argument("--million", action="store_true")
+    parser.add_argument("--stamps", action="store_true")
     arguments = parser.parse_args()
+    global STAMPS
+    STAMPS = arguments.stamps
 
     with benchlib.Session() as session:
         known = {"brennwerk": Brennwerk(session), "verlauf": BrennwerkPlot(session), "cutecom": CuteCom(),
@@ -272,7 +285,7 @@ def main():
     if forms:
         names = [program.name for program in programs]
         print(f"{arguments.bytes} bytes at {BAUD} Bd, CPU in seconds of the process per second of stream "
-              f"(as % of a core), median of {arguments.runs}")
+              f"(as % of a core), median of {arguments.runs}" + (", line breaks and time stamps on" if STAMPS else ""))
         print(f"{'':22}" + "".join(f"{name:>20}" for name in names))
         for block in BLOCKS:
             for form in forms:

@@ -16,6 +16,7 @@
 #include "gui/pages/uploadpage.h"
 #include "gui/widgets/com.h"
 #include "gui/widgets/handbookwindow.h"
+#include "gui/widgets/stepline.h"
 #include "instance/instancemanager.h"
 #include "ui_mainform.h"
 
@@ -44,6 +45,9 @@ void paintBackground(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
+const std::string windowKey = "fenster";
+const std::string handbookKey = "handbuch";
+
 const QStringList sansSerif{"MS Sans Serif", "Liberation Sans", "DejaVu Sans"};
 const QStringList monospace{"Courier New", "Liberation Mono", "DejaVu Sans Mono"};
 
@@ -60,14 +64,14 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
 {
     m_ui->setupUi(this);
     m_com->setObjectName(QStringLiteral("Com"));
-    m_com->setGeometry(657, 19, 81, 27);
+    m_com->resize(81, 27);
     m_com->setAccessibleName(QStringLiteral("Zustand der Schnittstelle"));
     setTabOrder(m_ui->ComboBox1, m_com);
-    setFixedSize(740, 395);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    if (const QScreen *desktop = screen())
-        move(desktop->availableGeometry().center() - rect().center());
+    // Above the page control, whose tab bar runs beneath them.
+    m_ui->ComboBox1->raise();
+    m_com->raise();
+    new StepLine({m_ui->OpenhexBtn, m_ui->UebernehmenBtn, m_ui->UebertragenBtn},
+                 {m_ui->Shape1, m_ui->Shape2, m_ui->Shape3, m_ui->Shape4}, this);
     useFont(this, sansSerif, 11);
     useFont(m_ui->ComboBox1, sansSerif, 16, true);
     for (QWidget *view : {static_cast<QWidget *>(m_ui->Memo1), static_cast<QWidget *>(m_ui->Memo2),
@@ -88,14 +92,16 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
                                             *m_worker, *m_lineState, this);
     m_terminal = std::make_unique<TerminalPage>(
         TerminalControls{ui.SendeTextEdit, ui.SendeTextBtn, ui.SendeZahlEdit, ui.SendeZahlBtn, ui.RadioDezimal,
-                         ui.RadioHex, ui.EmpfangBtn, ui.Button1, ui.SendeCRBtn, ui.Memo2, ui.SpeichernBtn, ui.ClearBtn},
+                         ui.RadioHex, ui.EmpfangBtn, ui.Button1, ui.SendeCRBtn, ui.Memo2, ui.SpeichernBtn, ui.ClearBtn,
+                         ui.ZeilenendeBox, ui.UmbrechenCheck, ui.ZeitstempelCheck, ui.ScrollenCheck, ui.BaudrateBox},
         *m_worker, *m_lineState, this);
     m_tools = std::make_unique<ToolsPage>(
         ToolsControls{ui.CalBtn, ui.ProgressBar2, ui.Osccaledit, ui.Lageplanbtn, ui.SchaltskizzeBtn, ui.DatenblattBtn},
         *m_worker, *m_lineState, this);
     m_plot = std::make_unique<PlotPage>(PlotControls{ui.VerlaufView, ui.VerlaufBar, ui.AnzahlBox, ui.FolgenCheck,
                                                      ui.SkalaCheck, ui.BildSpeichernBtn, ui.AchseBox,
-                                                     ui.WerteSpeichernBtn},
+                                                     ui.WerteSpeichernBtn, ui.AnhaltenBtn, ui.SkalaVonLabel,
+                                                     ui.SkalaVonBox, ui.SkalaBisLabel, ui.SkalaBisBox},
                                         this);
     m_export = std::make_unique<ReceivedDataExport>(ui.SpeichernBtn, *m_terminal, *m_lineState, this);
     // The plot follows each receive run the terminal starts; "Löschen" empties the plot and the export's table.
@@ -118,6 +124,34 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
             m_simulatedPort->choose(m_lineState->portNr());
     });
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &TForm1::showHandbook);
+
+    m_remembered.add("zeilenende", ui.ZeilenendeBox);
+    m_remembered.add("umbrechen", ui.UmbrechenCheck);
+    m_remembered.add("zeitstempel", ui.ZeitstempelCheck);
+    m_remembered.add("scrollen", ui.ScrollenCheck);
+    // The rate itself; one the box does not offer leaves it at 9600 Bd.
+    m_remembered.add(
+        "baudrate", [box = ui.BaudrateBox] { return box->currentText(); },
+        [box = ui.BaudrateBox](const QString &value) {
+            if (const int index = box->findText(value); index >= 0)
+                box->setCurrentIndex(index);
+        });
+    m_remembered.add(
+        "skalatext", [this] { return QString::number(int(m_plot->textScaleFitted())); },
+        [this](const QString &value) {
+            if (value == QLatin1String("0") || value == QLatin1String("1"))
+                m_plot->setTextScaleFitted(value == QLatin1String("1"));
+        });
+    m_remembered.add("skalavon", ui.SkalaVonBox);
+    m_remembered.add("skalabis", ui.SkalaBisBox);
+    m_remembered.restore();
+    // Where the window was when it closed, or else in the middle of the screen;
+    // Qt brings a window whose screen is gone back onto one that is there.
+    if (!restoreGeometry(QByteArray::fromBase64(programfiles::readSetting(windowKey).toLatin1()))) {
+        resize(minimumSize());
+        if (const QScreen *desktop = screen())
+            move(desktop->availableGeometry().center() - rect().center());
+    }
 
     FormCreate();
 }
@@ -177,8 +211,12 @@ void TForm1::ladeHexDatei(const QString &path)
 
 void TForm1::ToFront()
 {
+    const bool maximized = isMaximized();
     showMinimized();
-    showNormal();
+    if (maximized)
+        showMaximized();
+    else
+        showNormal();
     raise();
     activateWindow();
     if (!InstanceManager::ReceivedParam.empty()) {
@@ -228,11 +266,25 @@ void TForm1::ComboBox1Change()
 void TForm1::showHandbook()
 {
     // A window of its own, not one above this: it may lie beside or behind it.
-    if (!m_handbook)
+    if (!m_handbook) {
         m_handbook = std::make_unique<HandbookWindow>();
+        m_handbook->restoreGeometry(QByteArray::fromBase64(programfiles::readSetting(handbookKey).toLatin1()));
+    }
+    // The section of the page shown.
+    m_handbook->showSection(
+        QStringLiteral("Die Seite „%1“").arg(m_ui->PageControl1->tabText(m_ui->PageControl1->currentIndex())));
     m_handbook->show();
     m_handbook->raise();
     m_handbook->activateWindow();
+}
+
+// The port's selector and panel stand in the top right corner, level with
+// the tabs, wherever the window's edge is.
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_com->move(width() - 83, 19);
+    m_ui->ComboBox1->move(m_com->x() - 4 - m_ui->ComboBox1->width(), 20);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -263,5 +315,9 @@ void TForm1::readIni()
 
 void TForm1::writeIni()
 {
-    programfiles::writePortNr(this, m_lineState->portNr());
+    programfiles::Settings settings = m_remembered.settings();
+    settings.emplace_back(windowKey, QString::fromLatin1(saveGeometry().toBase64()));
+    if (m_handbook)
+        settings.emplace_back(handbookKey, QString::fromLatin1(m_handbook->saveGeometry().toBase64()));
+    programfiles::writePortNr(this, m_lineState->portNr(), settings);
 }

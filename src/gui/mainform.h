@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "gui/common/rememberedcontrols.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -18,15 +20,19 @@
 //                 SendeZahlEdit/-Btn, SendeCRBtn, RadioGroup1 (display form),
 //                 EmpfangBtn (start/stop a receive run), Button1 (flush the
 //                 port's input), Memo2 (received bytes), SpeichernBtn (export,
-//                 ReceivedDataExport), ClearBtn; StringGrid2 is the never-shown
-//                 export table
+//                 ReceivedDataExport), ClearBtn; ZeilenendeBox (what "Sende Text" appends),
+//                 UmbrechenCheck, ZeitstempelCheck, ScrollenCheck (how Memo2
+//                 shows a run), BaudrateBox (the line's speed for the
+//                 terminal); StringGrid2 is the never-shown export table
 //   TabSheet3     page "Kalibrierung/Tools" (ToolsPage): CalBtn, ProgressBar2,
 //                 Osccaledit (probe count),
 //                 Toolpanel with Lageplanbtn, SchaltskizzeBtn, DatenblattBtn
 //   TabSheet4     page "Verlauf" (PlotPage): VerlaufView (the picture of the
 //                 run's values), VerlaufBar (scrolls through them), AnzahlBox
 //                 (values in the picture), FolgenCheck (follow the newest),
-//                 SkalaCheck (fit the byte scale to the values), BildSpeichernBtn
+//                 AnhaltenBtn (hold the picture), SkalaCheck (fit the scale to
+//                 the values) with SkalaVonBox/SkalaBisBox (the fixed scale of
+//                 text values), BildSpeichernBtn
 //   ComboBox1     the port selector, items "COM1" to "COM12" and, where built,
 //                 "Simulierte Platine" (SimulatedPort, its window beside this one)
 //   Com           the serial line control (TCom, com.h), showing the port's state
@@ -77,6 +83,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -113,4 +120,5 @@ private:
     std::unique_ptr<PlotPage> m_plot;
     std::unique_ptr<ReceivedDataExport> m_export;
     std::unique_ptr<HandbookWindow> m_handbook;
+    RememberedControls m_remembered;
 };

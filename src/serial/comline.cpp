@@ -13,8 +13,7 @@ namespace brennwerk {
 
 namespace {
 
-// The board's serial line and the longest wait for one byte of its answers.
-constexpr int boardBaud = 9600;
+// The longest wait for one byte of the board's answers.
 constexpr unsigned boardReadTimeoutMs = 500;
 
 } // namespace

@@ -20,6 +20,8 @@ class LineWake;
 class ComLine : public ByteChannel {
 public:
     enum class State { New, Open, OpenFailed, Closed };
+    // The speed of the board's bootloader and of the calibration firmware.
+    static constexpr int boardBaud = 9600;
 
     explicit ComLine(PortTable &ports);
     ~ComLine() override;

@@ -4,6 +4,7 @@
 #include "serial/serialdevice.h"
 
 #include "core/system/filedescriptor_unix.h"
+#include "serial/customspeed_unix.h"
 #include "serial/linewake.h"
 #include "serial/termiosspeed_unix.h"
 #include "serial/timespan_unix.h"
@@ -261,6 +262,8 @@ bool SerialDevice::getState(LineSettings &line) const
     if (::tcgetattr(m_native->fd.get(), &settings) != 0)
         return false;
     line.baudRate = baudOfSpeed(::cfgetospeed(&settings));
+    if (line.baudRate == 0)
+        line.baudRate = customSpeed(m_native->fd.get()).value_or(0);
     switch (settings.c_cflag & CSIZE) {
     case CS5:
         line.byteSize = 5;
@@ -287,6 +290,11 @@ bool SerialDevice::getState(LineSettings &line) const
 }
 
 namespace {
+
+// Standard rates of serial ports, as Windows' drivers list them, that the
+// tty's table lacks: these go by their number. Any other rate off the table
+// is refused, as it is on Windows.
+constexpr std::uint32_t ratesOffTheTable[] = {7200, 14400, 56000, 128000};
 
 // The flags that give a parity; none for a value no parity has.
 std::optional<tcflag_t> parityFlags(Parity parity)
@@ -332,18 +340,29 @@ bool SerialDevice::setState(const LineSettings &line)
     if (::tcgetattr(m_native->fd.get(), &settings) != 0)
         return false;
     const auto speed = speedOfBaud(line.baudRate);
-    if (!speed || line.byteSize < 5 || line.byteSize > 8)
+    if ((!speed && !std::ranges::count(ratesOffTheTable, line.baudRate)) || line.byteSize < 5 || line.byteSize > 8)
         return false;
     const auto parity = parityFlags(line.parity);
     const auto stopBits = stopBitFlags(line.stopBits, line.byteSize);
     if (!parity || !stopBits)
         return false;
-    ::cfsetispeed(&settings, *speed);
-    ::cfsetospeed(&settings, *speed);
+    const termios before = settings;
+    if (speed) {
+        ::cfsetispeed(&settings, *speed);
+        ::cfsetospeed(&settings, *speed);
+    }
     settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
     static constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
     settings.c_cflag |= sizes[line.byteSize - 5] | *parity | *stopBits;
-    return ::tcsetattr(m_native->fd.get(), TCSANOW, &settings) == 0;
+    const int fd = m_native->fd.get();
+    if (::tcsetattr(fd, TCSANOW, &settings) != 0)
+        return false;
+    // A rate off the table goes by its number, after the rest; refused,
+    // the line is left as it was.
+    if (speed || setCustomSpeed(fd, line.baudRate))
+        return true;
+    ::tcsetattr(fd, TCSANOW, &before);
+    return false;
 }
 
 void SerialDevice::setReadTimeouts(unsigned, unsigned multiplier, unsigned constant)

@@ -4,8 +4,9 @@
 // What one picture of the page "Verlauf" costs, by how many values it shows:
 // reading the bytes, laying out the picture (a summary per pixel column) over
 // the values' numbers and over their times (a thousand a second) and painting
-// it at the page's size, in byte runs and in text runs of two series.
-// Usage: bench_plot [frames]
+// it at the page's least size or at the size given (a maximised window's, say),
+// in byte runs and in text runs of two series.
+// Usage: bench_plot [frames] [WIDTHxHEIGHT]
 #include "core/values/plotvalues.h"
 #include "core/values/valuereader.h"
 #include "gui/plot/plotscene.h"
@@ -14,13 +15,14 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
 #include <cstdio>
 #include <string>
 
 namespace {
 
-// The size of the picture on the page.
-const QSize pageSize(705, 258);
+// The size of the picture on the page at the window's least size.
+const QSize leastPageSize(705, 258);
 
 double milliseconds(const QElapsedTimer &timer)
 {
@@ -33,6 +35,13 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    QSize pageSize = leastPageSize;
+    if (argc > 2) {
+        const QStringList given = QString::fromLocal8Bit(argv[2]).split(QLatin1Char('x'));
+        if (given.size() == 2 && given[0].toInt() > 0 && given[1].toInt() > 0)
+            pageSize = QSize(given[0].toInt(), given[1].toInt());
+    }
+    std::printf("picture %d x %d\n", pageSize.width(), pageSize.height());
     QFont font;
     font.setFamilies({"Liberation Sans", "DejaVu Sans"});
     font.setPixelSize(11);

@@ -4,8 +4,9 @@
 // Feeds a receive run of the real window (offscreen) from brennwerk-board at
 // 115200 Bd and prints what it sustains, how late the last byte shows, how
 // soon a single byte shows, and what the run costs while it waits; with
-// "verlauf", the page "Verlauf" is shown while the run goes on.
-// Usage: bench_terminal [text|decimal|hex] [bytes] [verlauf]
+// "verlauf", the page "Verlauf" is shown while the run goes on; with "stamps",
+// the view breaks the board's lines and stamps them with their times.
+// Usage: bench_terminal [text|decimal|hex] [bytes] [verlauf|terminal] [stamps]
 #include "gui/common/programfiles.h"
 #include "gui/line/linestate.h"
 #include "gui/mainform.h"
@@ -94,6 +95,7 @@ int main(int argc, char **argv)
     const std::size_t count = argc > 2 ? std::stoul(argv[2]) : 1'000'000;
     const char *radio = form == "text" ? "RadioText" : form == "decimal" ? "RadioDezimal" : "RadioHex";
     const bool plotShown = argc > 3 && QByteArray(argv[3]) == "verlauf";
+    const bool stamps = argc > 4 && QByteArray(argv[4]) == "stamps";
 
     QTemporaryDir home;
     qputenv("BRENNWERK_HOME", home.path().toUtf8());
@@ -108,6 +110,10 @@ int main(int argc, char **argv)
         QSettings settings(home.filePath("brennwerk.ini"), QSettings::IniFormat);
         settings.setValue("Einstellungen/com", "3");
         settings.setValue("Schnittstellen/COM3", board.devicePath());
+        if (stamps) {
+            settings.setValue("Einstellungen/umbrechen", "1");
+            settings.setValue("Einstellungen/zeitstempel", "1");
+        }
     }
 
     brennwerk::PortTable ports(programfiles::portDevice);

@@ -148,6 +148,35 @@ private slots:
         QVERIFY(board.stop());
     }
 
+    // With --strict-baud the line's speed matters as on a real cable: both
+    // ways the bytes arrive whole only at the board's speed.
+    void strictSpeedGarblesAnotherSpeed_data()
+    {
+        QTest::addColumn<int>("lineBaud");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("38400 Bd as the board") << 38400 << true;
+        QTest::newRow("9600 Bd, slower") << 9600 << false;
+        QTest::newRow("115200 Bd, faster") << 115200 << false;
+    }
+    void strictSpeedGarblesAnotherSpeed()
+    {
+        QFETCH(int, lineBaud);
+        QFETCH(bool, whole);
+        BoardProcess board;
+        RawLine line;
+        QVERIFY(start(board, line,
+                      {QStringLiteral("--role=echo"), QStringLiteral("--baud=38400"), QStringLiteral("--strict-baud")},
+                      lineBaud));
+        const QByteArray text = "Hallo, Platine\r\n";
+        QVERIFY(line.write(text));
+        const QByteArray echoed = line.readUntilQuiet(300, 5000);
+        QVERIFY(board.stop());
+        QCOMPARE(board.received() == text, whole);
+        QCOMPARE(echoed == text, whole);
+        if (!whole)
+            QVERIFY(!echoed.contains("Hallo"));
+    }
+
     void sendRoleTriggers()
     {
         BoardProcess board;
@@ -411,6 +440,8 @@ private slots:
                                                       QStringLiteral("--fault=smoke")};
         QTest::newRow("missing value") << QStringList{QStringLiteral("--baud")};
         QTest::newRow("empty block") << QStringList{QStringLiteral("--block=0")};
+        QTest::newRow("strict speed that follows the line")
+            << QStringList{QStringLiteral("--baud=auto"), QStringLiteral("--strict-baud")};
         QTest::newRow("byte too large") << QStringList{QStringLiteral("--role=send"),
                                                        QStringLiteral("--send-bytes=1,300")};
     }

@@ -7,10 +7,14 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolButton>
 
 namespace {
 
@@ -142,6 +146,131 @@ private slots:
         pressF1(fixture.window());
         QCOMPARE(handbookWindows(), QList<HandbookWindow *>{handbook});
         QVERIFY(handbook->isVisible());
+    }
+
+    // F1 opens the handbook at the section of the page shown.
+    void f1ShowsThePageSection_data()
+    {
+        QTest::addColumn<int>("page");
+        for (int page = 0; page < 4; ++page)
+            QTest::newRow(qPrintable(QString::number(page))) << page;
+    }
+    void f1ShowsThePageSection()
+    {
+        QFETCH(int, page);
+        WindowFixture fixture;
+        fixture.rememberPort(0);
+        fixture.start();
+        auto *pages = fixture.control<QTabWidget>("PageControl1");
+        pages->setCurrentIndex(page);
+        pressF1(fixture.window());
+        HandbookWindow *handbook = handbookWindows().constFirst();
+        QVERIFY(QTest::qWaitForWindowExposed(handbook));
+        QTextBrowser *text = browser(handbook);
+        const QString heading = QStringLiteral("Die Seite „%1“").arg(pages->tabText(page));
+        QTRY_COMPARE(topHeading(text), heading);
+    }
+
+    // Back and forward by the buttons and by Alt+Left, Alt+Right; Esc closes.
+    void backForwardAndEsc()
+    {
+        WindowFixture fixture;
+        fixture.rememberPort(0);
+        fixture.start();
+        fixture.control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+        pressF1(fixture.window());
+        HandbookWindow *handbook = handbookWindows().constFirst();
+        QVERIFY(QTest::qWaitForWindowExposed(handbook));
+        QTextBrowser *text = browser(handbook);
+        auto *back = handbook->findChild<QToolButton *>("ZurueckBtn");
+        auto *forward = handbook->findChild<QToolButton *>("VorBtn");
+        QVERIFY(!back->isEnabled() && !forward->isEnabled());
+        QTRY_COMPARE(topHeading(text), QString("Die Seite „Terminal“"));
+
+        // The link to the export's section within the terminal's.
+        text->setSource(QUrl("#empfangene-werte-speichern"));
+        QTRY_COMPARE(topHeading(text), QString("Empfangene Werte speichern"));
+        QVERIFY(back->isEnabled());
+        back->click();
+        QTRY_COMPARE(topHeading(text), QString("Die Seite „Terminal“"));
+        QVERIFY(forward->isEnabled());
+        handbook->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(handbook));
+        QTest::keyClick(handbook, Qt::Key_Right, Qt::AltModifier);
+        QTRY_COMPARE(topHeading(text), QString("Empfangene Werte speichern"));
+        QTest::keyClick(handbook, Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(topHeading(text), QString("Die Seite „Terminal“"));
+
+        QTest::keyClick(handbook, Qt::Key_Escape);
+        QVERIFY(!handbook->isVisible());
+    }
+
+    // Ctrl+F finds a word, again and again, and says when it is not there.
+    void ctrlFFinds()
+    {
+        WindowFixture fixture;
+        fixture.rememberPort(0);
+        fixture.start();
+        pressF1(fixture.window());
+        HandbookWindow *handbook = handbookWindows().constFirst();
+        handbook->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(handbook));
+        QTest::keyClick(handbook, Qt::Key_F, Qt::ControlModifier);
+        auto *search = handbook->findChild<QLineEdit *>("SuchenEdit");
+        QVERIFY(search->hasFocus());
+        QTextBrowser *text = browser(handbook);
+        QTest::keyClicks(search, "Taktfinder");
+        QCOMPARE(text->textCursor().selectedText(), QString("Taktfinder"));
+        const int first = text->textCursor().position();
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(text->textCursor().selectedText(), QString("Taktfinder"));
+        QVERIFY(text->textCursor().position() > first);
+        QVERIFY(!handbook->findChild<QLabel *>("NichtGefunden")->isVisible());
+        search->clear();
+        QTest::keyClicks(search, "Quaxelwort");
+        QVERIFY(handbook->findChild<QLabel *>("NichtGefunden")->isVisible());
+    }
+
+    // Its size is kept, with the window's, from one start to the next.
+    void remembersItsSize()
+    {
+        WindowFixture fixture;
+        fixture.rememberPort(0);
+        fixture.start();
+        pressF1(fixture.window());
+        HandbookWindow *handbook = handbookWindows().constFirst();
+        QVERIFY(QTest::qWaitForWindowExposed(handbook));
+        handbook->resize(610, 470);
+        QTRY_COMPARE(handbook->size(), QSize(610, 470));
+        fixture.window().close();
+        fixture.destroyWindow();
+        fixture.start();
+        pressF1(fixture.window());
+        QList<HandbookWindow *> shown;
+        for (HandbookWindow *one : handbookWindows()) {
+            if (one->isVisible())
+                shown << one;
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.constFirst()->size(), QSize(610, 470));
+    }
+
+private:
+    static QTextBrowser *browser(HandbookWindow *handbook)
+    {
+        return handbook->findChild<QTextBrowser *>(QStringLiteral("HandbuchText"));
+    }
+    // The heading at the top of the view.
+    static QString topHeading(QTextBrowser *text)
+    {
+        const QTextCursor top = text->cursorForPosition(QPoint(4, 4));
+        for (QTextBlock block = top.block(); block.isValid(); block = block.next()) {
+            if (block.blockFormat().headingLevel() > 0)
+                return block.text();
+            if (text->cursorRect(QTextCursor(block)).top() > text->viewport()->height() / 4)
+                break;
+        }
+        return {};
     }
 };
 

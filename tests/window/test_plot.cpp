@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -249,7 +250,11 @@ private slots:
         QCOMPARE(valuesOf(series[0]), a);
         QCOMPARE(valuesOf(series[1]), b);
         QCOMPARE(values().skippedLines(), std::size_t(1));
-        QVERIFY(!control<QCheckBox>("SkalaCheck")->isEnabled());
+        // Fitted unless the user fixes it; the bytes' own choice apart.
+        auto *fit = control<QCheckBox>("SkalaCheck");
+        QVERIFY(fit->isEnabled());
+        QVERIFY(fit->isChecked());
+        QVERIFY(!control<QDoubleSpinBox>("SkalaVonBox")->isEnabled());
 
         // All 300 shown, the scale from -20 to 60 in steps of 20.
         const PlotShown shown = view()->shown();
@@ -262,6 +267,79 @@ private slots:
         QVERIFY2(description.contains("b: 300 Werte, letzter 2,5, kleinster -2,5, größter 2,5"),
                  qPrintable(description));
         QVERIFY2(description.contains("Zeilen ohne Zahl: 1"), qPrintable(description));
+
+        // A fixed scale from its least to its greatest value, the values
+        // beyond it at its edges.
+        fit->click();
+        auto *least = m_fixture->control<QDoubleSpinBox>("SkalaVonBox");
+        auto *greatest = m_fixture->control<QDoubleSpinBox>("SkalaBisBox");
+        QVERIFY(least->isEnabled() && greatest->isEnabled());
+        least->setValue(-50);
+        greatest->setValue(100);
+        QVERIFY(QFile::remove(m_fixture->filePath("verlauf.png")));
+        QFile::remove(m_fixture->filePath("verlauf.svg"));
+        const Expectation fixed{view()->scene().plotArea, 0, 300, -50, 100};
+        checkPictures(fixed, {{a, QColor(0x1f, 0x77, 0xb4)}, {b, QColor(0xd6, 0x27, 0x28)}});
+        QCOMPARE(view()->shown().fixedScale->least, -50.0);
+        fit->click();
+        QVERIFY(!view()->shown().fixedScale);
+    }
+
+    // "Anhalten" holds the picture while the run goes on and collects; let
+    // go, it shows the newest again. A new run lets go of it.
+    void holdWhileTheRunGoesOn()
+    {
+        startWith({"--stream=3000", "--rate=3000", "--block=16"});
+        m_fixture->click("RadioDezimal");
+        m_fixture->click("EmpfangBtn");
+        pages()->setCurrentIndex(plotPage);
+        QVERIFY(m_board->command("trigger"));
+        QVERIFY(waitUntil([this] { return values().sampleCount() >= 500; }));
+        auto *hold = m_fixture->control<QPushButton>("AnhaltenBtn");
+        hold->click();
+        const PlotShown held = view()->shown();
+        const QString heldDescription = accessible()->text(QAccessible::Description);
+        QVERIFY(waitUntil([this] { return values().sampleCount() == 3000; }));
+        QTest::qWait(200);
+        QCOMPARE(view()->shown().first, held.first);
+        QCOMPARE(view()->shown().count, held.count);
+        QCOMPARE(accessible()->text(QAccessible::Description), heldDescription);
+        QVERIFY2(heldDescription.startsWith("Angehalten."), qPrintable(heldDescription));
+        QCOMPARE(window().terminalPage().empfangsListe().size(), std::size_t(3000));
+
+        hold->click();
+        QCOMPARE(view()->shown().first, std::size_t(2000));
+        hold->click();
+        pages()->setCurrentIndex(terminalPage);
+        m_fixture->click("EmpfangBtn");
+        QVERIFY(m_fixture->waitForLine());
+        m_fixture->click("EmpfangBtn");
+        QVERIFY(!hold->isChecked());
+        m_fixture->click("EmpfangBtn");
+        QVERIFY(m_fixture->waitForLine());
+    }
+
+    // The values under the pointer stand beside the picture and in what a
+    // screen reader hears; the pointer gone, so are they.
+    void valuesUnderThePointer()
+    {
+        startWith({"--send-bytes=49,32,49,48,13,10,50,32,50,48,13,10,51,32,51,48,13,10,52,32,52,48,13,10"});
+        m_fixture->click("RadioText");
+        QVERIFY(receiveOnThePlotPage(24));
+        const QRectF area = view()->scene().plotArea;
+        // Over the third of four values.
+        const QPoint third(int(area.left() + area.width() * 2.5 / 4), int(area.center().y()));
+        QTest::mouseMove(view(), third);
+        QTRY_VERIFY(accessible()->text(QAccessible::Description).contains("Zeiger: Nr. 3, Wert 1 3, Wert 2 30."));
+        const QImage shown = view()->grab().toImage();
+        // The pointer's line across the picture, in the legend's grey.
+        QVERIFY(colourNear(shown, QPoint(third.x(), int(area.top()) + 5), QColor(0x60, 0x60, 0x60), 3));
+        QTest::mouseMove(view(), QPoint(int(area.left()) - 20, third.y()));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view(), &leave);
+        QVERIFY(!accessible()->text(QAccessible::Description).contains("Zeiger"));
+        // Saved pictures never show it.
+        QVERIFY(!scriptedTexts(view()->scene()).contains("Zeiger: Nr. 3"));
     }
 
     // A board that sends a line every 50 ms and pauses 600 ms after every
@@ -521,6 +599,15 @@ private slots:
     }
 
 private:
+    static QStringList scriptedTexts(const PlotScene &scene)
+    {
+        QStringList texts;
+        for (const PlotScene::Shape &shape : scene.shapes) {
+            if (const auto *text = std::get_if<PlotScene::Text>(&shape))
+                texts << text->text;
+        }
+        return texts;
+    }
     PlotView *view() const { return control<PlotView>("VerlaufView"); }
     QTabWidget *pages() const { return control<QTabWidget>("PageControl1"); }
     const brennwerk::PlotValues &values() const { return window().plotPage().values(); }

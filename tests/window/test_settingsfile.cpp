@@ -41,8 +41,9 @@ private slots:
 
         selector->setCurrentIndex(10);
         QVERIFY(closingMessageBoxes([&] { window().close(); }).isEmpty());
+        // The window's place is added to the section, in the file's own line ends; nothing else changes.
         QByteArray expected = before;
-        expected.replace("COM=4", "COM=11");
+        expected.replace("COM=4", "COM=11\r\nfenster=" + m_fixture->window().saveGeometry().toBase64());
         QCOMPARE(fileBytes(settingsPath()), expected);
     }
 

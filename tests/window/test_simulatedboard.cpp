@@ -98,6 +98,38 @@ private slots:
         QVERIFY(m_fixture->waitForLine());
     }
 
+    // The board's cable carries the terminal's speed: chosen at 38400 Bd the
+    // upload still speaks 9600, but what echo.hex sends at 9600 arrives
+    // garbled, as from a real chip, until 9600 is chosen again.
+    void echoProgramNeedsItsSpeed()
+    {
+        startOnTheBoard();
+        auto *pages = window().findChild<QTabWidget *>("PageControl1");
+        pages->setCurrentIndex(1);
+        auto *speed = control<QComboBox>("BaudrateBox");
+        speed->setCurrentText("38400");
+        pages->setCurrentIndex(0);
+        QVERIFY(uploadInWindow("echo.hex"));
+        pages->setCurrentIndex(1);
+        click("EmpfangBtn");
+        switchOnWithoutT1();
+        const auto received = [this] {
+            const auto &values = window().terminalPage().empfangsListe();
+            return QByteArray(reinterpret_cast<const char *>(values.data()), qsizetype(values.size()));
+        };
+        // The greeting takes 26 ms at 9600 Bd.
+        QTest::qWait(300);
+        QVERIFY2(!received().isEmpty() && !received().contains("Brennwerk"), received().toHex(' ').constData());
+
+        speed->setCurrentText("9600");
+        const QByteArray before = received();
+        QTest::keyClicks(control<QLineEdit>("SendeTextEdit"), QStringLiteral("Hallo, Chip!"));
+        control<QPushButton>("SendeTextBtn")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(received(), before + "Hallo, Chip!", 10000);
+        click("EmpfangBtn");
+        QVERIFY(m_fixture->waitForLine());
+    }
+
     // Taktfinder on a chip whose factory value is too far off for 9600 Bd:
     // the calibration probes until the chip has found its clock, and the
     // chip shows what it keeps on its LEDs.

@@ -12,6 +12,7 @@
 #include "support/windowtestbase.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -285,6 +286,95 @@ private slots:
         QCOMPARE(memo()->toPlainText().count('a'), 3 * 71 * 30);
     }
 
+    // "Automatisch scrollen" unticked: the view stays where the user reads,
+    // also at its end; ticked again, it goes to the newest.
+    void viewStaysWithoutAutomaticScrolling()
+    {
+        QScrollBar *scroll = memo()->verticalScrollBar();
+        const QByteArray lines(71 * 30, 'a');
+        receive(lines);
+        click("ScrollenCheck");
+        QVERIFY(!m_fixture->control<QCheckBox>("ScrollenCheck")->isChecked());
+        const int end = scroll->value();
+        QCOMPARE(end, scroll->maximum());
+        receive(lines);
+        QVERIFY(scroll->maximum() > end);
+        QCOMPARE(scroll->value(), end);
+        click("ScrollenCheck");
+        QCOMPARE(scroll->value(), scroll->maximum());
+    }
+
+    // Enter in "Text" sends as the button does, with the line ending chosen;
+    // Enter in "Zahl" sends its numbers.
+    void enterSendsWithTheLineEnding_data()
+    {
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("none, as before, by the button") << 0 << false << QByteArray("Hallo");
+        QTest::newRow("none, by Enter") << 0 << true << QByteArray("Hallo");
+        QTest::newRow("CR") << 1 << true << QByteArray("Hallo\r");
+        QTest::newRow("LF") << 2 << true << QByteArray("Hallo\n");
+        QTest::newRow("CR LF, by the button") << 3 << false << QByteArray("Hallo\r\n");
+    }
+    void enterSendsWithTheLineEnding()
+    {
+        QFETCH(int, ending);
+        QFETCH(bool, enter);
+        QFETCH(QByteArray, sent);
+        auto *box = m_fixture->control<QComboBox>("ZeilenendeBox");
+        QCOMPARE(box->count(), 4);
+        QCOMPARE(box->itemText(0), QString("keins"));
+        box->setCurrentIndex(ending);
+        auto *field = m_fixture->control<QLineEdit>("SendeTextEdit");
+        // Enter in the empty field sends nothing.
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, "Hallo");
+        if (enter)
+            QTest::keyClick(field, Qt::Key_Return);
+        else
+            click("SendeTextBtn");
+        auto *numbers = m_fixture->control<QLineEdit>("SendeZahlEdit");
+        QTest::keyClicks(numbers, "65 66");
+        QTest::keyClick(numbers, Qt::Key_Enter);
+        QCOMPARE(receivedByBoard(sent.size() + 2), sent + "AB");
+        QCOMPARE(field->text(), QString("Hallo"));
+    }
+
+    // With "Zeilen umbrechen" and "Zeitstempel" a line the board ends with
+    // CR, LF or CR LF is a line of the view that begins with the time its
+    // first byte came; the list keeps every byte, line ends too.
+    void lineBreaksAndTimeStamps()
+    {
+        click("UmbrechenCheck");
+        click("ZeitstempelCheck");
+        const QByteArray first = "AB\r\nCD\n";
+        const QByteArray later = "E\rF";
+        QList<Step> steps{{{}, [&] { sendFromBoard(first); }},
+                          {[&] { return received() == std::size_t(first.size()); }, [] { QTest::qWait(400); }},
+                          {{}, [&] { sendFromBoard(later); }},
+                          {[&] { return received() == std::size_t(first.size() + later.size()); }, {}}};
+        QVERIFY(receiveRun(steps));
+        const QStringList lines = memo()->toPlainText().split('\n');
+        QCOMPARE(lines.size(), 5);
+        const QRegularExpression stamped(R"(^\[ +(\d+),(\d{3})\] (.*)$)");
+        QList<double> times;
+        QStringList texts;
+        for (int k = 0; k < 4; ++k) {
+            const QRegularExpressionMatch match = stamped.match(lines[k]);
+            QVERIFY2(match.hasMatch(), qPrintable(lines[k]));
+            times << match.captured(1).toDouble() + match.captured(2).toDouble() / 1000;
+            texts << match.captured(3);
+        }
+        QCOMPARE(texts, (QStringList{"AB", "CD", "E", "F"}));
+        QCOMPARE(lines[4], QString());
+        QVERIFY(times[0] <= times[1]);
+        QVERIFY2(times[2] - times[1] >= 0.3, qPrintable(QString("%1 then %2").arg(times[1]).arg(times[2])));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(window().terminalPage().empfangsListe().data()),
+                            qsizetype(received())),
+                 first + later);
+    }
+
     void startAndStop_data()
     {
         QTest::addColumn<bool>("byPageChange");
@@ -547,7 +637,13 @@ private slots:
         QTest::newRow("-1") << "-1" << QByteArray() << range;
         QTest::newRow("letters") << "abc" << QByteArray() << "'abc' ist kein gültiger Integerwert";
         QTest::newRow("blanks only") << "   " << QByteArray() << "'   ' ist kein gültiger Integerwert";
-        QTest::newRow("trailing blank") << "12 " << QByteArray() << "'12 ' ist kein gültiger Integerwert";
+        QTest::newRow("trailing blank") << "12 " << QByteArray("\x0C") << "";
+        QTest::newRow("several, apart by blanks and commas")
+            << "12 34,$FF 0x10" << QByteArray("\x0C\x22\xFF\x10") << "";
+        QTest::newRow("several, the third out of range")
+            << "1 2 300" << QByteArray()
+            << range + "\nDie 3. Zahl, 300, liegt nicht zwischen 0 und 255; es wurde nichts gesendet.";
+        QTest::newRow("several, one no integer") << "1 zwei" << QByteArray() << "'zwei' ist kein gültiger Integerwert";
     }
     void sendeZahl()
     {

@@ -29,6 +29,14 @@ using brennwerk::StopBits;
 
 constexpr Case cases[] = {
     {"19200 Bd, 8N1", {19200, 8, Parity::None, StopBits::One}, true},
+    // The terminal's "Baudrate", but 14400 Bd, which Wine's driver does not list.
+    {"1200 Bd", {1200, 8, Parity::None, StopBits::One}, true},
+    {"2400 Bd", {2400, 8, Parity::None, StopBits::One}, true},
+    {"4800 Bd", {4800, 8, Parity::None, StopBits::One}, true},
+    {"14400 Bd: not on Wine's list", {14400, 8, Parity::None, StopBits::One}, false},
+    {"38400 Bd", {38400, 8, Parity::None, StopBits::One}, true},
+    {"57600 Bd", {57600, 8, Parity::None, StopBits::One}, true},
+    {"115200 Bd", {115200, 8, Parity::None, StopBits::One}, true},
     {"12345 Bd: not on the driver's list", {12345, 8, Parity::None, StopBits::One}, false},
     {"0 Bd", {0, 8, Parity::None, StopBits::One}, false},
     {"8 data bits, two stop bits", {19200, 8, Parity::None, StopBits::Two}, true},

@@ -8,6 +8,9 @@
 //   BRENNWERK_CHECK_WRONG_ECHO  port of a bootloader that echoes one byte wrong
 //   BRENNWERK_CHECK_ECHO        port of a board that echoes what it gets
 //   BRENNWERK_CHECK_CALIBRATION port of a board answering the calibration
+//   BRENNWERK_CHECK_FAST        port of a board that hears and sends at 38400 Bd
+//                               only and sends "Hallo, 38400 Bd" CR LF for every
+//                               byte it gets
 //   BRENNWERK_CHECK_HEX         the program to upload
 //   BRENNWERK_CHECK_OUTPUT      folder for the pictures of the pages, the exports and
 //                               the saved picture of the page "Verlauf"
@@ -121,6 +124,89 @@ private slots:
         QVERIFY(!QImage::fromData(picture.toByteArray()).isNull() || !picture.value<QImage>().isNull());
         QTest::qWait(300);
         QVERIFY(handbook->grab().save(outputPath(QStringLiteral("handbuch.png"))));
+    }
+
+    // The window grows and maximises, its views taking the room; the
+    // terminal's options on the echo board: Enter sends the text with CR LF,
+    // the echo comes back as a line of the view with its time, several
+    // numbers go out at once. Pictures for a person to look at.
+    void layoutsAndTerminalOptions()
+    {
+        start("BRENNWERK_CHECK_ECHO");
+        QCOMPARE(window().size(), QSize(740, 395));
+        auto *pages = m_fixture->control<QTabWidget>(QStringLiteral("PageControl1"));
+        pages->setCurrentIndex(1);
+        auto *view = m_fixture->control<QPlainTextEdit>(QStringLiteral("Memo2"));
+        const QSize least = view->size();
+        window().showMaximized();
+        QVERIFY(waitUntil([this] { return window().isMaximized(); }));
+        QVERIFY(
+            waitUntil([&] { return view->width() > least.width() + 200 && view->height() > least.height() + 200; }));
+        QTest::qWait(300);
+        QVERIFY(window().grab().save(outputPath(QStringLiteral("terminal-maximised.png"))));
+
+        m_fixture->control<QComboBox>(QStringLiteral("ZeilenendeBox"))->setCurrentIndex(3);
+        m_fixture->click(QStringLiteral("UmbrechenCheck"));
+        m_fixture->click(QStringLiteral("ZeitstempelCheck"));
+        m_fixture->click(QStringLiteral("RadioText"));
+        m_fixture->click(QStringLiteral("EmpfangBtn"));
+        auto *field = m_fixture->control<QLineEdit>(QStringLiteral("SendeTextEdit"));
+        field->setText(QStringLiteral("Hallo"));
+        QTest::keyClick(field, Qt::Key_Return);
+        auto *numbers = m_fixture->control<QLineEdit>(QStringLiteral("SendeZahlEdit"));
+        numbers->setText(QStringLiteral("65 66,$0D 0x0A"));
+        QTest::keyClick(numbers, Qt::Key_Return);
+        QVERIFY(waitUntil([this] { return window().terminalPage().empfangsListe().size() >= 11; }));
+        m_fixture->click(QStringLiteral("EmpfangBtn"));
+        QVERIFY(m_fixture->waitForLine());
+        const std::vector<std::uint8_t> expected{'H', 'a', 'l', 'l', 'o', 13, 10, 'A', 'B', 13, 10};
+        QCOMPARE(window().terminalPage().empfangsListe(), expected);
+        const QStringList lines = view->toPlainText().split(QLatin1Char('\n'));
+        const QRegularExpression stamped(QStringLiteral("^\\[ +\\d+,\\d{3}\\] (.*)$"));
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(stamped.match(lines[0]).captured(1), QStringLiteral("Hallo"));
+        QCOMPARE(stamped.match(lines[1]).captured(1), QStringLiteral("AB"));
+        QVERIFY(window().grab().save(outputPath(QStringLiteral("terminal-stamps.png"))));
+        window().showNormal();
+    }
+
+    // "Baudrate" reaches the Windows device: the board at 38400 Bd is
+    // garbled at 9600 and heard once 38400 is chosen, with the keyboard;
+    // 14400 Bd, which Wine's driver does not list, is refused with a box and
+    // the line stays at 38400; the choice is kept across a start.
+    void terminalSpeed()
+    {
+        start("BRENNWERK_CHECK_FAST");
+        control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        auto *speed = control<QComboBox>(QStringLiteral("BaudrateBox"));
+        QCOMPARE(speed->currentText(), QStringLiteral("9600"));
+        const QByteArray line = "Hallo, 38400 Bd\r\n";
+        const QByteArray garbled = exchangeWithFastBoard();
+        QVERIFY2(!garbled.isEmpty() && !garbled.contains("Hallo"), garbled.toHex(' ').constData());
+
+        speed->setFocus();
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(speed, Qt::Key_Down);
+        QCOMPARE(speed->currentText(), QStringLiteral("38400"));
+        QCOMPARE(exchangeWithFastBoard(), line);
+
+        const QList<ShownBox> boxes = closingMessageBoxes([&] {
+            speed->setCurrentText(QStringLiteral("14400"));
+            QVERIFY(m_fixture->waitForLine());
+            QVERIFY(waitUntil([speed] { return speed->currentText() != QLatin1String("14400"); }, 5000));
+        });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text,
+                 QStringLiteral("COM%1 nimmt 14400 Bd nicht an; die Leitung bleibt bei 38400 Bd.")
+                     .arg(portFrom("BRENNWERK_CHECK_FAST")));
+        QCOMPARE(speed->currentText(), QStringLiteral("38400"));
+        QCOMPARE(exchangeWithFastBoard(), line);
+
+        window().close();
+        m_fixture->destroyWindow();
+        start("BRENNWERK_CHECK_FAST");
+        QCOMPARE(control<QComboBox>(QStringLiteral("BaudrateBox"))->currentText(), QStringLiteral("38400"));
+        QCOMPARE(exchangeWithFastBoard(), line);
     }
 
     void uploadConfirmed()
@@ -388,7 +474,7 @@ private:
     void mapBoardPorts()
     {
         for (const char *variable : {"BRENNWERK_CHECK_BOOTLOADER", "BRENNWERK_CHECK_WRONG_ECHO", "BRENNWERK_CHECK_ECHO",
-                                     "BRENNWERK_CHECK_CALIBRATION"}) {
+                                     "BRENNWERK_CHECK_CALIBRATION", "BRENNWERK_CHECK_FAST"}) {
             const int port = portFrom(variable);
             m_fixture->mapPort(port, QStringLiteral("COM%1").arg(port));
         }
@@ -449,6 +535,22 @@ private:
         const bool received = waitUntil([&] { return window().terminalPage().empfangsListe().size() >= count; });
         click(QStringLiteral("EmpfangBtn"));
         return m_fixture->waitForLine() && received;
+    }
+
+    // What one receive run collects while a byte sent asks the fast board
+    // for its line.
+    QByteArray exchangeWithFastBoard()
+    {
+        const auto &values = window().terminalPage().empfangsListe();
+        const std::size_t before = values.size();
+        click(QStringLiteral("EmpfangBtn"));
+        send(QStringLiteral("SendeTextEdit"), QStringLiteral("x"));
+        // The line takes 5 ms at 38400 Bd; Wine's driver polls more slowly.
+        QTest::qWait(1000);
+        click(QStringLiteral("EmpfangBtn"));
+        if (!m_fixture->waitForLine())
+            return "the line did not end";
+        return QByteArray(reinterpret_cast<const char *>(values.data() + before), qsizetype(values.size() - before));
     }
 
     void send(const QString &field, const QString &value)

@@ -4,6 +4,7 @@
 #include "board/board.h"
 
 #include "board/numbertext.h"
+#include "board/speedmismatch.h"
 
 #include <cerrno>
 #include <csignal>
@@ -70,6 +71,15 @@ int Board::lineBaud() const
     return m_options.baud;
 }
 
+std::vector<std::uint8_t> Board::acrossTheLine(std::vector<std::uint8_t> bytes, bool fromBoard) const
+{
+    // A speed the device does not tell counts as the board's.
+    const int deviceBaud = m_terminal ? m_terminal->slaveBaud() : 0;
+    if (!m_options.strictBaud || deviceBaud <= 0 || deviceBaud == m_options.baud || bytes.empty())
+        return bytes;
+    return fromBoard ? readAtSpeed(bytes, m_options.baud, deviceBaud) : readAtSpeed(bytes, deviceBaud, m_options.baud);
+}
+
 // The path on standard output comes last: whoever reads it finds the rest ready.
 void Board::announce() const
 {
@@ -123,10 +133,11 @@ void Board::waitForEvents()
 
 void Board::transmitDue(Clock::time_point now)
 {
-    auto due = m_transmitter.takeDue(now);
+    const auto due = m_transmitter.takeDue(now);
     if (!m_terminal)
         return;
-    m_unwritten.insert(m_unwritten.end(), due.begin(), due.end());
+    const std::vector<std::uint8_t> arriving = acrossTheLine({due.begin(), due.end()}, true);
+    m_unwritten.insert(m_unwritten.end(), arriving.begin(), arriving.end());
     while (!m_unwritten.empty()) {
         const std::vector<std::uint8_t> bytes(m_unwritten.begin(), m_unwritten.end());
         const auto written = ::write(m_terminal->masterFd(), bytes.data(), bytes.size());
@@ -151,9 +162,9 @@ void Board::receive(Clock::time_point now)
             hangUp("the line cannot be read");
         return;
     }
-    for (ssize_t i = 0; i < count; ++i) {
-        m_received.push_back(buffer[i]);
-        m_role->received(buffer[i], now, m_transmitter);
+    for (const std::uint8_t byte : acrossTheLine({buffer, buffer + count}, false)) {
+        m_received.push_back(byte);
+        m_role->received(byte, now, m_transmitter);
     }
     if (m_options.hangupAfter && m_received.size() >= *m_options.hangupAfter)
         hangUp("hung up after " + std::to_string(m_received.size()) + " received bytes");

@@ -28,6 +28,8 @@ public:
 
 private:
     int lineBaud() const;
+    // The bytes as the other end reads them: see --strict-baud.
+    std::vector<std::uint8_t> acrossTheLine(std::vector<std::uint8_t> bytes, bool fromBoard) const;
     void announce() const;
     void waitForEvents();
     void transmitDue(Clock::time_point now);

@@ -58,7 +58,8 @@ void check(bool condition, const std::string &message)
 // Option names that take a value; the others are switches.
 bool takesValue(const std::string &name)
 {
-    return name != "--help" && name != "--wait-trigger" && name != "--trigger-on-byte" && name != "--never";
+    return name != "--help" && name != "--wait-trigger" && name != "--trigger-on-byte" && name != "--never"
+        && name != "--strict-baud";
 }
 
 void apply(const std::string &name, const std::string &value, BoardOptions &options, bool &bootloaderFault)
@@ -73,7 +74,9 @@ void apply(const std::string &name, const std::string &value, BoardOptions &opti
         options.followSlaveBaud = value == "auto";
         if (!options.followSlaveBaud)
             options.baud = parseInteger(value, 50, 4'000'000, "baud");
-    } else if (name == "--block")
+    } else if (name == "--strict-baud")
+        options.strictBaud = true;
+    else if (name == "--block")
         options.blockSize = static_cast<std::size_t>(parseInteger(value, 1, 4096, "block"));
     else if (name == "--path-file")
         options.pathFile = value;
@@ -150,6 +153,7 @@ BoardOptions parseBoardOptions(int argc, char **argv)
     } catch (const std::runtime_error &error) {
         throw UsageError(error.what());
     }
+    check(!options.strictBaud || !options.followSlaveBaud, "--strict-baud needs a fixed --baud");
     check(options.role == RoleKind::Bootloader || !bootloaderFault, "bootloader faults need --role bootloader");
     check(options.role != RoleKind::Send || !options.send.bytes.empty() || options.send.streamLength,
           "--role send needs --send-bytes, --send-file or --stream");
@@ -168,6 +172,10 @@ Line:
   --role ROLE          echo (default), send, bootloader or calibration
   --baud N|auto        line speed for pacing, default 9600; auto follows the
                        speed the program set on the device
+  --strict-baud        bytes cross the line intact only while the program
+                       has set the device to the fixed --baud; at another
+                       speed each side reads the other's bytes as a UART at
+                       its own speed would, garbled
   --block N            hand the bytes sent to the pseudo-terminal N at a
                        time, each block when its last byte would arrive,
                        as a USB adapter delivers them (default 1)

@@ -18,6 +18,8 @@ struct BoardOptions {
     RoleKind role = RoleKind::Echo;
     int baud = 9600;
     bool followSlaveBaud = false;
+    // Bytes cross the line intact only while the program's side runs at `baud`.
+    bool strictBaud = false;
     std::string pathFile;
     std::string link;
     std::string controlFifo;

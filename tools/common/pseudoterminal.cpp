@@ -3,6 +3,7 @@
 
 #include "common/pseudoterminal.h"
 
+#include "serial/customspeed_unix.h"
 #include "serial/termiosspeed_unix.h"
 
 #include <cerrno>
@@ -50,5 +51,6 @@ int PseudoTerminal::slaveBaud() const
     termios settings{};
     if (tcgetattr(m_slaveKeeper.get(), &settings) != 0)
         return 0;
-    return static_cast<int>(brennwerk::baudOfSpeed(cfgetospeed(&settings)));
+    const std::uint32_t baud = brennwerk::baudOfSpeed(cfgetospeed(&settings));
+    return static_cast<int>(baud != 0 ? baud : brennwerk::customSpeed(m_slaveKeeper.get()).value_or(0));
 }

@@ -34,6 +34,7 @@ public:
     // skipped.
     explicit ValueReader(const ReceiveLine &run);
 
+    bool readsText() const { return m_readsText; }
     // A value takes the time of the byte that completes it: its line's end
     // in a text run, the byte itself in a number run.
     void read(std::string_view bytes, PlotValues &values, const Arrivals &arrivals = {});

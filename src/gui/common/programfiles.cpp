@@ -55,17 +55,30 @@ bool readSchnell()
     return brennwerk::strToIntDef(setting(settingsSection, "schnell").value_or(""), 0) == 1;
 }
 
-void writePortNr(QWidget *parent, int portNr)
+QString readSetting(const std::string &key)
+{
+    return QString::fromStdString(setting(settingsSection, key).value_or(""));
+}
+
+bool writeSettings(const Settings &settings)
 {
     const std::string path = settingsPath();
     // A file that exists but cannot be read is not overwritten: that would lose it.
     std::optional<brennwerk::IniFile> file = brennwerk::readIniFile(path);
-    if (file) {
-        const std::string before = file->text();
-        file->setValue(settingsSection, "com", std::to_string(portNr));
-        if (file->text() == before || brennwerk::writeIniFile(path, *file))
-            return;
-    }
+    if (!file)
+        return false;
+    const std::string before = file->text();
+    for (const auto &[key, value] : settings)
+        file->setValue(settingsSection, key, value.toStdString());
+    return file->text() == before || brennwerk::writeIniFile(path, *file);
+}
+
+void writePortNr(QWidget *parent, int portNr, const Settings &others)
+{
+    Settings settings{{"com", QString::number(portNr)}};
+    settings.insert(settings.end(), others.begin(), others.end());
+    if (writeSettings(settings))
+        return;
     messages::fehler(parent,
                      QStringLiteral("Die Einstellungen können nicht in %1 gespeichert werden; "
                                     "die gewählte Schnittstelle geht verloren.")

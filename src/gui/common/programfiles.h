@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -17,10 +19,18 @@ QString settingsFile();
 // Where documents are looked for, in order; each ends in a path separator.
 QStringList documentFolders();
 
+// Settings under "Einstellungen" besides the port, by key.
+using Settings = std::vector<std::pair<std::string, QString>>;
+
 // "brennwerk.ini": section "Einstellungen", key "com".
 int readPortNr();
-// A file that cannot be written is reported to the user in a box over parent.
-void writePortNr(QWidget *parent, int portNr);
+// With the other settings, in one write. A file that cannot be written is
+// reported to the user in a box over parent.
+void writePortNr(QWidget *parent, int portNr, const Settings &others = {});
+// A setting under "Einstellungen"; empty when the file holds none.
+QString readSetting(const std::string &key);
+// Writes the settings at once; false when the file cannot be written (or read).
+bool writeSettings(const Settings &settings);
 // "Einstellungen", key "schnell": 1 asks for the upload at the line's own
 // pace; anything else, or no key, for the fixed pace.
 bool readSchnell();

@@ -19,8 +19,9 @@ constexpr double answerTime = 10;
 
 } // namespace
 
-CalibrationRun::CalibrationRun(brennwerk::ComLine &line, std::shared_ptr<CalibrationJob> job)
+CalibrationRun::CalibrationRun(brennwerk::ComLine &line, LineSpeed &speed, std::shared_ptr<CalibrationJob> job)
     : m_line(line)
+    , m_speed(speed)
     , m_job(std::move(job))
 {
 }
@@ -32,6 +33,7 @@ LineJob &CalibrationRun::job()
 
 bool CalibrationRun::begin()
 {
+    m_boardSpeed.emplace(m_speed);
     // An answer left from an earlier run must not end this one.
     while (!m_line.pufferleer() && !m_job->killed())
         m_line.leseByte();

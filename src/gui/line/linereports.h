@@ -27,4 +27,7 @@ public:
     virtual void portChanged(const LinePort &port) = 0;
     // reason: the error's own words.
     virtual void failed(const QString &reason) = 0;
+    // The open port's device did not take the speed chosen for the terminal
+    // and stays at `kept`, which is now the chosen one.
+    virtual void speedRefused(const QString &device, int refused, int kept) = 0;
 };

@@ -43,6 +43,7 @@ void LineSession::ReportingLine::stateChanged()
 
 LineSession::LineSession(brennwerk::PortTable &ports, LineReports &reports, const brennwerk::LineWake &wake)
     : m_line(ports, reports)
+    , m_speed(m_line, reports)
     , m_reports(reports)
     , m_wake(wake)
 {
@@ -53,6 +54,12 @@ void LineSession::openPort(int port)
     m_line.schliessen();
     m_line.setComNr(port);
     m_line.openForBoard(port);
+    m_speed.apply();
+}
+
+void LineSession::setBaud(int baud)
+{
+    m_speed.choose(baud);
 }
 
 void LineSession::send(const QByteArray &bytes, LineJob &job)
@@ -69,6 +76,7 @@ void LineSession::flush(int port)
         return;
     m_line.schliessen();
     m_line.openForBoard(port);
+    m_speed.apply();
 }
 
 void LineSession::start(std::unique_ptr<LineRun> run)

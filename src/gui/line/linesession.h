@@ -5,6 +5,7 @@
 
 #include "gui/line/linereports.h"
 #include "gui/line/linerun.h"
+#include "gui/line/linespeed.h"
 #include "serial/comline.h"
 
 #include <QByteArray>
@@ -27,8 +28,12 @@ public:
     LineSession(brennwerk::PortTable &ports, LineReports &reports, const brennwerk::LineWake &wake);
 
     brennwerk::ComLine &line() { return m_line; }
+    LineSpeed &speed() { return m_speed; }
 
+    // Closes the port and opens port n at the speed in force.
     void openPort(int port);
+    // The speed for the terminal, see LineSpeed.
+    void setBaud(int baud);
     // Beside what runs: a receive run goes on after it.
     void send(const QByteArray &bytes, LineJob &job);
     void flush(int port);
@@ -66,6 +71,7 @@ private:
     void lookAtPort();
 
     ReportingLine m_line;
+    LineSpeed m_speed;
     LineReports &m_reports;
     const brennwerk::LineWake &m_wake;
     std::unique_ptr<LineRun> m_run;

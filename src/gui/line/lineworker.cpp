@@ -45,6 +45,11 @@ public:
     {
         m_worker.report([worker = &m_worker, reason] { emit worker->failed(reason); });
     }
+    void speedRefused(const QString &device, int refused, int kept) override
+    {
+        m_worker.report(
+            [worker = &m_worker, device, refused, kept] { emit worker->speedRefused(device, refused, kept); });
+    }
 
 private:
     LineWorker &m_worker;
@@ -76,6 +81,11 @@ std::shared_ptr<LineJob> LineWorker::send(const QByteArray &bytes)
     return job;
 }
 
+void LineWorker::setBaud(int baud)
+{
+    enqueue([baud](LineSession &session) { session.setBaud(baud); });
+}
+
 void LineWorker::flush(int port)
 {
     enqueue([port](LineSession &session) { session.flush(port); });
@@ -91,7 +101,7 @@ std::shared_ptr<UploadJob> LineWorker::startUpload(const brennwerk::FlashTable &
     auto job = newJob<UploadJob>();
     enqueue([image = std::shared_ptr<const brennwerk::FlashTable>(std::move(image)), pace, port,
              job](LineSession &session) {
-        session.start(std::make_unique<UploadRun>(session.line(), job, image, pace, port));
+        session.start(std::make_unique<UploadRun>(session.line(), session.speed(), job, image, pace, port));
     });
     return job;
 }
@@ -106,7 +116,9 @@ std::shared_ptr<ReceiveJob> LineWorker::startReceive()
 std::shared_ptr<CalibrationJob> LineWorker::startCalibration()
 {
     auto job = newJob<CalibrationJob>();
-    enqueue([job](LineSession &session) { session.start(std::make_unique<CalibrationRun>(session.line(), job)); });
+    enqueue([job](LineSession &session) {
+        session.start(std::make_unique<CalibrationRun>(session.line(), session.speed(), job));
+    });
     return job;
 }
 

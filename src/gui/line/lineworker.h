@@ -41,13 +41,17 @@ public:
     // Finishes, see finish().
     ~LineWorker() override;
 
-    // Closes the port and opens port n ready for the board.
+    // Closes the port and opens port n ready for the board, at the speed set.
     void openPort(int port);
+    // The line's speed for the terminal, kept across opens of the port; an
+    // upload and a calibration speak the board's 9600 Bd and return to it
+    // when they end.
+    void setBaud(int baud);
     // Sends the bytes as the line takes them, beside a receive run; gives up
     // on the rest once the line has taken nothing for a second.
     std::shared_ptr<LineJob> send(const QByteArray &bytes);
     // Throws away the received bytes waiting, by closing the port and
-    // opening port n again, when there are any.
+    // opening port n again at the speed set, when there are any.
     void flush(int port);
     // Reopens port n and transfers the table, as it is now, to the bootloader.
     // Killed, it ends within one answer window.
@@ -65,6 +69,7 @@ signals:
     // As the reports of linereports.h say.
     void portChanged(const LinePort &port);
     void failed(const QString &reason);
+    void speedRefused(const QString &device, int refused, int kept);
 
 private:
     // Tests run requests of their own on the line (tests/support).

@@ -4,13 +4,15 @@
 #include "gui/line/uploadrun.h"
 
 #include "gui/line/linejob.h"
+#include "gui/line/linespeed.h"
 #include "serial/lineupload.h"
 
 #include <utility>
 
-UploadRun::UploadRun(brennwerk::ComLine &line, std::shared_ptr<UploadJob> job,
+UploadRun::UploadRun(brennwerk::ComLine &line, LineSpeed &speed, std::shared_ptr<UploadJob> job,
                      std::shared_ptr<const brennwerk::FlashTable> image, brennwerk::TransferPace pace, int port)
     : m_line(line)
+    , m_speed(speed)
     , m_job(std::move(job))
     , m_image(std::move(image))
     , m_pace(pace)
@@ -25,6 +27,7 @@ LineJob &UploadRun::job()
 
 bool UploadRun::begin()
 {
+    const BoardSpeedHold boardSpeed(m_speed);
     const brennwerk::LineUpload upload = brennwerk::uploadOnPort(m_line, m_port, *m_image, m_pace, m_job->course());
     const QString reason = QString::fromStdString(upload.reason());
     if (upload.greetingFailed())

@@ -12,13 +12,15 @@
 namespace brennwerk {
 class ComLine;
 }
+class LineSpeed;
 class UploadJob;
 
 // An upload on the line's thread: the upload's whole course (uploadOnPort),
-// told to its job, and its result. It runs whole as it begins.
+// told to its job, and its result. It runs whole as it begins, at the
+// bootloader's speed, and leaves the line at the speed chosen.
 class UploadRun final : public LineRun {
 public:
-    UploadRun(brennwerk::ComLine &line, std::shared_ptr<UploadJob> job,
+    UploadRun(brennwerk::ComLine &line, LineSpeed &speed, std::shared_ptr<UploadJob> job,
               std::shared_ptr<const brennwerk::FlashTable> image, brennwerk::TransferPace pace, int port);
 
     LineJob &job() override;
@@ -27,6 +29,7 @@ public:
 
 private:
     brennwerk::ComLine &m_line;
+    LineSpeed &m_speed;
     std::shared_ptr<UploadJob> m_job;
     std::shared_ptr<const brennwerk::FlashTable> m_image;
     brennwerk::TransferPace m_pace;

@@ -3,6 +3,8 @@
 
 #include "gui/pages/exportdialog.h"
 
+#include "gui/common/filefolders.h"
+
 #include <QFileDialog>
 #include <QList>
 #include <QStringList>
@@ -49,6 +51,7 @@ std::pair<QString, brennwerk::ExportFormat> askExportFile(QWidget *parent, const
                      [&dialog, &offerOf](const QString &filter) { dialog.setDefaultSuffix(offerOf(filter).suffix); });
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setSizeGripEnabled(true);
+    filefolders::startIn(dialog, filefolders::Kind::Export);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString fileName = dialog.selectedFiles().constFirst();

@@ -12,8 +12,10 @@
 class QWidget;
 
 // The file dialog of an export, offering `formats` (the first as the
-// default): the chosen name (empty when cancelled) and the format to write
-// it in, the one its extension names among `among`, else the one chosen.
+// default), started in the exports' folder: the chosen name (empty when
+// cancelled) and the format to write it in, the one its extension names
+// among `among`, else the one chosen. Once the file is written, the caller
+// remembers its folder (filefolders.h).
 std::pair<QString, brennwerk::ExportFormat>
 askExportFile(QWidget *parent, const QString &title, const QString &objectName,
               const std::vector<brennwerk::ExportFormat> &formats,

@@ -4,6 +4,7 @@
 #include "gui/pages/plotpage.h"
 
 #include "core/export/savedvalues.h"
+#include "gui/common/filefolders.h"
 #include "gui/common/messages.h"
 #include "gui/line/linejob.h"
 #include "gui/pages/exportdialog.h"
@@ -14,10 +15,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
@@ -69,7 +72,13 @@ PlotPage::PlotPage(const PlotControls &controls, QWidget *window)
     connect(m_controls.VerlaufBar, &QScrollBar::valueChanged, view,
             [view](int first) { view->scrollTo(std::size_t(first)); });
     connect(m_controls.FolgenCheck, &QCheckBox::toggled, view, &PlotView::setFollowing);
-    connect(m_controls.SkalaCheck, &QCheckBox::toggled, view, &PlotView::setFitScale);
+    connect(m_controls.SkalaCheck, &QCheckBox::toggled, this, &PlotPage::chooseScale);
+    for (QDoubleSpinBox *end : {m_controls.SkalaVonBox, m_controls.SkalaBisBox}) {
+        end->setLocale(germanNumbers());
+        connect(end, &QDoubleSpinBox::valueChanged, this, &PlotPage::showScale);
+    }
+    connect(m_controls.AnhaltenBtn, &QPushButton::toggled, view, &PlotView::setHeld);
+    showScale();
     connect(m_controls.AnzahlBox, &QComboBox::currentIndexChanged, this, &PlotPage::chooseShownCount);
     connect(m_controls.AchseBox, &QComboBox::currentIndexChanged, this, &PlotPage::chooseAxis);
     chooseAxis();
@@ -104,10 +113,11 @@ void PlotPage::endRun()
 void PlotPage::beginRun(brennwerk::DisplayForm form)
 {
     const brennwerk::ReceiveLine run(form);
+    // The values held are gone with the new run.
+    m_controls.AnhaltenBtn->setChecked(false);
     m_values = brennwerk::PlotValues(run.textRun());
     m_reader = brennwerk::ValueReader(run);
-    // Text runs bring numbers of any size: their scale always fits them.
-    m_controls.SkalaCheck->setEnabled(!run.textRun());
+    showScale();
     // The board's clock is a text line's first number.
     auto *axes = qobject_cast<QStandardItemModel *>(m_controls.AchseBox->model());
     for (const auto axis : {brennwerk::PlotAxis::BoardMilliseconds, brennwerk::PlotAxis::BoardSeconds})
@@ -130,8 +140,42 @@ void PlotPage::take(const QByteArray &bytes, const brennwerk::Arrivals &arrivals
 
 void PlotPage::clear()
 {
+    m_controls.AnhaltenBtn->setChecked(false);
     m_values.clear();
     m_controls.VerlaufView->valuesChanged();
+}
+
+void PlotPage::setTextScaleFitted(bool fitted)
+{
+    m_textScaleFitted = fitted;
+    showScale();
+}
+
+void PlotPage::chooseScale(bool fitted)
+{
+    (m_reader.readsText() ? m_textScaleFitted : m_byteScaleFitted) = fitted;
+    showScale();
+}
+
+// Bytes not fitted lie between 0 and 255; text values between the fields'
+// numbers, which are for text runs only.
+void PlotPage::showScale()
+{
+    const bool text = m_reader.readsText();
+    const bool fitted = text ? m_textScaleFitted : m_byteScaleFitted;
+    {
+        const QSignalBlocker quiet(m_controls.SkalaCheck);
+        m_controls.SkalaCheck->setChecked(fitted);
+    }
+    for (QWidget *field :
+         {static_cast<QWidget *>(m_controls.SkalaVonLabel), static_cast<QWidget *>(m_controls.SkalaVonBox),
+          static_cast<QWidget *>(m_controls.SkalaBisLabel), static_cast<QWidget *>(m_controls.SkalaBisBox)})
+        field->setEnabled(text && !fitted);
+    PlotView *view = m_controls.VerlaufView;
+    view->setFitScale(m_byteScaleFitted);
+    view->setFixedScale(text && !fitted ? std::optional<ValueRange>(
+                            ValueRange{m_controls.SkalaVonBox->value(), m_controls.SkalaBisBox->value()})
+                                        : std::nullopt);
 }
 
 void PlotPage::chooseShownCount()
@@ -178,10 +222,13 @@ void PlotPage::BildSpeichernBtnClick()
     const auto [fileName, svgFile] = askPictureFile();
     if (fileName.isEmpty())
         return;
-    if (!writePicture(m_controls.VerlaufView->scene(), fileName, svgFile))
+    if (!writePicture(m_controls.VerlaufView->scene(), fileName, svgFile)) {
         messages::fehler(
             m_window,
             QStringLiteral("Das Bild konnte nicht gespeichert werden:\n%1").arg(QDir::toNativeSeparators(fileName)));
+        return;
+    }
+    filefolders::remember(m_window, filefolders::Kind::Picture, fileName);
 }
 
 // The values as the picture names them, over the axis chosen; the same
@@ -201,6 +248,7 @@ void PlotPage::WerteSpeichernBtnClick()
             names.push_back(one.name.toStdString());
         const brennwerk::SavedValues saved(m_values, shown.axis, std::move(names));
         brennwerk::writeSavedValues(saved, fileName.toStdString(), format);
+        filefolders::remember(m_window, filefolders::Kind::Export, fileName);
     } catch (const brennwerk::ExportLimitError &error) {
         messages::plain(m_window, QString::fromStdString(error.what()));
     } catch (const std::exception &) {
@@ -222,6 +270,7 @@ std::pair<QString, bool> PlotPage::askPictureFile()
     });
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setSizeGripEnabled(true);
+    filefolders::startIn(dialog, filefolders::Kind::Picture);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     // The type the name's extension says, else the one chosen.

@@ -16,6 +16,8 @@
 class PlotView;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
 class QPushButton;
 class QScrollBar;
 class ReceiveJob;
@@ -31,13 +33,21 @@ struct PlotControls {
     QPushButton *BildSpeichernBtn;
     QComboBox *AchseBox;
     QPushButton *WerteSpeichernBtn;
+    QPushButton *AnhaltenBtn;
+    QLabel *SkalaVonLabel;
+    QDoubleSpinBox *SkalaVonBox;
+    QLabel *SkalaBisLabel;
+    QDoubleSpinBox *SkalaBisBox;
 };
 
 // The page "Verlauf": the values of the current receive run as a line over
 // their order or over time, read from the bytes its job brings as the run's
 // display form says; they stay after the run until "Löschen" or the next
 // run. The picture is saved as PNG or SVG, the values with their numbers or
-// times as a workbook with a chart or as CSV.
+// times as a workbook with a chart or as CSV. "Anhalten" holds the picture
+// while the run goes on; "Skala an Werte anpassen" fits the scale of bytes
+// (else 0 to 255) and of text values (else from "von" to "bis"), each kind
+// of run with its own choice.
 class PlotPage : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +56,9 @@ public:
     ~PlotPage() override;
 
     const brennwerk::PlotValues &values() const { return m_values; }
+    // The scale of text values is fitted to them, not fixed.
+    bool textScaleFitted() const { return m_textScaleFitted; }
+    void setTextScaleFitted(bool fitted);
 
     // A receive run began, its bytes read in `form`.
     void follow(const ReceiveJob &job, brennwerk::DisplayForm form);
@@ -63,6 +76,9 @@ private:
     void chooseAxis();
     void showPosition(std::size_t first, std::size_t count, std::size_t total);
     void showZoom(std::size_t count);
+    // The scale choice of the run's kind, shown and given to the view.
+    void showScale();
+    void chooseScale(bool fitted);
     // The chosen name (empty when cancelled) and whether it is written as SVG.
     std::pair<QString, bool> askPictureFile();
 
@@ -74,4 +90,6 @@ private:
     // first: a run stopped and started again quickly still sends its last
     // bytes, and the next run's values begin only after them.
     std::deque<brennwerk::DisplayForm> m_runs;
+    bool m_byteScaleFitted = false;
+    bool m_textScaleFitted = true;
 };

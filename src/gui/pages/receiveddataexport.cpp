@@ -4,6 +4,7 @@
 #include "gui/pages/receiveddataexport.h"
 
 #include "core/values/intconv.h"
+#include "gui/common/filefolders.h"
 #include "gui/common/messages.h"
 #include "gui/line/linestate.h"
 #include "gui/pages/exportdialog.h"
@@ -52,6 +53,7 @@ void ReceivedDataExport::SpeichernBtnClick()
         if (fileName.isEmpty())
             return;
         schreibe_Tabelle(m_StringGrid2, fileName, format);
+        filefolders::remember(m_window, filefolders::Kind::Export, fileName);
         messages::plain(m_window, QStringLiteral("Empfangene Daten gesichert"));
     } catch (const brennwerk::ExportLimitError &error) {
         messages::plain(m_window, QString::fromStdString(error.what()));

@@ -5,18 +5,23 @@
 
 #include "core/system/codepage.h"
 #include "core/values/intconv.h"
+#include "core/values/lineending.h"
+#include "core/values/numberfield.h"
 #include "core/values/terminalformat.h"
 #include "gui/common/messages.h"
 #include "gui/line/linejob.h"
 #include "gui/line/linestate.h"
 #include "gui/line/lineworker.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <algorithm>
 #include <array>
@@ -84,6 +89,40 @@ TerminalPage::TerminalPage(const TerminalControls &controls, LineWorker &worker,
     connectGuarded(m_controls.EmpfangBtn, &QPushButton::clicked, this, &TerminalPage::EmpfangBtnClick, window);
     connectGuarded(m_controls.Button1, &QPushButton::clicked, this, &TerminalPage::Button1Click, window);
     connectGuarded(m_controls.ClearBtn, &QPushButton::clicked, this, &TerminalPage::ClearBtnClick, window);
+    // Enter in a field sends it, as its button does.
+    connectGuarded(m_controls.SendeTextEdit, &QLineEdit::returnPressed, this, &TerminalPage::SendeTextBtnClick, window);
+    connectGuarded(m_controls.SendeZahlEdit, &QLineEdit::returnPressed, this, &TerminalPage::SendeZahlBtnClick, window);
+    connectGuarded(m_controls.BaudrateBox, &QComboBox::currentIndexChanged, this, &TerminalPage::BaudrateBoxChange,
+                   window);
+    connect(&m_worker, &LineWorker::speedRefused, this, &TerminalPage::showRefusedSpeed);
+    BaudrateBoxChange();
+    // Ticked again, the view goes to the newest at once.
+    connect(m_controls.ScrollenCheck, &QCheckBox::toggled, this, [this](bool follow) {
+        if (follow)
+            m_controls.Memo2->verticalScrollBar()->setValue(m_controls.Memo2->verticalScrollBar()->maximum());
+    });
+}
+
+void TerminalPage::BaudrateBoxChange()
+{
+    // The request returns at once: an upload or a calibration running keeps
+    // 9600 Bd, and the line takes the speed when it ends.
+    if (const int baud = m_controls.BaudrateBox->currentText().toInt(); baud > 0)
+        m_worker.setBaud(baud);
+}
+
+void TerminalPage::showRefusedSpeed(const QString &device, int refused, int kept)
+{
+    // A choice made since then stands: the line has taken it after this one.
+    if (m_controls.BaudrateBox->currentText().toInt() == refused) {
+        const QSignalBlocker quiet(m_controls.BaudrateBox);
+        if (const int index = m_controls.BaudrateBox->findText(QString::number(kept)); index >= 0)
+            m_controls.BaudrateBox->setCurrentIndex(index);
+    }
+    messages::fehler(m_window,
+                     QStringLiteral("%1 nimmt %2 Bd nicht an; die Leitung bleibt bei %3 Bd.")
+                         .arg(device, QString::number(refused), QString::number(kept)),
+                     messages::Wait::No);
 }
 
 void TerminalPage::SendeTextEditChange()
@@ -98,23 +137,30 @@ void TerminalPage::SendeZahlEditChange()
 
 void TerminalPage::SendeTextBtnClick()
 {
-    if (m_lineState.refuseWhileHeld(m_window))
+    // Enter in an empty field sends nothing, as the button cannot be pressed then.
+    if (m_controls.SendeTextEdit->text().isEmpty() || m_lineState.refuseWhileHeld(m_window))
         return;
-    m_worker.send(
-        QByteArray::fromStdString(brennwerk::toWindows1252(m_controls.SendeTextEdit->text().toStdU32String())));
+    const auto ending = brennwerk::LineEnding(std::max(0, m_controls.ZeilenendeBox->currentIndex()));
+    m_worker.send(QByteArray::fromStdString(brennwerk::toWindows1252(m_controls.SendeTextEdit->text().toStdU32String())
+                                            + std::string(brennwerk::lineEndingBytes(ending))));
 }
 
 void TerminalPage::SendeZahlBtnClick()
 {
-    if (m_lineState.refuseWhileHeld(m_window))
+    if (m_controls.SendeZahlEdit->text().isEmpty() || m_lineState.refuseWhileHeld(m_window))
         return;
     try {
-        const int value = brennwerk::strToInt(m_controls.SendeZahlEdit->text().toStdString());
-        if (value < 0 || value > 255) {
-            messages::fehler(m_window, QStringLiteral("Zahl außerhalb des zulässigen Bereichs!"));
-            return;
-        }
-        m_worker.send(QByteArray(1, static_cast<char>(value)));
+        const std::vector<std::uint8_t> bytes
+            = brennwerk::numberFieldBytes(m_controls.SendeZahlEdit->text().toStdString());
+        m_worker.send(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+    } catch (const brennwerk::ByteRangeError &error) {
+        QString text = QStringLiteral("Zahl außerhalb des zulässigen Bereichs!");
+        // Of several numbers, which one, and that none went out.
+        if (error.count() > 1)
+            text += QStringLiteral("\nDie %1. Zahl, %2, liegt nicht zwischen 0 und 255; es wurde nichts gesendet.")
+                        .arg(error.position())
+                        .arg(QString::fromStdString(error.number()));
+        messages::fehler(m_window, text);
     } catch (const std::exception &error) {
         messages::fehler(m_window, QString::fromUtf8(error.what()));
     }
@@ -165,19 +211,27 @@ brennwerk::DisplayForm TerminalPage::displayForm() const
     return brennwerk::DisplayForm::Text;
 }
 
-void TerminalPage::takeReceived(const QByteArray &bytes)
+brennwerk::ViewOptions TerminalPage::viewOptions() const
+{
+    return {m_controls.UmbrechenCheck->isChecked(), m_controls.ZeitstempelCheck->isChecked()};
+}
+
+void TerminalPage::takeReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals)
 {
     const brennwerk::DisplayForm form = displayForm();
+    const brennwerk::ViewOptions options = viewOptions();
+    brennwerk::ArrivalCursor times(arrivals);
     try {
-        for (const char received : bytes) {
-            const auto byte = static_cast<std::uint8_t>(received);
+        for (qsizetype offset = 0; offset < bytes.size(); ++offset) {
+            const auto byte = static_cast<std::uint8_t>(bytes[offset]);
             m_empfangsListe.push_back(byte);
-            brennwerk::ReceiveLine &line = m_receiveLines.front();
-            addToMemo2(shownPiece(line.take(form), byte));
-            if (line.full()) {
+            const brennwerk::ViewStep step = m_receiveLines.front().take(byte, form, options);
+            if (step.stamp)
+                addToMemo2(QString::fromLatin1(brennwerk::timeStamp(times.at(std::size_t(offset)))));
+            if (step.piece)
+                addToMemo2(shownPiece(*step.piece, byte));
+            if (step.lineEnd)
                 addToMemo2(lineEnd);
-                line.endLine();
-            }
         }
     } catch (const std::exception &error) {
         // The view is full: the run ends here, as a click on the button ends
@@ -219,9 +273,9 @@ void TerminalPage::showPendingText()
     if (m_pendingText.isEmpty())
         return;
     // The view follows the new text only when it showed the end already,
-    // so a user reading further up is not pulled away.
+    // so a user reading further up is not pulled away; unticked, it stays.
     QScrollBar *scroll = m_controls.Memo2->verticalScrollBar();
-    const bool followEnd = scroll->value() == scroll->maximum();
+    const bool followEnd = m_controls.ScrollenCheck->isChecked() && scroll->value() == scroll->maximum();
     QTextCursor end(m_controls.Memo2->document());
     end.movePosition(QTextCursor::End);
     end.insertText(m_pendingText);

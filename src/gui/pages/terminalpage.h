@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "core/values/arrivals.h"
+#include "core/values/receiveview.h"
 #include "core/values/terminalformat.h"
 
 #include <QByteArray>
@@ -13,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,12 +40,20 @@ struct TerminalControls {
     QPlainTextEdit *Memo2;
     QPushButton *SpeichernBtn;
     QPushButton *ClearBtn;
+    // What "Sende Text" appends, and how Memo2 shows a run.
+    QComboBox *ZeilenendeBox;
+    QCheckBox *UmbrechenCheck;
+    QCheckBox *ZeitstempelCheck;
+    QCheckBox *ScrollenCheck;
+    // The line's speed for the terminal, its items the rates in Bd.
+    QComboBox *BaudrateBox;
 };
 
 // The page "Terminal": sending the fields, single bytes and carriage
 // returns, and receive runs shown in Memo2, their values kept for the
 // export (ReceivedDataExport) and followed by the plot. It enables
-// SpeichernBtn once a run's values are complete.
+// SpeichernBtn once a run's values are complete, and sets the line's speed
+// that BaudrateBox shows.
 class TerminalPage : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +75,7 @@ public:
     void PageControl1Change(bool runShown);
     void Button1Click();
     void ClearBtnClick();
+    void BaudrateBoxChange();
 
 signals:
     // A receive run began, its bytes to be shown in `form`: the job brings
@@ -72,12 +85,15 @@ signals:
     void cleared();
 
 private:
-    void takeReceived(const QByteArray &bytes);
+    void takeReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);
     void endReceived();
     brennwerk::DisplayForm displayForm() const;
+    brennwerk::ViewOptions viewOptions() const;
     // Raises the capacity error, after showing what came before, when the view cannot take it.
     void addToMemo2(const QString &text);
     void showPendingText();
+    // The port stays at `kept`: the box shows it, and the user is told.
+    void showRefusedSpeed(const QString &device, int refused, int kept);
 
     TerminalControls m_controls;
     LineWorker &m_worker;
@@ -89,7 +105,7 @@ private:
     std::vector<std::uint8_t> m_empfangsListe;
     // The view's line of each run started whose end has not come yet: a run
     // stopped and started again quickly still sends its last bytes.
-    std::deque<brennwerk::ReceiveLine> m_receiveLines;
+    std::deque<brennwerk::ReceiveView> m_receiveLines;
     // Received text the view has yet to show.
     QString m_pendingText;
 };

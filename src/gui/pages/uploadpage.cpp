@@ -6,6 +6,7 @@
 #include "core/bootloader/bootloadertransfer.h"
 #include "core/hex/hexconversion.h"
 #include "core/hex/hexfile.h"
+#include "gui/common/filefolders.h"
 #include "gui/common/messages.h"
 #include "gui/common/programfiles.h"
 #include "gui/line/linejob.h"
@@ -85,9 +86,11 @@ void UploadPage::OpenhexBtnClick()
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("HEX-Datei (*.hex)"));
     dialog.setDefaultSuffix(QStringLiteral("hex"));
+    filefolders::startIn(dialog, filefolders::Kind::HexFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     ladeHexDatei(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+    filefolders::remember(m_window, filefolders::Kind::HexFile, dialog.selectedFiles().constFirst());
 }
 
 void UploadPage::init()

@@ -4,11 +4,13 @@
 #include "gui/plot/plotscene.h"
 
 #include "gui/plot/plotnumbers.h"
+#include "gui/plot/plotpointer.h"
 #include "gui/plot/timescale.h"
 
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -89,11 +91,12 @@ Scale valueScale(const std::vector<ShownSeries> &series, const PlotShown &shown)
 {
     if (shown.bytes && !shown.fitScale)
         return {0, 255, 50};
-    double low = 0;
-    double high = 0;
-    bool any = false;
+    const std::optional<ValueRange> fixed = shown.bytes ? std::nullopt : shown.fixedScale;
+    double low = fixed ? std::min(fixed->least, fixed->greatest) : 0;
+    double high = fixed ? std::max(fixed->least, fixed->greatest) : 0;
+    bool any = fixed.has_value();
     for (const ShownSeries &one : series) {
-        if (!one.summary.count)
+        if (fixed || !one.summary.count)
             continue;
         low = any ? std::min(low, one.summary.minimum) : one.summary.minimum;
         high = any ? std::max(high, one.summary.maximum) : one.summary.maximum;
@@ -102,7 +105,8 @@ Scale valueScale(const std::vector<ShownSeries> &series, const PlotShown &shown)
     if (!any)
         return {0, 1, 0.2};
     constexpr double largest = std::numeric_limits<double>::max();
-    if (high / 2 - low / 2 < 0.5e-9 * std::max(1.0, std::abs(high))) {
+    const bool degenerate = high / 2 - low / 2 < 0.5e-9 * std::max(1.0, std::abs(high));
+    if (degenerate) {
         const double margin = std::max(1.0, std::abs(high) * 0.1);
         low = std::max(low - margin, -largest);
         high = std::min(high + margin, largest);
@@ -112,6 +116,9 @@ Scale valueScale(const std::vector<ShownSeries> &series, const PlotShown &shown)
     double step = niceStep(halfSpan / 2.5);
     if (!std::isfinite(step))
         step = niceStep(halfSpan);
+    // A scale the user fixed keeps its ends.
+    if (fixed && !degenerate)
+        return {low, high, step};
     // The ends on ticks, where a double holds them.
     const double tickBelow = std::floor(low / step) * step;
     const double tickAbove = std::ceil(high / step) * step;
@@ -159,8 +166,8 @@ private:
     QFontMetricsF m_boldMetrics;
 };
 
-// The times from the first shown sample's to the last one's, apart by at
-// least a millisecond or, where that is below a double's step, by one step.
+} // namespace
+
 std::pair<double, double> shownTimes(const brennwerk::PlotValues &values, const PlotShown &shown)
 {
     const double from = values.time(shown.first, shown.axis);
@@ -169,6 +176,8 @@ std::pair<double, double> shownTimes(const brennwerk::PlotValues &values, const 
         to = std::nextafter(from, std::numeric_limits<double>::infinity());
     return {from, to};
 }
+
+namespace {
 
 // Where the shown samples lie across the area: by number, or by time from
 // the first shown sample's to the last one's.
@@ -288,16 +297,45 @@ QStringList pairedLines(const SceneBuilder &draw, const QString &one, const QStr
     return {one, other};
 }
 
+// Where the pointer is: the sample's place, then each series' value there,
+// above the closing lines; the lines it took.
+int drawPointed(SceneBuilder &draw, const std::vector<ShownSeries> &series, const brennwerk::PlotValues &values,
+                const PlotShown &shown, std::size_t sample, qreal left, qreal bottom)
+{
+    // A few values at most: the legend above names the series by colour.
+    constexpr std::size_t mostValues = 4;
+    constexpr qreal indent = 14;
+    const QStringList place = pointedPlace(values, shown, sample);
+    const std::size_t valueLines = std::min(series.size(), mostValues);
+    const int lines = int(place.size() + valueLines);
+    qreal y = bottom - lines * draw.lineHeight() + draw.ascent();
+    for (const QString &line : place) {
+        draw.text({left, y}, line, ink, PlotScene::Text::Anchor::Start, line == place.constFirst());
+        y += draw.lineHeight();
+    }
+    for (std::size_t k = 0; k < valueLines; ++k) {
+        draw.box(QRectF(left, y - draw.ascent() + 2, 10, 10), series[k].colour);
+        const QString shownValue = k + 1 == mostValues && series.size() > mostValues
+            ? QStringLiteral("…")
+            : pointedValue(*series[k].series, sample);
+        draw.text({left + indent, y}, shownValue, ink);
+        y += draw.lineHeight();
+    }
+    return lines;
+}
+
 void drawStatistics(SceneBuilder &draw, const std::vector<ShownSeries> &series, const brennwerk::PlotValues &values,
-                    const PlotShown &shown, qreal left, qreal top, qreal bottom)
+                    const PlotShown &shown, std::optional<std::size_t> pointed, qreal left, qreal top, qreal bottom)
 {
     const qreal step = draw.lineHeight();
     constexpr qreal indent = 14;
     const qreal width = statisticsWidth - 2 * gap - indent;
     qreal y = top + draw.ascent();
-    // The closing lines below the series.
+    // The closing lines below the series, and the pointer's above them.
     const int closing = shown.bytes ? 2 : 3;
-    const qreal seriesBottom = bottom - closing * step - gap;
+    const int pointedLines
+        = pointed ? drawPointed(draw, series, values, shown, *pointed, left, bottom - closing * step - gap) : 0;
+    const qreal seriesBottom = bottom - closing * step - gap - (pointed ? pointedLines * step + gap : 0);
     for (std::size_t k = 0; k < series.size(); ++k) {
         const ShownSeries &one = series[k];
         const brennwerk::SeriesSummary &summary = one.summary;
@@ -327,12 +365,26 @@ void drawStatistics(SceneBuilder &draw, const std::vector<ShownSeries> &series, 
                   faint);
     }
     y += step;
-    draw.text({left, y}, QStringLiteral("von %1 Werten").arg(count(values.sampleCount())), faint);
+    draw.text({left, y}, QStringLiteral("von %1 Werten").arg(count(shownTotal(values, shown))), faint);
     if (!shown.bytes)
         draw.text({left, y + step}, QStringLiteral("Zeilen ohne Zahl: %1").arg(count(values.skippedLines())), faint);
 }
 
+// The series the picture draws: while held, none that began later.
+std::vector<ShownSeries> drawnSeries(const brennwerk::PlotValues &values, const PlotShown &shown)
+{
+    std::vector<ShownSeries> series = shownSeries(values, shown);
+    const std::size_t total = shownTotal(values, shown);
+    std::erase_if(series, [total](const ShownSeries &one) { return one.series->firstSample() >= total; });
+    return series;
+}
+
 } // namespace
+
+std::size_t shownTotal(const brennwerk::PlotValues &values, const PlotShown &shown)
+{
+    return std::min(shown.heldTotal.value_or(values.sampleCount()), values.sampleCount());
+}
 
 std::vector<ShownSeries> shownSeries(const brennwerk::PlotValues &values, const PlotShown &shown)
 {
@@ -349,19 +401,23 @@ std::vector<ShownSeries> shownSeries(const brennwerk::PlotValues &values, const 
     return series;
 }
 
-QString describe(const brennwerk::PlotValues &values, const PlotShown &shown)
+QString describe(const brennwerk::PlotValues &values, const PlotShown &shown, std::optional<std::size_t> pointed)
 {
-    if (!values.sampleCount())
+    const std::size_t total = shownTotal(values, shown);
+    if (!total)
         return QStringLiteral("Noch keine Werte.");
-    QStringList parts{
-        QStringLiteral("Im Bild die Werte Nr. %1 bis %2 von %3.")
-            .arg(sampleNumber(shown.first), sampleNumber(shown.first + shown.count - 1), count(values.sampleCount()))};
+    QStringList parts;
+    if (shown.heldTotal)
+        parts << QStringLiteral("Angehalten.");
+    parts << QStringLiteral("Im Bild die Werte Nr. %1 bis %2 von %3.")
+                 .arg(sampleNumber(shown.first), sampleNumber(shown.first + shown.count - 1), count(total));
     if (overTime(shown.axis) && shown.count) {
         parts << QStringLiteral("Zeit %1 bis %2 s.")
                      .arg(germanNumbers().toString(values.time(shown.first, shown.axis), 'f', 3),
                           germanNumbers().toString(values.time(shown.first + shown.count - 1, shown.axis), 'f', 3));
     }
-    for (const ShownSeries &one : shownSeries(values, shown)) {
+    const std::vector<ShownSeries> series = drawnSeries(values, shown);
+    for (const ShownSeries &one : series) {
         const auto &summary = one.summary;
         if (!summary.count) {
             parts << QStringLiteral("%1: keine Werte im Bild.").arg(one.name);
@@ -373,15 +429,22 @@ QString describe(const brennwerk::PlotValues &values, const PlotShown &shown)
     }
     if (!shown.bytes && values.skippedLines())
         parts << QStringLiteral("Zeilen ohne Zahl: %1.").arg(count(values.skippedLines()));
+    if (pointed) {
+        QStringList at = pointedPlace(values, shown, *pointed);
+        for (const ShownSeries &one : series)
+            at << QStringLiteral("%1 %2").arg(one.name, pointedValue(*one.series, *pointed));
+        parts << at.join(QStringLiteral(", ")) + QLatin1Char('.');
+    }
     return parts.join(' ');
 }
 
-PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, QSize size, const QFont &font)
+PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, QSize size, const QFont &font,
+                   std::optional<qreal> pointerX)
 {
     using Anchor = PlotScene::Text::Anchor;
     PlotScene scene{size, font, {}, {}};
     SceneBuilder draw(scene);
-    const std::vector<ShownSeries> series = shownSeries(values, shown);
+    const std::vector<ShownSeries> series = drawnSeries(values, shown);
     const Scale scale = valueScale(series, shown);
     const std::vector<double> ticks = scale.ticks();
 
@@ -453,13 +516,26 @@ PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, 
             drawSeries(*one.series, one.colour, across, scale, scene);
     }
 
+    // The sample under the pointer: a line through it, a mark on each value.
+    const std::optional<std::size_t> pointed
+        = pointerX ? pointedSample(values, shown, area, *pointerX) : std::optional<std::size_t>();
+    if (pointed) {
+        const qreal x = across.xOfSample(*pointed);
+        draw.line({x, area.top()}, {x, area.bottom()}, faint);
+        for (const ShownSeries &one : series) {
+            const brennwerk::SeriesSummary there = one.series->summary(*pointed, *pointed + 1);
+            if (there.count)
+                draw.box(QRectF(x - 3, scale.y(there.first, area) - 3, 6, 6), one.colour);
+        }
+    }
+
     draw.line(area.bottomLeft(), area.topLeft(), ink);
     draw.line(area.bottomLeft(), area.bottomRight(), ink);
-    if (!values.sampleCount()) {
+    if (!shownTotal(values, shown)) {
         const QString hint = QStringLiteral("Noch keine Werte: „Empfang starten“ auf der Seite „Terminal“");
         draw.text(area.center(), hint, faint, Anchor::Middle);
     }
-    drawStatistics(draw, series, values, shown, right + 2 * gap, area.top(), size.height() - gap);
+    drawStatistics(draw, series, values, shown, pointed, right + 2 * gap, area.top(), size.height() - gap);
     return scene;
 }
 
@@ -484,7 +560,14 @@ void paintScene(QPainter &painter, const PlotScene &scene)
         } else if (const auto *path = std::get_if<PlotScene::Path>(&shape)) {
             painter.setPen(QPen(path->colour, PlotScene::lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.drawPolyline(path->points);
+            // Segment by segment, their round caps making the joins: one
+            // polyline of a thousand jumps across the scale is stroked as
+            // one outline that crosses itself everywhere, and filling that
+            // took half a second on a maximised window.
+            QVarLengthArray<QLineF, 256> segments;
+            for (qsizetype k = 1; k < path->points.size(); ++k)
+                segments.append(QLineF(path->points[k - 1], path->points[k]));
+            painter.drawLines(segments.constData(), int(segments.size()));
             painter.setRenderHint(QPainter::Antialiasing, false);
         } else if (const auto *text = std::get_if<PlotScene::Text>(&shape)) {
             painter.setFont(text->bold ? bold : scene.font);

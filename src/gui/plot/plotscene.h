@@ -14,10 +14,17 @@
 #include <QSize>
 #include <QString>
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
 class QPainter;
+
+struct ValueRange {
+    double least = 0;
+    double greatest = 0;
+};
 
 // Which samples the picture shows, and how.
 struct PlotShown {
@@ -28,7 +35,17 @@ struct PlotShown {
     bool fitScale = false;
     // Over time, the shown samples are drawn where their times put them.
     brennwerk::PlotAxis axis = brennwerk::PlotAxis::Number;
+    // Of text values: the scale from least to greatest instead of fitted to them.
+    std::optional<ValueRange> fixedScale = std::nullopt;
+    // Held: the picture is of the first this many samples, as if no more had come.
+    std::optional<std::size_t> heldTotal = std::nullopt;
 };
+
+// The samples the picture knows of: all, or those it was held at.
+std::size_t shownTotal(const brennwerk::PlotValues &values, const PlotShown &shown);
+// The times of the first and the last shown sample, apart by at least a
+// millisecond or, where that is below a double's step, by one step.
+std::pair<double, double> shownTimes(const brennwerk::PlotValues &values, const PlotShown &shown);
 
 // A series as the picture shows it: its name, colour and what the shown
 // samples hold of it. On the board's clock its first series is the time.
@@ -40,8 +57,10 @@ struct ShownSeries {
 };
 
 std::vector<ShownSeries> shownSeries(const brennwerk::PlotValues &values, const PlotShown &shown);
-// For a screen reader: what the picture shows, series by series.
-QString describe(const brennwerk::PlotValues &values, const PlotShown &shown);
+// For a screen reader: what the picture shows, series by series, and the
+// values of the sample under the pointer.
+QString describe(const brennwerk::PlotValues &values, const PlotShown &shown,
+                 std::optional<std::size_t> pointed = std::nullopt);
 
 // The picture of the values as shapes in the order they are drawn, in pixels
 // from the top left: one drawing for the screen, the PNG and the SVG alike.
@@ -86,6 +105,8 @@ struct PlotScene {
     std::vector<Shape> shapes;
 };
 
-// The picture at this size, its texts in this font.
-PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, QSize size, const QFont &font);
+// The picture at this size, its texts in this font; with the pointer at
+// pointerX, the sample under it marked and its values beside the picture.
+PlotScene drawPlot(const brennwerk::PlotValues &values, const PlotShown &shown, QSize size, const QFont &font,
+                   std::optional<qreal> pointerX = std::nullopt);
 void paintScene(QPainter &painter, const PlotScene &scene);

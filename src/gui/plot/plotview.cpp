@@ -4,8 +4,10 @@
 #include "gui/plot/plotview.h"
 
 #include "core/values/plotvalues.h"
+#include "gui/plot/plotpointer.h"
 
 #include <QAccessibleWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
@@ -48,6 +50,7 @@ PlotView::PlotView(QWidget *parent)
     static const bool accessible = (QAccessible::installFactory(accessibleOf), true);
     Q_UNUSED(accessible);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     m_frameTimer.setSingleShot(true);
     connect(&m_frameTimer, &QTimer::timeout, this, &PlotView::frame);
 }
@@ -80,7 +83,7 @@ void PlotView::setFollowing(bool following)
 
 void PlotView::scrollTo(std::size_t first)
 {
-    const std::size_t total = m_values ? m_values->sampleCount() : 0;
+    const std::size_t total = this->total();
     m_first = first;
     follow(m_first + (m_shownCount ? std::min(m_shownCount, total) : total) >= total);
 }
@@ -100,6 +103,29 @@ void PlotView::setFitScale(bool fit)
     requestFrame();
 }
 
+void PlotView::setFixedScale(std::optional<ValueRange> range)
+{
+    m_fixedScale = range;
+    requestFrame();
+}
+
+void PlotView::setHeld(bool held)
+{
+    if (held == this->held())
+        return;
+    if (held)
+        m_heldTotal = m_values ? m_values->sampleCount() : 0;
+    else
+        m_heldTotal.reset();
+    requestFrame();
+}
+
+std::size_t PlotView::total() const
+{
+    const std::size_t all = m_values ? m_values->sampleCount() : 0;
+    return m_heldTotal ? std::min(*m_heldTotal, all) : all;
+}
+
 void PlotView::setAxis(brennwerk::PlotAxis axis)
 {
     m_axis = axis;
@@ -108,10 +134,10 @@ void PlotView::setAxis(brennwerk::PlotAxis axis)
 
 PlotShown PlotView::shown() const
 {
-    const std::size_t total = m_values ? m_values->sampleCount() : 0;
+    const std::size_t total = this->total();
     const std::size_t count = m_shownCount ? std::min(m_shownCount, total) : total;
     const std::size_t first = m_following ? total - count : std::min(m_first, total - count);
-    return {first, count, m_bytes, m_fitScale, m_axis};
+    return {first, count, m_bytes, m_fitScale, m_axis, m_fixedScale, m_heldTotal};
 }
 
 PlotScene PlotView::scene() const
@@ -121,7 +147,9 @@ PlotScene PlotView::scene() const
 
 QString PlotView::description() const
 {
-    return describe(m_values ? *m_values : noValues, shown());
+    const brennwerk::PlotValues &values = m_values ? *m_values : noValues;
+    const PlotShown now = shown();
+    return describe(values, now, m_pointerX ? pointedSample(values, now, m_plotArea, *m_pointerX) : std::nullopt);
 }
 
 void PlotView::requestFrame()
@@ -142,7 +170,7 @@ void PlotView::frame()
 {
     m_sinceFrame.start();
     const PlotShown now = shown();
-    emit shownChanged(now.first, now.count, m_values ? m_values->sampleCount() : 0);
+    emit shownChanged(now.first, now.count, total());
     update();
 }
 
@@ -154,7 +182,7 @@ void PlotView::showEvent(QShowEvent *event)
 
 void PlotView::paintEvent(QPaintEvent *)
 {
-    const PlotScene picture = scene();
+    const PlotScene picture = drawPlot(m_values ? *m_values : noValues, shown(), size(), font(), m_pointerX);
     m_plotArea = picture.plotArea;
     QPainter painter(this);
     paintScene(painter, picture);
@@ -163,7 +191,7 @@ void PlotView::paintEvent(QPaintEvent *)
 std::size_t PlotView::firstKeepingNumber(const PlotShown &now, std::size_t count, double at) const
 {
     const double pointed = double(now.first) + at * double(now.count);
-    return std::size_t(std::clamp(pointed - at * double(count), 0.0, double(m_values->sampleCount() - count)));
+    return std::size_t(std::clamp(pointed - at * double(count), 0.0, double(total() - count)));
 }
 
 std::size_t PlotView::firstKeepingTime(const PlotShown &now, std::size_t count, double at) const
@@ -176,7 +204,7 @@ std::size_t PlotView::firstKeepingTime(const PlotShown &now, std::size_t count, 
     const double pointed
         = (1 - at) * m_values->time(now.first, m_axis) + at * m_values->time(now.first + now.count - 1, m_axis);
     std::size_t low = 0;
-    std::size_t high = m_values->sampleCount() - count;
+    std::size_t high = total() - count;
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         if (placed(middle) < pointed)
@@ -190,7 +218,7 @@ std::size_t PlotView::firstKeepingTime(const PlotShown &now, std::size_t count, 
 void PlotView::wheelEvent(QWheelEvent *event)
 {
     const PlotShown now = shown();
-    const std::size_t total = m_values ? m_values->sampleCount() : 0;
+    const std::size_t total = this->total();
     const double notches = event->angleDelta().y() / 120.0;
     if (!total || notches == 0) {
         event->ignore();
@@ -208,4 +236,19 @@ void PlotView::wheelEvent(QWheelEvent *event)
     m_shownCount = count >= total ? 0 : count;
     emit zoomed(m_shownCount);
     requestFrame();
+}
+
+void PlotView::mouseMoveEvent(QMouseEvent *event)
+{
+    m_pointerX = event->position().x();
+    // At once: the pointer's values follow the hand, not the frames.
+    update();
+    QWidget::mouseMoveEvent(event);
+}
+
+void PlotView::leaveEvent(QEvent *event)
+{
+    m_pointerX.reset();
+    update();
+    QWidget::leaveEvent(event);
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstddef>
+#include <optional>
 
 namespace brennwerk {
 class PlotValues;
@@ -18,7 +19,8 @@ class PlotValues;
 // the values themselves, at most 12.5 times a second and only while it is
 // on screen; a screen reader hears what it shows through its description.
 // By default it follows the newest values; scrolled back, it stays where
-// it is; the wheel zooms.
+// it is; the wheel zooms. Held, it shows the values it had then while more
+// come. The values under the pointer stand beside the picture.
 class PlotView : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +48,12 @@ public:
     void scrollTo(std::size_t first);
     // Byte values on a scale fitted to them instead of 0 to 255.
     void setFitScale(bool fit);
+    // Text values on this scale instead of one fitted to them; none: fitted.
+    void setFixedScale(std::optional<ValueRange> range);
+    // The picture shows the values there are now, scrolled and zoomed
+    // among them, until it is let go.
+    void setHeld(bool held);
+    bool held() const { return m_heldTotal.has_value(); }
     // The shown values over their numbers or over time; which values are
     // shown, followed, scrolled and zoomed stays the same.
     void setAxis(brennwerk::PlotAxis axis);
@@ -65,12 +73,16 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     // Draws anew once the screen's next frame is due, if the view is on screen.
     void requestFrame();
     void frame();
+    // The samples the view knows of: all, or those it was held at.
+    std::size_t total() const;
     void follow(bool following);
     // The first of `count` values that keeps the number, or the time, shown
     // at `at` (0 left, 1 right) of the picture now in the same place.
@@ -80,6 +92,10 @@ private:
     const brennwerk::PlotValues *m_values = nullptr;
     bool m_bytes = true;
     bool m_fitScale = false;
+    std::optional<ValueRange> m_fixedScale;
+    std::optional<std::size_t> m_heldTotal;
+    // Where the pointer is over the picture, if it is.
+    std::optional<qreal> m_pointerX;
     brennwerk::PlotAxis m_axis = brennwerk::PlotAxis::Number;
     std::size_t m_shownCount = 1000;
     bool m_following = true;

@@ -3,12 +3,16 @@
 
 #include "gui/widgets/chippicture.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
 QPixmap chipPicture(bool success)
 {
-    QPixmap picture(60, 40);
+    // Drawn for the sharpest screen there is, so it stays sharp scaled up.
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    QPixmap picture(QSize(60, 40) * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);

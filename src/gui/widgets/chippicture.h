@@ -6,5 +6,5 @@
 #include <QPixmap>
 
 // The result pictures: a chip with a green tick or a red cross, 60 x 40,
-// on a transparent ground.
+// on a transparent ground, in the pixels of the sharpest screen.
 QPixmap chipPicture(bool success);

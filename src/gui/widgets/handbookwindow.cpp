@@ -5,14 +5,20 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,11 +104,65 @@ HandbookWindow::HandbookWindow(QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
 
     auto *browser = new QTextBrowser(this);
+    m_browser = browser;
     browser->setObjectName(QStringLiteral("HandbuchText"));
     browser->setOpenExternalLinks(true);
+
+    m_back = new QToolButton(this);
+    m_back->setObjectName(QStringLiteral("ZurueckBtn"));
+    m_back->setText(QStringLiteral("◀ Zurück"));
+    m_back->setToolTip(QStringLiteral("Zurück (Alt+Links)"));
+    m_back->setEnabled(false);
+    m_forward = new QToolButton(this);
+    m_forward->setObjectName(QStringLiteral("VorBtn"));
+    m_forward->setText(QStringLiteral("Vor ▶"));
+    m_forward->setToolTip(QStringLiteral("Vor (Alt+Rechts)"));
+    m_forward->setEnabled(false);
+    auto *searchLabel = new QLabel(QStringLiteral("Suchen:"), this);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("SuchenEdit"));
+    m_search->setAccessibleName(QStringLiteral("Suchen"));
+    m_search->setToolTip(QStringLiteral("Strg+F; Enter findet die nächste Stelle, Umschalt+Enter die vorige"));
+    m_search->setClearButtonEnabled(true);
+    searchLabel->setBuddy(m_search);
+    m_notFound = new QLabel(QStringLiteral("nicht gefunden"), this);
+    m_notFound->setObjectName(QStringLiteral("NichtGefunden"));
+    m_notFound->hide();
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 4, 6, 4);
+    bar->addWidget(m_back);
+    bar->addWidget(m_forward);
+    bar->addStretch(1);
+    bar->addWidget(m_notFound);
+    bar->addWidget(searchLabel);
+    bar->addWidget(m_search);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(bar);
     layout->addWidget(browser);
+
+    connect(m_back, &QToolButton::clicked, browser, &QTextBrowser::backward);
+    connect(m_forward, &QToolButton::clicked, browser, &QTextBrowser::forward);
+    connect(browser, &QTextBrowser::backwardAvailable, m_back, &QToolButton::setEnabled);
+    connect(browser, &QTextBrowser::forwardAvailable, m_forward, &QToolButton::setEnabled);
+    // Wherever the focus is in the window.
+    connect(new QShortcut(QKeySequence::Back, this), &QShortcut::activated, browser, &QTextBrowser::backward);
+    connect(new QShortcut(QKeySequence::Forward, this), &QShortcut::activated, browser, &QTextBrowser::forward);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
+        m_search->setFocus(Qt::ShortcutFocusReason);
+        m_search->selectAll();
+    });
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    connect(m_search, &QLineEdit::returnPressed, this,
+            [this] { find(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
+    connect(m_search, &QLineEdit::textEdited, this, [this] {
+        // The first place from the top, as the word grows.
+        QTextCursor top(m_browser->document());
+        m_browser->setTextCursor(top);
+        find(false);
+    });
 
     QFile file(handbookFile);
     const QString markdown = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -117,4 +177,33 @@ HandbookWindow::HandbookWindow(QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size());
     resize(size);
+}
+
+void HandbookWindow::showSection(const QString &heading)
+{
+    const QUrl section(QLatin1Char('#') + headingAnchor(heading));
+    // Where it is already, no new place to go back from.
+    if (m_browser->source() == section)
+        m_browser->scrollToAnchor(section.fragment());
+    else
+        m_browser->setSource(section);
+}
+
+void HandbookWindow::find(bool backwards)
+{
+    const QString word = m_search->text();
+    if (word.isEmpty()) {
+        m_notFound->hide();
+        return;
+    }
+    const QTextDocument::FindFlags flags = backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    bool found = m_browser->find(word, flags);
+    if (!found) {
+        QTextCursor from(m_browser->document());
+        if (backwards)
+            from.movePosition(QTextCursor::End);
+        m_browser->setTextCursor(from);
+        found = m_browser->find(word, flags);
+    }
+    m_notFound->setVisible(!found);
 }
