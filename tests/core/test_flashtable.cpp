@@ -592,14 +592,15 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "/nonexistent/x.hex"
-                                 << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory";
+        QTest::newRow("missing")
+            << "/nonexistent/x.hex"
+            << "Datei /nonexistent/x.hex kann nicht geöffnet werden. Datei oder Ordner nicht gefunden.";
         QTest::newRow("folder") << "/tmp"
-                                << "Datei /tmp kann nicht geöffnet werden. Is a directory";
+                                << "Datei /tmp kann nicht geöffnet werden. Das ist ein Ordner.";
         QTest::newRow("endless device") << "/dev/zero"
-                                        << "Datei /dev/zero kann nicht geöffnet werden. Keine reguläre Datei";
+                                        << "Datei /dev/zero kann nicht geöffnet werden. Keine reguläre Datei.";
         QTest::newRow("named pipe without a writer") << "FIFO"
-                                                     << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei";
+                                                     << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei.";
         QTest::newRow("1 MiB and one byte") << "LARGE"
                                             << "Text überschreitet Memo-Kapazität";
         QTest::newRow("16 MiB of line ends") << "LINE_ENDS"

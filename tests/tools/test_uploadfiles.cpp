@@ -101,11 +101,11 @@ private slots:
             << "Zeile 1 beginnt nicht mit „:“; vor dem Datensatz steht „x“. Die HEX-Datei ist beschädigt; bitte neu "
                "erzeugen.";
         QTest::newRow("named pipe") << QByteArray() << "FIFO"
-                                    << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei";
+                                    << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei.";
         QTest::newRow("endless device") << QByteArray() << "/dev/zero"
-                                        << "Datei /dev/zero kann nicht geöffnet werden. Keine reguläre Datei";
+                                        << "Datei /dev/zero kann nicht geöffnet werden. Keine reguläre Datei.";
         QTest::newRow("folder") << QByteArray() << "FOLDER"
-                                << "Datei FOLDER kann nicht geöffnet werden. Is a directory";
+                                << "Datei FOLDER kann nicht geöffnet werden. Das ist ein Ordner.";
         QTest::newRow("1 MiB and one byte")
             << QByteArray((1 << 20) + 1, '\n') << QString() << "Text überschreitet Memo-Kapazität";
         QTest::newRow("16 MiB of line ends")

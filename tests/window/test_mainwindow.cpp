@@ -211,7 +211,7 @@ private slots:
                               << "";
         QTest::newRow("missing file")
             << QStringList{"/nonexistent/x.hex"} << "Brennwerk"
-            << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory.";
+            << "Datei /nonexistent/x.hex kann nicht geöffnet werden. Datei oder Ordner nicht gefunden.";
     }
     void commandLine()
     {

@@ -549,7 +549,7 @@ private slots:
         QTest::newRow("port 0") << QStringList{good, "0"} << 2 << "keine Schnittstelle 0";
         QTest::newRow("missing file") << QStringList{
             "/nonexistent/x.hex",
-            "3"} << 3 << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory";
+            "3"} << 3 << "Datei /nonexistent/x.hex kann nicht geöffnet werden. Datei oder Ordner nicht gefunden.";
         QTest::newRow("too large") << QStringList{"LARGE", "3"} << 3 << "HEX-Datei zu groß!";
         QTest::newRow("malformed") << QStringList{"MALFORMED", "3"} << 3
                                    << "Unvollständiger Datensatz in Zeile 2: „:020000“. Die HEX-Datei ist beschädigt; "
