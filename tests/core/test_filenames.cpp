@@ -56,7 +56,7 @@ private slots:
         const std::string path = (m_folder + '/' + name + '/' + "brennwerk.ini").toStdString();
         IniFile file;
         file.setValue("Einstellungen", "com", "7");
-        QVERIFY(writeIniFile(path, file));
+        QCOMPARE(writeIniFile(path, file), std::string());
         QCOMPARE(folderEntries(), QStringList{name});
         const std::optional<IniFile> read = readIniFile(path);
         QVERIFY(read.has_value());

@@ -7,12 +7,15 @@
 #include "gui/pages/terminalpage.h"
 #include "gui/plot/plotview.h"
 #include "support/boardprocess.h"
+#include "support/filebytes.h"
+#include "support/smalldisk.h"
 #include "support/windowtestbase.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -23,6 +26,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
@@ -505,9 +509,84 @@ private slots:
             QVERIFY(boxes.isEmpty());
             QVERIFY(QFileInfo(workbook).size() > 0);
         }
-        saveThrough("WerteSpeichernBtn", "Werte speichern", filters, m_fixture->filePath("fehlt/verlauf.csv"), boxes);
+        const QString missing = m_fixture->filePath("fehlt/verlauf.csv");
+        saveThrough("WerteSpeichernBtn", "Werte speichern", filters, missing, boxes);
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, QString("Fehler beim Export"));
+        QVERIFY2(boxes[0].text.startsWith("Fehler beim Export\n\nDatei " + missing + " kann nicht angelegt werden. "),
+                 qPrintable(boxes[0].text));
+    }
+
+    // On a full disk neither the values nor the picture replace the file
+    // they were to replace: it stays byte for byte, nothing of theirs is
+    // left, the box names the file, its heading what failed; once there is
+    // room the same values are saved.
+    void fullDiskKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("values as CSV") << "WerteSpeichernBtn"
+                                       << "verlauf.csv"
+                                       << "Fehler beim Export";
+        if (brennwerk::valuesWorkbookWriter())
+            QTest::newRow("values as workbook") << "WerteSpeichernBtn"
+                                                << "verlauf.xlsx"
+                                                << "Fehler beim Export";
+        QTest::newRow("picture as PNG") << "BildSpeichernBtn"
+                                        << "verlauf.png"
+                                        << "Das Bild konnte nicht gespeichert werden.";
+        QTest::newRow("picture as SVG") << "BildSpeichernBtn"
+                                        << "verlauf.svg"
+                                        << "Das Bild konnte nicht gespeichert werden.";
+    }
+
+    void fullDiskKeepsTheEarlierFile()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QString, heading);
+        SmallDisk disk;
+        if (!disk.ready())
+            QSKIP(qPrintable(disk.why()));
+        const QString path = disk.filePath(name);
+        const QByteArray earlier = QByteArray("das Bild und die Werte von gestern\n").repeated(50);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        QByteArray lines;
+        for (int line = 0; line < 300; ++line)
+            lines += QByteArray::number(line) + ' ' + QByteArray::number(line * 7 % 100) + "\r\n";
+        const QTemporaryDir sent;
+        QFile sentFile(sent.filePath("zeilen.txt"));
+        QVERIFY(sentFile.open(QIODevice::WriteOnly));
+        sentFile.write(lines);
+        sentFile.close();
+        startWith({"--send-file=" + sentFile.fileName()});
+        m_fixture->click("RadioText");
+        QVERIFY(receiveOnThePlotPage(std::size_t(lines.size())));
+        const QStringList filters = button == "BildSpeichernBtn" ? QStringList{"PNG-Bild (*.png)", "SVG-Grafik (*.svg)"}
+            : brennwerk::valuesWorkbookWriter() ? QStringList{"Excel-Arbeitsmappe (*.xlsx)", "CSV (*.csv)"}
+                                                : QStringList{"CSV (*.csv)"};
+        const QString title = button == "BildSpeichernBtn" ? "Bild speichern" : "Werte speichern";
+        disk.fill();
+        QList<ShownBox> boxes;
+        QCOMPARE(saveThrough(button, title, filters, path, boxes), path);
+        const QString text = boxes.isEmpty() ? QString() : boxes.constLast().text;
+        QVERIFY2(text.startsWith(heading + "\n\nDatei " + path + " kann nicht "), qPrintable(text));
+        QVERIFY2(text.contains("Auf dem Datenträger ist kein Platz mehr."), qPrintable(text));
+        QCOMPARE(::fileBytes(path), earlier);
+        QCOMPARE(disk.files(), QStringList{name});
+
+        disk.free();
+        QCOMPARE(saveThrough(button, title, filters, path, boxes), path);
+        for (const ShownBox &box : boxes)
+            QVERIFY2(!box.text.startsWith(heading), qPrintable(box.text));
+        QCOMPARE(disk.files(), QStringList{name});
+        QVERIFY(::fileBytes(path) != earlier);
+        if (name.endsWith(".csv"))
+            QCOMPARE(::fileBytes(path).count('\n'), 301);
     }
 
     void accessibleNames()

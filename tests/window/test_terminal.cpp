@@ -688,7 +688,12 @@ private slots:
             QVERIFY(dialogue.boxes.isEmpty());
         } else {
             QCOMPARE(dialogue.boxes.size(), 1);
-            QCOMPARE(dialogue.boxes[0].text, message);
+            // A file that cannot be written is named beneath the heading.
+            const QStringList paragraphs = dialogue.boxes[0].text.split("\n\n");
+            QCOMPARE(paragraphs[0], message);
+            if (saveDialogShown)
+                QVERIFY2(paragraphs.value(1).startsWith("Datei " + m_fixture->filePath(fileName) + " kann nicht "),
+                         qPrintable(dialogue.boxes[0].text));
             QCOMPARE(dialogue.boxes[0].caption, QString("Brennwerk"));
             QCOMPARE(dialogue.boxes[0].icon, QMessageBox::NoIcon);
         }
@@ -705,7 +710,11 @@ private slots:
         ExportDialogue dialogue{"1", "voll.xls"};
         exportWith(dialogue);
         QCOMPARE(dialogue.boxes.size(), 2);
-        QCOMPARE(dialogue.boxes[1].text, QString("Fehler beim Export"));
+        QVERIFY2(dialogue.boxes[1].text.startsWith("Fehler beim Export\n\nDatei " + m_fixture->filePath("voll.xls")
+                                                   + " kann nicht geschrieben werden. Auf dem Datenträger ist kein "
+                                                     "Platz mehr."),
+                 qPrintable(dialogue.boxes[1].text));
+        QVERIFY(QFileInfo(m_fixture->filePath("voll.xls")).isSymLink());
         QCOMPARE(list(), std::vector<std::string>{"65"});
     }
 

@@ -60,16 +60,20 @@ void writePortNr(QWidget *parent, int portNr)
     const std::string path = settingsPath();
     // A file that exists but cannot be read is not overwritten: that would lose it.
     std::optional<brennwerk::IniFile> file = brennwerk::readIniFile(path);
+    std::string failure = "Die Datei ist nicht lesbar.";
     if (file) {
         const std::string before = file->text();
         file->setValue(settingsSection, "com", std::to_string(portNr));
-        if (file->text() == before || brennwerk::writeIniFile(path, *file))
+        if (file->text() == before)
+            return;
+        failure = brennwerk::writeIniFile(path, *file);
+        if (failure.empty())
             return;
     }
     messages::fehler(parent,
                      QStringLiteral("Die Einstellungen können nicht in %1 gespeichert werden; "
-                                    "die gewählte Schnittstelle geht verloren.")
-                         .arg(QDir::toNativeSeparators(settingsFile())));
+                                    "die gewählte Schnittstelle geht verloren.\n\n%2")
+                         .arg(QDir::toNativeSeparators(settingsFile()), QString::fromStdString(failure)));
 }
 
 std::string portDevice(int port)

@@ -51,7 +51,14 @@ void ReceivedDataExport::SpeichernBtnClick()
                                                       QStringLiteral("SaveDialog1"), choice.formats);
         if (fileName.isEmpty())
             return;
-        schreibe_Tabelle(m_StringGrid2, fileName, format);
+        try {
+            schreibe_Tabelle(m_StringGrid2, fileName, format);
+        } catch (const brennwerk::ExportLimitError &) {
+            throw;
+        } catch (const std::exception &error) {
+            messages::plain(m_window, messages::saveFailureText(QStringLiteral("Fehler beim Export"), error));
+            return;
+        }
         messages::plain(m_window, QStringLiteral("Empfangene Daten gesichert"));
     } catch (const brennwerk::ExportLimitError &error) {
         messages::plain(m_window, QString::fromStdString(error.what()));
