@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -387,6 +388,100 @@ private slots:
         QVERIFY(board.pageLines().isEmpty());
         QVERIFY(!image1()->isVisible() && !image2()->isVisible());
         QCOMPARE(flashTable().word(0).low, wordZeroLow);
+    }
+
+    // The table goes out only for the file shown, compared by content: loaded
+    // after the conversion, another program is refused with a box naming both
+    // files, before a byte reaches the line; the same text, loaded again or
+    // under another name, is sent. After "Übernehmen ->" the new table goes.
+    void staleTableIsRefused_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("refusal");
+        // FIRST and SECOND stand for the names of the files loaded.
+        QTest::newRow("another program") << "other"
+                                         << "Die Tabelle stammt aus „FIRST“, angezeigt wird „SECOND“: Übertragen würde "
+                                            "das Programm aus „FIRST“. Bitte zuerst „Übernehmen ->“ klicken, dann "
+                                            "„Alles übertragen -> “.";
+        QTest::newRow("the file changed and loaded again")
+            << "changed"
+            << "Die Tabelle stammt aus „FIRST“, wie die Datei vor dem letzten Laden war; angezeigt wird ihr "
+               "jetziger Inhalt. Bitte zuerst „Übernehmen ->“ klicken, dann „Alles übertragen -> “.";
+        QTest::newRow("the same file loaded again") << "same"
+                                                    << "";
+        QTest::newRow("the same text under another name") << "copy"
+                                                          << "";
+    }
+    void staleTableIsRefused()
+    {
+        QFETCH(QString, second);
+        QFETCH(QString, refusal);
+        const QByteArray first = hexOfWords({{0, 0xC012}, {20, 0x1234}});
+        const QByteArray other = hexOfWords({{0, 0xC012}, {40, 0x5678}});
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        const QString firstPath = writeHex(first);
+        startWindow(board, firstPath);
+        if (second == "same") {
+            window().ladeHexDatei(firstPath);
+        } else if (second == "changed") {
+            QFile file(firstPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(other);
+            file.close();
+            window().ladeHexDatei(firstPath);
+        } else {
+            window().ladeHexDatei(writeHex(second == "copy" ? first : other));
+        }
+        refusal.replace("FIRST", QFileInfo(firstPath).fileName());
+        refusal.replace("SECOND", QFileInfo(window().uploadPage().hexDatei()).fileName());
+
+        const auto boxes = transferInWindow();
+        if (refusal.isEmpty()) {
+            QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+            QVERIFY(image1()->isVisible());
+            QCOMPARE(board.pageLines(), pageLinesFor(pagesUpTo(1)));
+            return;
+        }
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].caption, QString("Fehler"));
+        QCOMPARE(boxes[0].text, refusal);
+        QTest::qWait(200);
+        QVERIFY(board.received().isEmpty());
+        QVERIFY(!image1()->isVisible() && !image2()->isVisible());
+
+        m_fixture->click("UebernehmenBtn");
+        QVERIFY(transferInWindow().isEmpty());
+        QVERIFY(image1()->isVisible());
+        QCOMPARE(board.pageLines(), pageLinesFor(pagesUpTo(2)));
+    }
+
+    // The tick speaks of the file the table was made from: a file handed over
+    // while the upload runs is shown once its result is, and the tick goes
+    // with the other file; so does an earlier tick when another file is loaded.
+    void tickBelongsToTheFileShown()
+    {
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        const QString first = writeHex(hexOfWords({{0, 0xC012}, {941, 0x1111}}));
+        startWindow(board, first);
+        const QString other = writeHex(hexOfWords({{0, 0xC012}, {40, 0x5678}}));
+        QString titleDuringUpload;
+        QTimer::singleShot(300, &window(), [this, &other, &titleDuringUpload] {
+            window().ladeHexDatei(other);
+            titleDuringUpload = window().windowTitle();
+        });
+        const auto boxes = transferInWindow();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+        QCOMPARE(titleDuringUpload, "Brennwerk [" + QFileInfo(first).fileName() + "]");
+        QCOMPARE(window().windowTitle(), "Brennwerk [" + QFileInfo(other).fileName() + "]");
+        QVERIFY(!image1()->isVisible() && !image2()->isVisible());
+
+        m_fixture->click("UebernehmenBtn");
+        QVERIFY(transferInWindow().isEmpty());
+        QVERIFY(image1()->isVisible());
+        window().ladeHexDatei(first);
+        QVERIFY(!image1()->isVisible());
     }
 
     // A receive run takes what comes in: no transfer may start inside it.
