@@ -268,6 +268,34 @@ private slots:
         QVERIFY2(description.contains("Zeilen ohne Zahl: 1"), qPrintable(description));
     }
 
+    // A board whose lines miss a label now and then, or send one that is no
+    // number: each value stays in the series of its label, the line without
+    // it is a gap there, on the page and in the saved values.
+    void labelledValuesStayInTheirSeries()
+    {
+        const QByteArray text = "a:1 b:10\r\na:2 b:20\r\nb:30\r\na:nan b:35\r\nb:45 a:4\r\n";
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write(text);
+        file.close();
+        startWith({"--send-file=" + file.fileName()});
+        m_fixture->click("RadioText");
+        QVERIFY(receiveOnThePlotPage(std::size_t(text.size())));
+
+        const QString description = accessible()->text(QAccessible::Description);
+        QVERIFY2(description.contains("a: 3 Werte, letzter 4, kleinster 1, größter 4"), qPrintable(description));
+        QVERIFY2(description.contains("b: 5 Werte, letzter 45, kleinster 10, größter 45"), qPrintable(description));
+        QList<ShownBox> boxes;
+        const QString csv
+            = saveThrough("WerteSpeichernBtn", "Werte speichern",
+                          brennwerk::valuesWorkbookWriter() ? QStringList{"Excel-Arbeitsmappe (*.xlsx)", "CSV (*.csv)"}
+                                                            : QStringList{"CSV (*.csv)"},
+                          m_fixture->filePath("werte.csv"), boxes);
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(::fileBytes(csv),
+                 QByteArray("\xEF\xBB\xBFNr.;a;b\r\n1;1;10\r\n2;2;20\r\n3;;30\r\n4;;35\r\n5;4;45\r\n"));
+    }
+
     // A board that sends a line every 50 ms and pauses 600 ms after every
     // ten: each value's time lies within one report of when its line ended,
     // and the pauses are gaps in time.
