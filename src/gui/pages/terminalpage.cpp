@@ -3,8 +3,8 @@
 
 #include "gui/pages/terminalpage.h"
 
-#include "core/system/codepage.h"
 #include "core/values/intconv.h"
+#include "core/values/sendtext.h"
 #include "core/values/terminalformat.h"
 #include "gui/common/messages.h"
 #include "gui/line/linejob.h"
@@ -100,8 +100,13 @@ void TerminalPage::SendeTextBtnClick()
 {
     if (m_lineState.refuseWhileHeld(m_window))
         return;
-    m_worker.send(
-        QByteArray::fromStdString(brennwerk::toWindows1252(m_controls.SendeTextEdit->text().toStdU32String())));
+    const brennwerk::SendText text = brennwerk::sendText(
+        m_controls.SendeTextEdit->text().normalized(QString::NormalizationForm_C).toStdU32String());
+    if (!text.refusal.empty()) {
+        messages::fehler(m_window, QString::fromStdString(text.refusal));
+        return;
+    }
+    m_worker.send(QByteArray::fromStdString(text.bytes));
 }
 
 void TerminalPage::SendeZahlBtnClick()
