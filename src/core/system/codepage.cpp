@@ -3,6 +3,7 @@
 
 #include "core/system/codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -30,6 +31,35 @@ std::optional<unsigned char> byteOf(char32_t code)
         if (upperControlBlock[i] == code)
             return static_cast<unsigned char>(0x80 + i);
     }
+    return std::nullopt;
+}
+
+// Which byte of each pair is high, from the mark or the zero bytes of the
+// text's first characters; nothing for other bytes.
+std::optional<bool> utf16BigEndian(std::string_view bytes, std::size_t &start)
+{
+    start = 0;
+    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
+        start = 2;
+        return false;
+    }
+    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") {
+        start = 2;
+        return true;
+    }
+    const std::size_t looked = std::min<std::size_t>(bytes.size() & ~std::size_t(1), 256);
+    if (looked < 2)
+        return std::nullopt;
+    bool evenZero = true;
+    bool oddZero = true;
+    for (std::size_t i = 0; i < looked; i += 2) {
+        evenZero = evenZero && bytes[i] == '\0' && bytes[i + 1] != '\0';
+        oddZero = oddZero && bytes[i + 1] == '\0' && bytes[i] != '\0';
+    }
+    if (evenZero)
+        return true;
+    if (oddZero)
+        return false;
     return std::nullopt;
 }
 
@@ -78,6 +108,33 @@ std::string toWindows1252(std::u32string_view text)
     out.reserve(text.size());
     for (const char32_t code : text)
         out += static_cast<char>(byteOf(code).value_or('?'));
+    return out;
+}
+
+std::optional<std::string> utf16ToUtf8(std::string_view bytes)
+{
+    std::size_t at = 0;
+    const std::optional<bool> bigEndian = utf16BigEndian(bytes, at);
+    if (!bigEndian)
+        return std::nullopt;
+    const auto unit = [&bytes, bigEndian](std::size_t i) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char32_t>(*bigEndian ? first << 8 | second : second << 8 | first);
+    };
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    for (; at + 1 < bytes.size(); at += 2) {
+        char32_t code = unit(at);
+        if (code >= 0xD800 && code < 0xDC00 && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00
+            && unit(at + 2) < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+            at += 2;
+        } else if (code >= 0xD800 && code < 0xE000) {
+            code = 0xFFFD;
+        }
+        out += utf8Of(code);
+    }
     return out;
 }
 
