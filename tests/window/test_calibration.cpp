@@ -263,7 +263,7 @@ private slots:
             QVERIFY(m_fixture->waitForLine());
         });
         QCOMPARE(upload.size(), 1);
-        QCOMPARE(upload[0].text, QString("Keine/Falsche Antwort vom Bootloader!"));
+        QVERIFY2(upload[0].text.startsWith("Keine/Falsche Antwort vom Bootloader!\n\n"), qPrintable(upload[0].text));
         QVERIFY(control<QLabel>("Image2")->isVisible());
         QTest::qWait(50);
         QCOMPARE(board.received(), QByteArray(osccal(), char(85)) + QByteArray("\0\xCB", 2));

@@ -197,9 +197,15 @@ private slots:
         QTest::addColumn<int>("wordWithoutMark");
         QTest::addColumn<bool>("pagesWritten");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no bootloader") << "greeting-silent"
-                                       << "Keine/Falsche Antwort vom Bootloader!" << -1 << false
-                                       << "Bootloader antwortet nicht auf die Begrüßung";
+        // Beneath it what to do next, the handbook's first steps.
+        QTest::newRow("no bootloader")
+            << "greeting-silent"
+            << "Keine/Falsche Antwort vom Bootloader!\n\nDer Bootloader antwortet nur, wenn die Platine mit "
+               "gedrücktem Taster T1 eingeschaltet wurde; sonst läuft das alte Programm. Die Platine ausschalten, T1 "
+               "gedrückt halten, sie wieder einschalten und noch einmal „Alles übertragen -> “ drücken. Hilft das "
+               "nicht: Ist oben rechts die Schnittstelle gewählt, an der die Platine hängt? Steckt das Kabel an beiden "
+               "Enden fest, und hat die Platine Strom?"
+            << -1 << false << "Bootloader antwortet nicht auf die Begrüßung";
         QTest::newRow("wrong high echo") << "echo-wrong-high=1:3"
                                          << "" << 19 << true << "Echo falsch beim oberen Byte";
         QTest::newRow("end not answered") << "end-silent"
@@ -270,7 +276,9 @@ private slots:
         QVERIFY2(com()->toolTip().startsWith(reason), qPrintable(com()->toolTip()));
         QCOMPARE(boxes[0].text,
                  "Keine/Falsche Antwort vom Bootloader!\n\nSchnittstelle kann nicht geöffnet werden: "
-                     + com()->toolTip());
+                     + com()->toolTip()
+                     + "\n\nDer Bootloader wurde nicht gefragt. Was gegen diesen Grund hilft, steht im Handbuch (F1) "
+                       "unter „Schnittstelle“; danach die Schnittstelle oben rechts noch einmal wählen.");
         QVERIFY(image2()->isVisible());
     }
 
@@ -625,9 +633,17 @@ private slots:
         const auto run
             = upload(pace + QStringList{writeHex(hexOfWords({{0, 0xC012}, {40, 0xABCD}})), board.devicePath()});
         QCOMPARE(run.exitCode, fault.startsWith("hangup") ? 4 : 1);
-        QVERIFY2(run.lastLine.startsWith("brennwerk-upload: "), qPrintable(run.lastLine));
-        const QString shown = run.lastLine.mid(int(qstrlen("brennwerk-upload: ")));
+        // The reason in one line; where no bootloader answered, what to do next beneath it.
+        const bool silent = fault.startsWith("greeting");
+        const QString reasonLine = run.errorLines.value(run.errorLines.size() - (silent ? 2 : 1));
+        QVERIFY2(reasonLine.startsWith("brennwerk-upload: "), qPrintable(run.errorLines.join('\n')));
+        const QString shown = reasonLine.mid(int(qstrlen("brennwerk-upload: ")));
         QVERIFY2(QRegularExpression(reason).match(shown).hasMatch(), qPrintable(shown));
+        if (silent)
+            QVERIFY2(run.lastLine.startsWith("Der Bootloader antwortet nur, wenn die Platine mit gedrücktem Taster T1 "
+                                             "eingeschaltet wurde;")
+                         && run.lastLine.contains("brennwerk-upload --list"),
+                     qPrintable(run.lastLine));
     }
 
     void uploadRefuses_data()

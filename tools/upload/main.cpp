@@ -53,7 +53,8 @@ erreichen, werden abgewiesen, bevor etwas gesendet wird.
 
 const char *const helpConclusion = R"(
 Bei einer Platine steht der Fortschritt (gesendete Seiten) auf der
-Standardfehlerausgabe, ein Fehler dort als eine Zeile mit dem Grund.
+Standardfehlerausgabe, ein Fehler dort als eine Zeile mit dem Grund; hat
+kein Bootloader geantwortet, steht darunter, was zu tun ist.
 Bei mehreren (oder --alle) steht auf der Standardausgabe für jede Platine,
 sobald sie fertig ist, eine Zeile mit Port, Gerät, Ergebnis und Grund,
 durch Tabulatoren getrennt (Ergebnis: bestätigt, nicht bestätigt,
@@ -88,8 +89,12 @@ int uploadAlone(const brennwerk::FlashTable &table, const brennwerk::Board &boar
     ConsoleProgress progress(std::cerr, standardErrorIsTerminal());
     const auto outcome = brennwerk::uploadToBoard(table, board, progress, true, pace);
     progress.finish();
-    if (outcome.exitCode != brennwerk::exitVerified)
-        return failure(outcome.exitCode, outcome.message);
+    if (outcome.exitCode != brennwerk::exitVerified) {
+        failure(outcome.exitCode, outcome.message);
+        if (!outcome.advice.empty())
+            std::cerr << outcome.advice << '\n';
+        return outcome.exitCode;
+    }
     std::cerr << "Übertragung bestätigt: " << outcome.transfer.pagesSent << " Seiten\n";
     return outcome.exitCode;
 }
@@ -102,6 +107,14 @@ int uploadAll(const brennwerk::FlashTable &table, const std::vector<brennwerk::B
         std::cout << brennwerk::boardLine(board, outcome) << std::endl;
     });
     std::cout << brennwerk::summaryLine(outcomes) << std::endl;
+    // Once for all boards whose bootloader did not answer.
+    std::vector<std::string> advice;
+    for (const auto &outcome : outcomes) {
+        if (!outcome.advice.empty() && std::find(advice.begin(), advice.end(), outcome.advice) == advice.end())
+            advice.push_back(outcome.advice);
+    }
+    for (const std::string &next : advice)
+        std::cerr << next << '\n';
     return brennwerk::worstExitCode(outcomes);
 }
 

@@ -3,6 +3,7 @@
 
 #include "upload/upload.h"
 
+#include "core/bootloader/greetingadvice.h"
 #include "core/hex/hexconversion.h"
 #include "core/hex/hexfile.h"
 #include "core/system/portnumbering.h"
@@ -82,6 +83,9 @@ UploadOutcome uploadTable(const FlashTable &table, PortTable &ports, int port, T
     UploadOutcome outcome;
     outcome.transfer = upload.transfer;
     outcome.message = upload.reason();
+    if (upload.greetingFailed())
+        outcome.advice = upload.portFailure.empty() ? greetingAdvice(AdviceReader::CommandLine)
+                                                    : portFailureAdvice(AdviceReader::CommandLine);
     if (upload.success())
         outcome.exitCode = exitVerified;
     else if (!upload.portFailure.empty() || !upload.portLoss.empty())

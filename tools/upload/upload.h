@@ -25,6 +25,8 @@ enum UploadExitCode : int {
 struct UploadOutcome {
     int exitCode = exitTransferFailed;
     std::string message; // one line for the user; empty after a verified upload
+    // What to do next when no bootloader answered; empty otherwise.
+    std::string advice;
     TransferResult transfer;
 };
 

@@ -4,6 +4,7 @@
 #include "gui/pages/uploadpage.h"
 
 #include "core/bootloader/bootloadertransfer.h"
+#include "core/bootloader/greetingadvice.h"
 #include "core/hex/hexconversion.h"
 #include "core/hex/hexfile.h"
 #include "gui/common/messages.h"
@@ -191,10 +192,14 @@ void UploadPage::UebertragenBtnClick()
     connect(job, &UploadJob::statusChanged, this,
             [this](brennwerk::TransferStatus status) { m_flashTable.setStatus(status.step, status.index); });
     connect(job, &UploadJob::greetingFailed, this, [this](const QString &portFailure) {
+        using brennwerk::AdviceReader;
+        const QString advice
+            = QString::fromStdString(portFailure.isEmpty() ? brennwerk::greetingAdvice(AdviceReader::Window)
+                                                           : brennwerk::portFailureAdvice(AdviceReader::Window));
         QString text = QStringLiteral("Keine/Falsche Antwort vom Bootloader!");
         if (!portFailure.isEmpty())
             text += QStringLiteral("\n\n") + portFailure;
-        messages::fehler(m_window, text, messages::Wait::No);
+        messages::fehler(m_window, text + QStringLiteral("\n\n") + advice, messages::Wait::No);
     });
     connect(job, &LineJob::result, this, &UploadPage::showResult);
     m_lineState.follow(*job);
