@@ -45,9 +45,17 @@ QStringList documentFolders()
     return folders;
 }
 
-int readPortNr()
+PortSetting readPortSetting()
 {
-    return brennwerk::strToIntDef(setting(settingsSection, "com").value_or(""), 1);
+    const std::string stored = setting(settingsSection, "com").value_or("");
+    PortSetting read;
+    try {
+        read.portNr = brennwerk::strToInt(stored);
+    } catch (const brennwerk::ConversionError &) {
+        if (stored.find_first_not_of(" \t") != std::string::npos)
+            read.unreadable = QString::fromStdString(stored);
+    }
+    return read;
 }
 
 bool readSchnell()

@@ -17,8 +17,14 @@ QString settingsFile();
 // Where documents are looked for, in order; each ends in a path separator.
 QStringList documentFolders();
 
-// "brennwerk.ini": section "Einstellungen", key "com".
-int readPortNr();
+// "brennwerk.ini": section "Einstellungen", key "com": the port number, 1
+// where the file, the key or a number is missing; and the value as it
+// stands when it is there but no number ("com=abc"), else empty.
+struct PortSetting {
+    int portNr = 1;
+    QString unreadable;
+};
+PortSetting readPortSetting();
 // A file that cannot be written is reported to the user in a box over parent.
 void writePortNr(QWidget *parent, int portNr);
 // "Einstellungen", key "schnell": 1 asks for the upload at the line's own

@@ -106,6 +106,7 @@ void TerminalPage::SendeTextBtnClick()
         messages::fehler(m_window, QString::fromStdString(text.refusal));
         return;
     }
+    emit lineUsed(m_controls.SendeTextBtn->text(), false);
     m_worker.send(QByteArray::fromStdString(text.bytes));
 }
 
@@ -119,6 +120,7 @@ void TerminalPage::SendeZahlBtnClick()
             messages::fehler(m_window, QStringLiteral("Zahl außerhalb des zulässigen Bereichs!"));
             return;
         }
+        emit lineUsed(m_controls.SendeZahlBtn->text(), false);
         m_worker.send(QByteArray(1, static_cast<char>(value)));
     } catch (const std::exception &error) {
         messages::fehler(m_window, QString::fromUtf8(error.what()));
@@ -129,6 +131,7 @@ void TerminalPage::SendeCRBtnClick()
 {
     if (m_lineState.refuseWhileHeld(m_window))
         return;
+    emit lineUsed(m_controls.SendeCRBtn->text(), false);
     m_worker.send(QByteArray(1, '\r'));
 }
 
@@ -140,6 +143,7 @@ void TerminalPage::EmpfangBtnClick()
         m_controls.SpeichernBtn->setEnabled(false);
         m_empfangAktiv = true;
         m_controls.EmpfangBtn->setText(QStringLiteral("Empfang stoppen"));
+        emit lineUsed(QStringLiteral("Empfang starten"), true);
         m_receiveLines.emplace_back(displayForm());
         m_receiveJob = m_worker.startReceive();
         // A stopped run's last bytes may still come after the next run began: each run's own job brings them.
