@@ -45,6 +45,11 @@ QStringList documentFolders()
     return folders;
 }
 
+QString userDocumentFolder()
+{
+    return QString::fromStdString(locations::userDocumentFolder(locations::executableFolder()));
+}
+
 PortSetting readPortSetting()
 {
     const std::string stored = setting(settingsSection, "com").value_or("");

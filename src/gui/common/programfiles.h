@@ -16,6 +16,8 @@ namespace programfiles {
 QString settingsFile();
 // Where documents are looked for, in order; each ends in a path separator.
 QStringList documentFolders();
+// Among them the one for the user's own copies.
+QString userDocumentFolder();
 
 // "brennwerk.ini": section "Einstellungen", key "com": the port number, 1
 // where the file, the key or a number is missing; and the value as it
