@@ -7,6 +7,7 @@
 #include "gui/board/simulatedport.h"
 #include "gui/common/messages.h"
 #include "gui/common/programfiles.h"
+#include "gui/common/systemnames.h"
 #include "gui/line/linestate.h"
 #include "gui/line/lineworker.h"
 #include "gui/pages/plotpage.h"
@@ -190,7 +191,7 @@ void TForm1::ToFront()
     raise();
     activateWindow();
     if (!InstanceManager::ReceivedParam.empty()) {
-        m_handedOver << QString::fromStdString(InstanceManager::ReceivedParam);
+        m_handedOver << systemnames::fromSystem(InstanceManager::ReceivedParam);
         loadHandedOver();
     }
 }

@@ -9,6 +9,7 @@
 #include "core/hex/hexfile.h"
 #include "gui/common/messages.h"
 #include "gui/common/programfiles.h"
+#include "gui/common/systemnames.h"
 #include "gui/line/linejob.h"
 #include "gui/line/linestate.h"
 #include "gui/line/lineworker.h"
@@ -41,7 +42,7 @@ QString viewText(const std::vector<std::string> &lines)
 QString shownName(const QString &path, const QString &other)
 {
     const QString name = QFileInfo(path).fileName();
-    return name == QFileInfo(other).fileName() ? QDir::toNativeSeparators(path) : name;
+    return systemnames::shown(name == QFileInfo(other).fileName() ? QDir::toNativeSeparators(path) : name);
 }
 
 } // namespace
@@ -87,13 +88,13 @@ void UploadPage::ladeHexDatei(const QString &path)
         return;
     }
     m_hexDatei = path;
-    LoadedFile loaded{path, brennwerk::readHexFile(path.toStdString())};
+    LoadedFile loaded{path, brennwerk::readHexFile(systemnames::toSystem(path))};
     m_controls.Memo1->setPlainText(viewText(loaded.lines));
     // A tick or a cross beside another file would speak of a file not shown.
     if (loaded.lines != m_shownFile.lines)
         hidePictures();
     m_shownFile = std::move(loaded);
-    emit hexFileLoaded(QFileInfo(path).fileName());
+    emit hexFileLoaded(systemnames::shown(QFileInfo(path).fileName()));
 }
 
 void UploadPage::OpenhexBtnClick()
@@ -159,7 +160,7 @@ QString UploadPage::staleTableRefusal() const
     if (m_tableFile->path == m_shownFile.path)
         return QStringLiteral("Die Tabelle stammt aus „%1“, wie die Datei vor dem letzten Laden war; angezeigt wird "
                               "ihr jetziger Inhalt. %2")
-            .arg(QFileInfo(m_shownFile.path).fileName(), next);
+            .arg(systemnames::shown(QFileInfo(m_shownFile.path).fileName()), next);
     const QString table = shownName(m_tableFile->path, m_shownFile.path);
     return QStringLiteral("Die Tabelle stammt aus „%1“, angezeigt wird „%2“: Übertragen würde das Programm aus "
                           "„%1“. %3")
