@@ -703,6 +703,58 @@ private slots:
         QCOMPARE(board.pageLines(), pageLinesFor({0, 58}));
     }
 
+    // The port as the window names it, in any case; "--" before a file whose
+    // name begins with "-"; and the progress counting every page the upload
+    // sends, page 58 among them, of as many.
+    void uploadTakesPortsAsTheWindowNamesThem_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("COM5") << "COM5";
+        QTest::newRow("com5") << "com5";
+        QTest::newRow("5") << "5";
+    }
+    void uploadTakesPortsAsTheWindowNamesThem()
+    {
+        QFETCH(QString, port);
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        m_fixture->mapPort(5, board.devicePath());
+        const QString dashed = m_fixture->filePath("-programm.hex");
+        QVERIFY(QFile::copy(writeHex(hexOfWords({{0, 0xC012}, {40, 0xABCD}})), dashed));
+
+        QProcess process;
+        process.setWorkingDirectory(m_fixture->folder());
+        process.start(uploadExecutable(), {"--", "-programm.hex", port});
+        QVERIFY(process.waitForFinished(60000));
+        const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(process.exitCode() == 0, qPrintable(lines.join('\n')));
+        QCOMPARE(lines,
+                 (QStringList{"Übertragen: Seite 1 von 4", "Übertragen: Seite 2 von 4", "Übertragen: Seite 3 von 4",
+                              "Übertragen: Seite 4 von 4", "Übertragung bestätigt: 4 Seiten"}));
+        QCOMPARE(board.pageLines(), pageLinesFor(pagesUpTo(2)));
+    }
+
+    // --list says what stands behind each number where it is no serial port.
+    void listNamesWhatIsNoPort()
+    {
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        const QString file = writeHex(hexOfWords({{0, 0xC012}}));
+        m_fixture->mapPort(1, file);
+        m_fixture->mapPort(2, "/dev/null");
+        m_fixture->mapPort(3, m_fixture->folder());
+        m_fixture->mapPort(4, board.devicePath());
+        const auto listed = upload({"--list"});
+        QCOMPARE(listed.exitCode, 0);
+        const QStringList lines = listed.output.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.mid(0, 6),
+                 (QStringList{"1\t" + file + "\tkeine Schnittstelle: eine gewöhnliche Datei",
+                              "2\t/dev/null\tkeine Schnittstelle: ein Gerät anderer Art",
+                              "3\t" + m_fixture->folder() + "\tkeine Schnittstelle: ein Ordner",
+                              "4\t" + board.devicePath() + "\tvorhanden", "5\t/nonexistent/ttyS4\tnicht vorhanden",
+                              "6\t/nonexistent/ttyS5\tnicht vorhanden"}));
+    }
+
     // Healthy and faulty boards in one run: each ends with its own result and
     // reason, in a line of its own as it ends; the healthy ones get the whole
     // program as if they had been alone.
@@ -841,7 +893,7 @@ private slots:
     {
         const auto run = upload({"--help"});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.output.startsWith("Aufruf: brennwerk-upload [--schnell] HEXDATEI PORT [PORT ...]"));
+        QVERIFY(run.output.startsWith("Aufruf: brennwerk-upload [--schnell] [--] HEXDATEI PORT [PORT ...]"));
         QVERIFY(run.output.contains("\n  --alle     "));
         QVERIFY(run.output.contains("\n  --schnell  "));
         for (const char *exitLine : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  "})

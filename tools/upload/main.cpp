@@ -17,8 +17,8 @@
 
 namespace {
 
-const char *const helpIntroduction = R"(Aufruf: brennwerk-upload [--schnell] HEXDATEI PORT [PORT ...]
-       brennwerk-upload [--schnell] --alle HEXDATEI
+const char *const helpIntroduction = R"(Aufruf: brennwerk-upload [--schnell] [--] HEXDATEI PORT [PORT ...]
+       brennwerk-upload [--schnell] --alle [--] HEXDATEI
        brennwerk-upload --list
        brennwerk-upload --help
        brennwerk-upload --version
@@ -49,6 +49,8 @@ erreichen, werden abgewiesen, bevor etwas gesendet wird.
              festen Pausen, die jeder Bootloader der Platine verträgt.
   --help     zeigt diese Hilfe
   --version  zeigt die Version und die Lizenz
+  --         beendet die Optionen: was folgt, ist Datei oder Port, auch
+             wenn es mit "-" beginnt
 )";
 
 const char *const helpConclusion = R"(
@@ -124,7 +126,12 @@ int main(int argc, char **argv)
 {
     prepareConsole();
     std::vector<std::string> arguments = brennwerk::commandArguments(argc, argv);
-    // As GNU programs do, the first of these answers whatever else the command line holds.
+    // As GNU programs do: after "--" every argument is a file or a port,
+    // also one that begins with "-".
+    const auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
+    std::vector<std::string> operands(optionsEnd == arguments.end() ? optionsEnd : optionsEnd + 1, arguments.end());
+    arguments.erase(optionsEnd, arguments.end());
+    // The first of these answers whatever else the command line holds.
     const auto answered = std::find_if(arguments.begin(), arguments.end(), [](const std::string &argument) {
         return argument == "--help" || argument == "-h" || argument == "--version";
     });
@@ -137,7 +144,7 @@ int main(int argc, char **argv)
     }
     const auto deviceMap = brennwerk::settingsDeviceMap();
     brennwerk::PortTable ports(deviceMap);
-    if (arguments.size() == 1 && arguments[0] == "--list") {
+    if (arguments.size() == 1 && arguments[0] == "--list" && operands.empty()) {
         brennwerk::listPorts(std::cout, ports);
         return brennwerk::exitVerified;
     }
@@ -153,6 +160,7 @@ int main(int argc, char **argv)
     for (const auto &argument : arguments)
         if (argument.size() > 1 && argument.front() == '-')
             return usageError("unbekannte Option " + argument);
+    arguments.insert(arguments.end(), operands.begin(), operands.end());
     if (alle && arguments.size() != 1)
         return usageError("--alle nimmt nur die HEX-Datei, keine Schnittstelle");
     if (arguments.size() < 2 && !alle)
