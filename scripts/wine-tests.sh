@@ -189,6 +189,18 @@ windowsPath() {
     printf 'Z:%s' "$path"
 }
 
+# A small disk for the saves onto a full disk, a tmpfs of 64 KiB that only
+# root may mount; the tests and checks that need it are skipped without it.
+smallDisk=$wineDir/smalldisk
+mkdir -p "$smallDisk"
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k,mode=0777 tmpfs "$smallDisk" 2>/dev/null; then
+    BRENNWERK_SMALL_DISK=$(windowsPath "$smallDisk")
+    export BRENNWERK_SMALL_DISK
+    trap 'cleanup; umount "$smallDisk"' EXIT
+else
+    echo "wine-tests: no small disk (a tmpfs needs root): the saves onto a full disk are skipped"
+fi
+
 # --- brennwerk-upload.exe against brennwerk-board -------------------------
 
 boardPid=""
@@ -222,6 +234,8 @@ runUpload() {
     tr -d '\r' <"$dir/stderr.raw" >"$dir/stderr"
 }
 lastErrorLine() { tail -n 1 "$1/stderr"; }
+# The line with the reason, whatever advice follows it.
+reasonLine() { grep '^brennwerk-upload: ' "$1/stderr" | tail -n 1; }
 
 blink=$build/firmware/blink.hex
 projectVersion=$(sed -n 's/^project(Brennwerk VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
@@ -272,8 +286,9 @@ uploadFault() {
     startBoard "$dir" 4 --fault "$fault" || { detail="board did not start"; return 1; }
     runUpload "$dir" wine "$uploadExe" "$program" COM4
     stopBoard
+    # The reason's line; where no bootloader answered, what to do next follows it.
     local line
-    line=$(lastErrorLine "$dir")
+    line=$(reasonLine "$dir")
     detail="exit $(cat "$dir/exit"), '$line'"
     [ "$(cat "$dir/exit")" = 1 ] && [[ $line =~ ^brennwerk-upload:\ $reason ]]
 }
@@ -297,9 +312,9 @@ uploadMissingPort() {
     local dir=$work/missing-$1
     mkdir -p "$dir"
     runUpload "$dir" wine "$uploadExe" "$program" "$1"
-    detail="exit $(cat "$dir/exit"), '$(lastErrorLine "$dir")'"
+    detail="exit $(cat "$dir/exit"), '$(reasonLine "$dir")'"
     [ "$(cat "$dir/exit")" = 4 ] \
-        && [[ "$(lastErrorLine "$dir")" == "brennwerk-upload: Schnittstelle kann nicht geöffnet werden: $2 "* ]]
+        && [[ "$(reasonLine "$dir")" == "brennwerk-upload: Schnittstelle kann nicht geöffnet werden: $2 "* ]]
 }
 check "missing port 9: exit 4" uploadMissingPort 9 COM9
 check "missing port COM12 (two digits): exit 4" uploadMissingPort COM12 COM12
@@ -354,6 +369,29 @@ check "Motorola S-records: refused as such" uploadRefusesFile \
 check "an empty file: refused as empty" uploadRefusesFile \
     "$work/empty.hex" \
     "Die Datei ist leer; sie enthält keine Intel-HEX-Datensätze. Bitte die HEX-Datei des Programms wählen, wie sie avr-objcopy -O ihex schreibt."
+check "two records giving one address other bytes: refused, naming both lines and the address" uploadRefusesFile \
+    "$root/tests/data/blink_overlap.hex" \
+    "Zeile 2 und Zeile 8 geben der Adresse 0x0012 verschiedene Bytes (0F und 55). Zwei Programme überlappen sich, etwa zwei aneinandergehängte HEX-Dateien oder Abschnitte, die der Linker übereinandergelegt hat. Bitte die HEX-Datei neu erzeugen."
+# Notepad's "Unicode": the same records, the flash as from blink.hex.
+uploadUtf16() {
+    local dir=$work/blink/utf16
+    startBoard "$dir" 3 || { detail="board did not start"; return 1; }
+    runUpload "$dir" wine "$uploadExe" "$(windowsPath "$root/tests/data/blink_utf16le_bom.hex")" COM3
+    stopBoard
+    detail="exit $(cat "$dir/exit"), '$(lastErrorLine "$dir")'"
+    [ "$(cat "$dir/exit")" = 0 ] && cmp -s "$work/blink/linux/dump.hex" "$dir/dump.hex"
+}
+checkExchange "blink.hex saved as UTF-16 with its mark, named as COM3: uploaded, the flash as from blink.hex" uploadUtf16
+# No bootloader: beneath the reason, what to do next.
+greetingAdvice() {
+    local dir=$work/advice
+    startBoard "$dir" 4 --fault greeting-silent || { detail="board did not start"; return 1; }
+    runUpload "$dir" wine "$uploadExe" "$program" 4
+    stopBoard
+    detail="exit $(cat "$dir/exit"), '$(lastErrorLine "$dir")'"
+    [ "$(cat "$dir/exit")" = 1 ] && [[ "$(lastErrorLine "$dir")" == "Der Bootloader antwortet nur, wenn die Platine mit gedrücktem Taster T1 eingeschaltet wurde;"* ]]
+}
+checkExchange "no bootloader: what to do next beneath the reason" greetingAdvice
 uploadWithByteOrderMark() {
     local dir=$work/blink/bom
     printf '\xEF\xBB\xBF' | cat - "$blink" >"$work/blink_bom.hex"

@@ -234,12 +234,19 @@ if [ -n "$simulatedBoard" ]; then
     checkExchange "window: on the simulated board Taktfinder.hex and the calibration find the chip's setting" \
         windowCheck boardCalibrates
 fi
+checkExchange "window: Sende Text refuses characters the code page lacks, naming them, and sends nothing" windowCheck codePageRefusal
+fullDiskSave() {
+    [ -n "${BRENNWERK_SMALL_DISK:-}" ] || { echo "      (no small disk: skipped)"; return 0; }
+    windowCheck fullDiskSave
+}
+checkExchange "window: saved as $saveTypes onto a full disk: the earlier file stays, the box names it and the full disk" fullDiskSave
 # A save the disk takes only part of: the window check runs with files
 # limited to a few kB (a longer write fails instead of ending the program;
 # Wine's server, started before, is not limited), 600 values received.
 # 2048 bytes cut the .xls (8416 bytes) and the CSV (2600). 19200 bytes keep
 # the workbook's archive (6919) and its rows' temporary file (18864) whole but
 # cut its sheet part (19438) in its temporary file, which only the read-back finds.
+# The file the save was to replace stays as it was.
 failedSave() { # TYPE BYTES
     (
         trap '' XFSZ
@@ -258,7 +265,7 @@ for type in $saveTypes; do
         xlsx) limit=19200 ;;
         *) limit=2048 ;;
     esac
-    checkExchange "window: saved as $type onto a disk that takes $limit bytes: \"Fehler beim Export\"" failedSave "$type" "$limit"
+    checkExchange "window: saved as $type onto a disk that takes $limit bytes: \"Fehler beim Export\" naming the file, the earlier one kept" failedSave "$type" "$limit"
 done
 check "window: Paint and the shell open the documents" windowCheck documents
 # The unpacked zip in a folder the ANSI code page cannot spell, with the

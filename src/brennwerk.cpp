@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "core/system/commandline.h"
 #include "core/system/console.h"
 #include "core/system/versiontext.h"
 #include "gui/common/germantranslation.h"
 #include "gui/common/messages.h"
 #include "gui/common/programfiles.h"
+#include "gui/common/systemnames.h"
 #include "gui/mainform.h"
 #include "gui/platform/terminationsignals.h"
 #include "instance/instancemanager.h"
@@ -106,7 +108,11 @@ int main(int argc, char *argv[])
     InstanceManager::serve();
 
     brennwerk::PortTable ports(programfiles::portDevice);
-    TForm1 form(ports, QApplication::arguments().mid(1));
+    // From the bytes themselves: Qt's arguments lose those of a name that is no UTF-8.
+    QStringList parameters;
+    for (const std::string &argument : brennwerk::commandArguments(argc, argv))
+        parameters << systemnames::fromSystem(argument);
+    TForm1 form(ports, parameters);
     form.show();
     closeOnTerminationSignals(form);
     const int result = application.exec();

@@ -7,6 +7,7 @@
 #include "gui/board/simulatedport.h"
 #include "gui/common/messages.h"
 #include "gui/common/programfiles.h"
+#include "gui/common/systemnames.h"
 #include "gui/line/linestate.h"
 #include "gui/line/lineworker.h"
 #include "gui/pages/plotpage.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -67,7 +69,8 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
     m_com->resize(81, 27);
     m_com->setAccessibleName(QStringLiteral("Zustand der Schnittstelle"));
     setTabOrder(m_ui->ComboBox1, m_com);
-    // Above the page control, whose tab bar runs beneath them.
+    // Above the page control, whose tab bar runs beneath them: the reason the
+    // panel is red shows over its whole face.
     m_ui->ComboBox1->raise();
     m_com->raise();
     new StepLine({m_ui->OpenhexBtn, m_ui->UebernehmenBtn, m_ui->UebertragenBtn},
@@ -113,6 +116,11 @@ TForm1::TForm1(brennwerk::PortTable &ports, QStringList parameters, QWidget *par
         setWindowTitle(m_titel + QStringLiteral(" [") + fileName + QStringLiteral("]"));
     });
     connect(m_worker, &LineWorker::portChanged, m_com, &TCom::showPort);
+    connect(m_worker, &LineWorker::portChanged, this, [this](const LinePort &port) {
+        if (port.state == brennwerk::ComLine::State::Open)
+            showNote({});
+    });
+    connect(m_terminal.get(), &TerminalPage::lineUsed, this, &TForm1::noteUnopenedPort);
     connect(m_worker, &LineWorker::failed, this,
             [this](const QString &reason) { messages::unhandled(this, reason, messages::Wait::No); });
     messages::connectGuarded(m_ui->ComboBox1, &QComboBox::currentTextChanged, this, &TForm1::ComboBox1Change, this);
@@ -220,7 +228,7 @@ void TForm1::ToFront()
     raise();
     activateWindow();
     if (!InstanceManager::ReceivedParam.empty()) {
-        m_handedOver << QString::fromStdString(InstanceManager::ReceivedParam);
+        m_handedOver << systemnames::fromSystem(InstanceManager::ReceivedParam);
         loadHandedOver();
     }
 }
@@ -256,6 +264,7 @@ void TForm1::ComboBox1Change()
         showPortNr();
         return;
     }
+    m_keepPortSetting = false;
     // Typed text selects the item it names; anything else selects none.
     const int n = m_ui->ComboBox1->findText(m_ui->ComboBox1->currentText(), Qt::MatchFixedString) + 1;
     m_lineState->setPortNr(n);
@@ -310,7 +319,13 @@ void TForm1::FormClose()
 
 void TForm1::readIni()
 {
-    m_lineState->setPortNr(programfiles::readPortNr());
+    const programfiles::PortSetting setting = programfiles::readPortSetting();
+    m_lineState->setPortNr(setting.portNr);
+    m_keepPortSetting = !setting.unreadable.isEmpty();
+    if (m_keepPortSetting)
+        showNote(QStringLiteral("In brennwerk.ini ist „com=%1“ keine Schnittstelle: COM1 gewählt; der Eintrag bleibt "
+                                "bis zur Wahl oben rechts.")
+                     .arg(setting.unreadable));
 }
 
 void TForm1::writeIni()
@@ -319,5 +334,31 @@ void TForm1::writeIni()
     settings.emplace_back(windowKey, QString::fromLatin1(saveGeometry().toBase64()));
     if (m_handbook)
         settings.emplace_back(handbookKey, QString::fromLatin1(m_handbook->saveGeometry().toBase64()));
-    programfiles::writePortNr(this, m_lineState->portNr(), settings);
+    // An unreadable port value stays as the user wrote it.
+    programfiles::writePortNr(this, m_keepPortSetting ? std::nullopt : std::optional<int>(m_lineState->portNr()),
+                              settings);
+}
+
+void TForm1::showNote(const QString &note)
+{
+    // One line in the strip below the pages; the whole of it over the line and for screen readers.
+    QLabel *line = m_ui->StatusNote;
+    line->setText(line->fontMetrics().elidedText(note, Qt::ElideRight, line->width()));
+    line->setToolTip(note);
+    line->setAccessibleDescription(note);
+}
+
+void TForm1::noteUnopenedPort(const QString &control, bool receiving)
+{
+    if (m_com->state() == brennwerk::ComLine::State::Open)
+        return;
+    const int port = portNr();
+    QString why = port >= 1 && port <= m_ui->ComboBox1->count()
+        ? QStringLiteral("%1 ist nicht offen").arg(m_ui->ComboBox1->itemText(port - 1))
+        : QStringLiteral("keine Schnittstelle gewählt");
+    if (m_com->state() == brennwerk::ComLine::State::OpenFailed && !m_com->reason().isEmpty())
+        why += QStringLiteral(" (%1)").arg(m_com->reason());
+    const QString what = receiving ? QStringLiteral("es kommt nichts an") : QStringLiteral("nichts gesendet");
+    showNote(QStringLiteral("%1: %2, %3. Schnittstelle oben rechts wählen.")
+                 .arg(QString(control).remove(QLatin1Char('&')), what, why));
 }

@@ -98,6 +98,10 @@ private:
     void writeIni();
     // F1: the handbook in a window of its own, the same one each time.
     void showHandbook();
+    // A note in the window's bottom line that interrupts nothing; gone once
+    // the port opens.
+    void showNote(const QString &note);
+    void noteUnopenedPort(const QString &control, bool receiving);
 
     // Loads the files handed over, in order, once no box is open.
     void loadHandedOver();
@@ -112,6 +116,9 @@ private:
     QString m_titel;
     const QStringList m_parameters;
     bool m_activated = false;
+    // The settings file's "com" is no number and no port was chosen since:
+    // the user's text stays as it is.
+    bool m_keepPortSetting = false;
     // Files handed over while a box was open.
     QStringList m_handedOver;
     std::unique_ptr<UploadPage> m_upload;

@@ -4,6 +4,7 @@
 #include "instance/instancemanager.h"
 
 #include "core/system/commandline.h"
+#include "core/system/systemerror_win.h"
 #include "core/system/widetext_win.h"
 #include "instance/handoff.h"
 
@@ -85,15 +86,9 @@ LRESULT CALLBACK InstanceWndProc(HWND window, UINT message, WPARAM wParam, LPARA
 [[noreturn]] void throwLastError()
 {
     const DWORD code = GetLastError();
-    char *text = nullptr;
-    const DWORD length
-        = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                         nullptr, code, 0, reinterpret_cast<char *>(&text), 0, nullptr);
-    std::string systemText = length > 0 ? std::string(text, length) : std::string();
-    LocalFree(text);
-    while (!systemText.empty() && (systemText.back() == '\n' || systemText.back() == '\r'))
-        systemText.pop_back();
-    throw std::runtime_error(detail::systemErrorText(code, systemText, std::string()));
+    // In the ANSI code page, as the start-up's other texts.
+    const std::string text = brennwerk::ansiText(brennwerk::wideText(brennwerk::windowsErrorText(code)));
+    throw std::runtime_error(detail::systemErrorText(code, text, std::string()));
 }
 
 // A later copy's turn to hand off. The mutex is released on every way out, also

@@ -4,14 +4,15 @@
 #include "instance/systemerror_unix.h"
 #include "instance/handoff.h"
 
-#include <cstring>
+#include "core/system/systemerror.h"
+
 #include <stdexcept>
 
 namespace InstanceManager::detail {
 
 void throwSystemError(int code, const std::string &subject)
 {
-    throw std::runtime_error(systemErrorText(static_cast<unsigned long>(code), std::strerror(code), subject));
+    throw std::runtime_error(systemErrorText(static_cast<unsigned long>(code), brennwerk::errnoText(code), subject));
 }
 
 } // namespace InstanceManager::detail

@@ -90,11 +90,19 @@ bool modemLine(int fd, int bit, bool on)
 }
 
 // "name (PID n)" of a running process, or "PID n" where /proc does not say.
+// The name of its program file: the kernel's own name of a process is cut
+// to 15 characters ("brennwerk-uploa").
 std::string describeProcess(pid_t pid)
 {
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    const std::string process = "/proc/" + std::to_string(pid);
+    std::ifstream commandLine(process + "/cmdline");
     std::string name;
-    std::getline(comm, name);
+    std::getline(commandLine, name, '\0');
+    name = name.substr(name.find_last_of('/') + 1);
+    if (name.empty()) {
+        std::ifstream comm(process + "/comm");
+        std::getline(comm, name);
+    }
     const std::string id = "PID " + std::to_string(pid);
     return name.empty() ? id : name + " (" + id + ")";
 }
@@ -119,37 +127,62 @@ pid_t flockHolder(const struct stat &device)
     return 0;
 }
 
+// Whether one of the process's descriptors leads to path.
+bool holds(const std::string &fds, const std::string &path)
+{
+    DIR *descriptors = ::opendir(fds.c_str());
+    if (!descriptors)
+        return false;
+    bool found = false;
+    while (const dirent *fd = ::readdir(descriptors)) {
+        char target[PATH_MAX];
+        const std::string link = fds + "/" + fd->d_name;
+        const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (length > 0 && std::string(target, static_cast<std::size_t>(length)) == path) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(descriptors);
+    return found;
+}
+
 // Another process that has the device open, found through /proc/<pid>/fd.
+// On a pseudo-terminal the program at its other end (a simulated board)
+// keeps this end open too: one that holds no pseudo-terminal's master is
+// named before it.
 pid_t openHolder(const std::string &realPath)
 {
     DIR *processes = ::opendir("/proc");
     if (!processes)
         return 0;
     pid_t found = 0;
+    pid_t otherEnd = 0;
     while (const dirent *entry = ::readdir(processes)) {
         char *end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (*end != '\0' || pid <= 0 || pid == ::getpid())
             continue;
         const std::string fds = "/proc/" + std::string(entry->d_name) + "/fd";
-        DIR *descriptors = ::opendir(fds.c_str());
-        if (!descriptors)
+        if (!holds(fds, realPath))
             continue;
-        while (const dirent *fd = ::readdir(descriptors)) {
-            char target[PATH_MAX];
-            const std::string link = fds + "/" + fd->d_name;
-            const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
-            if (length > 0 && std::string(target, static_cast<std::size_t>(length)) == realPath) {
-                found = static_cast<pid_t>(pid);
-                break;
-            }
-        }
-        ::closedir(descriptors);
-        if (found)
+        if (!holds(fds, "/dev/ptmx")) {
+            found = static_cast<pid_t>(pid);
             break;
+        }
+        if (!otherEnd)
+            otherEnd = static_cast<pid_t>(pid);
     }
     ::closedir(processes);
-    return found;
+    return found ? found : otherEnd;
+}
+
+// Who holds a port that is busy: the process with the flock on it, as every
+// copy of ours and many terminal programs take one, else one that has it open.
+pid_t busyHolder(const struct stat &device, const std::string &realPath)
+{
+    const pid_t locking = flockHolder(device);
+    return locking ? locking : openHolder(realPath);
 }
 
 OpenFailure failureOfOpen(int error)
@@ -212,8 +245,9 @@ OpenedDevice SerialDevice::open(const std::string &path, const std::vector<std::
     char resolved[PATH_MAX];
     const std::string realPath = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
     if (!native->fd.valid()) {
+        struct stat device {};
         if (openError == EBUSY)
-            return busy(openHolder(realPath));
+            return busy(::stat(realPath.c_str(), &device) == 0 ? busyHolder(device, realPath) : openHolder(realPath));
         return {nullptr, failureOfOpen(openError), {}};
     }
     const int fd = native->fd.get();
@@ -222,8 +256,11 @@ OpenedDevice SerialDevice::open(const std::string &path, const std::vector<std::
         return {nullptr, OpenFailure::NotSerial, {}};
     // An exclusive tty keeps out later opens of ordinary users, not root's.
     int exclusive = 0;
-    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive)
-        return busy(openHolder(realPath));
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive) {
+        struct stat device {};
+        ::fstat(fd, &device);
+        return busy(busyHolder(device, realPath));
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int lockError = errno;
         struct stat device {};

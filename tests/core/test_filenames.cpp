@@ -4,6 +4,7 @@
 #include "core/export/exporttable.h"
 #include "core/hex/hexfile.h"
 #include "core/hex/heximage.h"
+#include "core/system/filenametext.h"
 #include "core/system/inifile.h"
 
 #include <QDir>
@@ -38,6 +39,28 @@ private slots:
         QCOMPARE(readHexFile(path.toStdString()), readHexFile(BRENNWERK_TEST_DATA "/blink.hex"));
     }
 
+    // A name's bytes survive the window's UTF-16 whatever they are; shown,
+    // a byte that is no UTF-8 reads as its Windows-1252 character.
+    void namesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTF-8") << QByteArray("Übung – 你好.hex") << QString::fromUtf8("Übung – 你好.hex");
+        QTest::newRow("Latin-1") << QByteArray("caf\xE9 \xFC"
+                                               "bung.hex")
+                                 << QString::fromUtf8("café übung.hex");
+        QTest::newRow("a sequence cut short") << QByteArray("a\xE2\x82.hex") << QString::fromUtf8("a\u00E2\u201A.hex");
+        QTest::newRow("an encoded surrogate") << QByteArray("\xED\xB3\x80") << QString::fromUtf8("\u00ED\u00B3\u20AC");
+    }
+    void namesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        const std::u16string text = fileNameText(name.toStdString());
+        QCOMPARE(QByteArray::fromStdString(fileNameBytes(text)), name);
+        QCOMPARE(QString::fromStdU16String(shownFileName(text)), shown);
+    }
+
     void hexImageIsWrittenUnderItsName_data() { names(); }
     void hexImageIsWrittenUnderItsName()
     {
@@ -56,7 +79,7 @@ private slots:
         const std::string path = (m_folder + '/' + name + '/' + "brennwerk.ini").toStdString();
         IniFile file;
         file.setValue("Einstellungen", "com", "7");
-        QVERIFY(writeIniFile(path, file));
+        QCOMPARE(writeIniFile(path, file), std::string());
         QCOMPARE(folderEntries(), QStringList{name});
         const std::optional<IniFile> read = readIniFile(path);
         QVERIFY(read.has_value());

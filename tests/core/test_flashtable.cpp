@@ -367,8 +367,15 @@ private slots:
             << QStringList{record(1884, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})} << 1
             << "HEX-Datei zu groß!"
             << "";
-        QTest::newRow("later record overwrites, RJMP relocated")
-            << QStringList{record(0, {0x12, 0xC0, 0xFF, 0xFF}), record(2, {1, 2})} << 2 << ""
+        // A byte given twice must be the same byte: two programs overlapping are refused.
+        QTest::newRow("a later record gives other bytes")
+            << QStringList{record(0, {0x12, 0xC0, 0xFF, 0xFF}), record(2, {0xFF, 2})} << 2
+            << "Zeile 1 und Zeile 2 geben der Adresse 0x0003 verschiedene Bytes (FF und 02). Zwei Programme "
+               "überlappen sich, etwa zwei aneinandergehängte HEX-Dateien oder Abschnitte, die der Linker "
+               "übereinandergelegt hat. Bitte die HEX-Datei neu erzeugen."
+            << "0:18,192;1:255,255";
+        QTest::newRow("a later record gives the same bytes")
+            << QStringList{record(0, {0x12, 0xC0, 1, 2}), record(2, {1, 2})} << 2 << ""
             << QString("1:1,2;") + relocatedJump;
         // Word 0 must be an RJMP to a word of the program, 1 to 942.
         QTest::newRow("no record at word 0") << QStringList{record9} << 1 << noStartJump << "8:1,2;9:3,4";
@@ -406,7 +413,7 @@ private slots:
 
     void convertingTwiceGivesTheSameTable()
     {
-        std::vector<std::string> view = toLines({"", record(0, {0x12, 0xC0, 0xFF, 0xFF}), "junk", record(2, {1, 2})});
+        std::vector<std::string> view = toLines({"", record(0, {0x12, 0xC0}), "junk", record(2, {1, 2})});
         FlashTable table;
         QCOMPARE(convert(view, table), QString());
         const std::vector<std::string> cleaned = view;
@@ -474,6 +481,12 @@ private slots:
             << BRENNWERK_TEST_DATA "/blink_7byte_records.hex" << BRENNWERK_TEST_DATA "/blink.bin";
         QTest::newRow("saved with a byte-order mark")
             << BRENNWERK_TEST_DATA "/blink_bom.hex" << BRENNWERK_TEST_DATA "/blink.bin";
+        // Notepad's "Unicode", and the other byte order, each with and without its mark.
+        for (const char *name : {"utf16le_bom", "utf16le", "utf16be_bom", "utf16be"})
+            QTest::addRow("saved as UTF-16 (%s)", name)
+                << QString(BRENNWERK_TEST_DATA "/blink_%1.hex").arg(name) << BRENNWERK_TEST_DATA "/blink.bin";
+        QTest::newRow("a record twice, the same bytes")
+            << BRENNWERK_TEST_DATA "/blink_repeated.hex" << BRENNWERK_TEST_DATA "/blink.bin";
 #ifdef BRENNWERK_BLINK_BUILT
         QTest::newRow("built now") << BRENNWERK_BLINK_BUILT "/blink.hex" << BRENNWERK_BLINK_BUILT "/blink.bin";
 #endif
@@ -592,14 +605,15 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "/nonexistent/x.hex"
-                                 << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory";
+        QTest::newRow("missing")
+            << "/nonexistent/x.hex"
+            << "Datei /nonexistent/x.hex kann nicht geöffnet werden. Datei oder Ordner nicht gefunden.";
         QTest::newRow("folder") << "/tmp"
-                                << "Datei /tmp kann nicht geöffnet werden. Is a directory";
+                                << "Datei /tmp kann nicht geöffnet werden. Das ist ein Ordner.";
         QTest::newRow("endless device") << "/dev/zero"
-                                        << "Datei /dev/zero kann nicht geöffnet werden. Keine reguläre Datei";
+                                        << "Datei /dev/zero kann nicht geöffnet werden. Keine reguläre Datei.";
         QTest::newRow("named pipe without a writer") << "FIFO"
-                                                     << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei";
+                                                     << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei.";
         QTest::newRow("1 MiB and one byte") << "LARGE"
                                             << "Text überschreitet Memo-Kapazität";
         QTest::newRow("16 MiB of line ends") << "LINE_ENDS"

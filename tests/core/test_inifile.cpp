@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(file->value("Einstellungen", "com").value_or(""), std::string("3"));
         QCOMPARE(file->value("Schnittstellen", "com3").value_or(""), std::string("/dev/ttyUSB0"));
         file->setValue("Einstellungen", "com", "12");
-        QVERIFY(brennwerk::writeIniFile(path.toStdString(), *file));
+        QCOMPARE(brennwerk::writeIniFile(path.toStdString(), *file), std::string());
 
         QByteArray expected = before;
         expected.replace("Com = 3\r\n", "Com = 12\r\n");
@@ -132,15 +132,20 @@ private slots:
         QVERIFY(missing && missing->text().empty());
         IniFile file;
         file.setValue("Einstellungen", "com", "2");
-        QVERIFY(brennwerk::writeIniFile(created.toStdString(), file));
+        QCOMPARE(brennwerk::writeIniFile(created.toStdString(), file), std::string());
         QCOMPARE(fileBytes(created), QByteArray("[Einstellungen]\ncom=2\n"));
         // A folder in the file's place can be neither read nor written.
         QVERIFY(QDir(folder.path()).mkdir("brennwerk.ini"));
         QVERIFY(!brennwerk::readIniFile(folder.filePath("brennwerk.ini").toStdString()));
-        QVERIFY(!brennwerk::writeIniFile(folder.filePath("brennwerk.ini").toStdString(), file));
+        const std::string folderInPlace = folder.filePath("brennwerk.ini").toStdString();
+        QCOMPARE(brennwerk::writeIniFile(folderInPlace, file),
+                 "Datei " + folderInPlace + " kann nicht angelegt werden. Das ist ein Ordner.");
         // A path below a file reads as missing but cannot be written.
         QVERIFY(brennwerk::readIniFile(created.toStdString() + "/x.ini"));
-        QVERIFY(!brennwerk::writeIniFile(created.toStdString() + "/x.ini", file));
+        // The reason is the system's: Linux says a part is no folder, Windows that the path is not found.
+        const std::string belowAFile = brennwerk::writeIniFile(created.toStdString() + "/x.ini", file);
+        QVERIFY2(belowAFile.starts_with("Datei " + created.toStdString() + "/x.ini kann nicht angelegt werden. "),
+                 belowAFile.c_str());
     }
 };
 

@@ -93,8 +93,19 @@ private slots:
                                      << QStringList{": 1"} << 0;
         QTest::newRow("a series that begins later")
             << "text" << QByteArray("1\n2 20\n3\n4 40\n") << QStringList{": 1 2 3 4", ": _ 20 _ 40"} << 0;
-        QTest::newRow("a label that comes later names the series")
-            << "text" << QByteArray("1\nU:2\n") << QStringList{"U: 1 2"} << 0;
+        QTest::newRow("a label that comes later is a series of its own")
+            << "text" << QByteArray("1\nU:2\n") << QStringList{": 1", "U: _ 2"} << 0;
+        QTest::newRow("a line without a label leaves a gap in its series")
+            << "text" << QByteArray("a:1 b:10\na:2 b:20\nb:30\na:4 b:40\n")
+            << QStringList{"a: 1 2 _ 4", "b: 10 20 30 40"} << 0;
+        QTest::newRow("a value that is no number leaves a gap")
+            << "text" << QByteArray("a:1 b:10\na:nan b:30\na:3 b:40\n") << QStringList{"a: 1 _ 3", "b: 10 30 40"} << 0;
+        QTest::newRow("labels in another order")
+            << "text" << QByteArray("a:1 b:2\nb:3 a:4\n") << QStringList{"a: 1 4", "b: 2 3"} << 0;
+        QTest::newRow("a label twice in a line: the first counts")
+            << "text" << QByteArray("a:1 a:2\na:3\n") << QStringList{"a: 1 3"} << 0;
+        QTest::newRow("unlabelled values keep their place beside labelled ones")
+            << "text" << QByteArray("5 a:1\n6 a:2\na:3\n7 a:4\n") << QStringList{": 5 6 _ 7", "a: 1 2 3 4"} << 0;
     }
     void reading()
     {

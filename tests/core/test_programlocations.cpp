@@ -104,6 +104,10 @@ private slots:
             folders << QString::fromStdString(folder);
         expected.replaceInStrings("@", m_temp->path());
         QCOMPARE(folders, expected);
+        // The user's own documents go to the user's data folder.
+        QCOMPARE(QString::fromStdString(
+                     brennwerk::programlocations::userDocumentFolder(m_temp->filePath("bin").toStdString())),
+                 expected[1]);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "core/values/terminalformat.h"
 
 #include "core/system/codepage.h"
+#include "core/values/sendtext.h"
 
 #include <QTest>
 
@@ -89,6 +90,44 @@ private slots:
             QCOMPARE(toWindows1252(shown.toStdU32String()), std::string(1, char(byte)));
         }
         QCOMPARE(toWindows1252(U"\u2192\U0001F600"), std::string("??"));
+    }
+
+    // "Sende Text" sends a text the code page carries, and refuses one that
+    // holds characters it lacks, naming each once.
+    void sentText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("Windows-1252 all through") << QString::fromUtf8("Grüße € á")
+                                                  << QByteArray("Gr\xFC\xDF"
+                                                                "e \x80 \xE1")
+                                                  << "";
+        QTest::newRow("two scripts, each character once") << QString::fromUtf8("日本日") << QByteArray()
+                                                          << "Diese Zeichen können nicht über die Schnittstelle gehen: "
+                                                             "„日“ (U+65E5), „本“ (U+672C).";
+        QTest::newRow("beyond 16 bits") << QString::fromUtf8("\U0001F600") << QByteArray()
+                                        << "Dieses Zeichen kann nicht über die Schnittstelle gehen: „\U0001F600“ "
+                                           "(U+1F600).";
+        QTest::newRow("an accent with no letter of its own")
+            << QString::fromUtf8("q\u0303") << QByteArray()
+            << "Dieses Zeichen kann nicht über die Schnittstelle gehen: „\u25CC\u0303“ (U+0303).";
+        QTest::newRow("an invisible character by its number")
+            << QString::fromUtf8("a\u200Bb") << QByteArray()
+            << "Dieses Zeichen kann nicht über die Schnittstelle gehen: U+200B.";
+    }
+    void sentText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, named);
+        const SendText sent = sendText(text.toStdU32String());
+        QCOMPARE(QByteArray::fromStdString(sent.bytes), bytes);
+        const QString refusal = QString::fromStdString(sent.refusal);
+        if (named.isEmpty())
+            QCOMPARE(refusal, QString());
+        else
+            QVERIFY2(refusal.startsWith(named + " Gesendet wurde nichts."), qPrintable(refusal));
     }
 };
 

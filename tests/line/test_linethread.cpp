@@ -87,7 +87,8 @@ private slots:
         QTest::addColumn<Exchange>("exchange");
         QTest::addColumn<QString>("box");
         QTest::newRow("upload under the file dialog") << Exchange::Upload << "OpenhexBtn";
-        QTest::newRow("upload under a hand-off's box") << Exchange::Upload << "hand-off";
+        // A file handed over during an upload waits for its result (test_transfer).
+        QTest::newRow("upload under a document's box") << Exchange::Upload << "Lageplanbtn";
         QTest::newRow("receive run under a hand-off's box") << Exchange::Receive << "hand-off";
         QTest::newRow("receive run under the file dialog") << Exchange::Receive << "OpenhexBtn";
         QTest::newRow("calibration under a document's box") << Exchange::Calibration << "Lageplanbtn";

@@ -6,6 +6,7 @@
 // a real other process.
 #include "common/pseudoterminal.h"
 #include "serial/comline.h"
+#include "support/boardprocess.h"
 #include "upload/upload.h"
 
 #include <QDir>
@@ -262,6 +263,39 @@ private slots:
             qPrintable(message));
         peer.kill();
         peer.waitForFinished();
+    }
+
+    // A second brennwerk-upload while the first one uploads to the simulated
+    // board: the board keeps its end of the pseudo-terminal open, but the
+    // port is the first upload's, and that is the one named.
+    void uploadNamesTheUploadThatHoldsABoard()
+    {
+        BoardProcess board;
+        QVERIFY2(board.start({"--role=bootloader"}), qPrintable(board.errorString()));
+        const QString hexFile = m_locks->filePath("full.hex");
+        QFile hex(hexFile);
+        QVERIFY(hex.open(QIODevice::WriteOnly));
+        // Every page up to 58: the first upload takes seconds.
+        hex.write(":0200000012C02C\r\n:02075A0011117B\r\n:00000001FF\r\n");
+        hex.close();
+        QProcess first;
+        first.start(BRENNWERK_BINARY_DIR "/tools/upload/brennwerk-upload", {hexFile, board.devicePath()});
+        QVERIFY(first.waitForStarted());
+        // Its first page sent: it holds the port.
+        first.setReadChannel(QProcess::StandardError);
+        QVERIFY(first.waitForReadyRead(10000));
+        QProcess second;
+        second.start(BRENNWERK_BINARY_DIR "/tools/upload/brennwerk-upload", {hexFile, board.devicePath()});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), int(brennwerk::exitPortFailed));
+        const QString reason = QString::fromUtf8(second.readAllStandardError()).section('\n', 0, 0);
+        QCOMPARE(reason,
+                 QString("brennwerk-upload: Schnittstelle kann nicht geöffnet werden: %1 ist belegt von "
+                         "brennwerk-upload (PID %2)")
+                     .arg(board.devicePath())
+                     .arg(first.processId()));
+        QVERIFY(first.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
     }
 
 private:

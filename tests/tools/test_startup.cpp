@@ -90,7 +90,7 @@ private slots:
         QTest::addColumn<QString>("firstLine");
         const QString version = QString::fromLatin1(brennwerk::version);
         const QString windowHelp = "Aufruf: brennwerk [HEXDATEI]";
-        const QString uploadHelp = "Aufruf: brennwerk-upload [--schnell] HEXDATEI PORT [PORT ...]";
+        const QString uploadHelp = "Aufruf: brennwerk-upload [--schnell] [--] HEXDATEI PORT [PORT ...]";
         QTest::newRow("window --version")
             << "brennwerk" << QStringList{"--version"} << "brennwerk (Brennwerk) " + version;
         QTest::newRow("window --help") << "brennwerk" << QStringList{"--help"} << windowHelp;

@@ -92,6 +92,11 @@ private slots:
             << "Datensatz nach dem Endedatensatz in Zeile 9: „:080000000FEF07BB08BBFCCFAA“. "
                "Eine HEX-Datei endet mit ihrem Endedatensatz; sind zwei Dateien "
                "aneinandergehängt? Bitte die HEX-Datei neu erzeugen.";
+        QTest::newRow("two records giving one address other bytes")
+            << QByteArray() << BRENNWERK_TEST_DATA "/blink_overlap.hex"
+            << "Zeile 2 und Zeile 8 geben der Adresse 0x0012 verschiedene Bytes (0F und 55). Zwei Programme "
+               "überlappen sich, etwa zwei aneinandergehängte HEX-Dateien oder Abschnitte, die der Linker "
+               "übereinandergelegt hat. Bitte die HEX-Datei neu erzeugen.";
         QTest::newRow("address record of 4 bytes")
             << QByteArray() << BRENNWERK_TEST_DATA "/blink_address_length.hex"
             << "Adressdatensatz mit falscher Länge in Zeile 1: „:0400000400000000F8“. Die HEX-Datei ist beschädigt; "
@@ -101,11 +106,11 @@ private slots:
             << "Zeile 1 beginnt nicht mit „:“; vor dem Datensatz steht „x“. Die HEX-Datei ist beschädigt; bitte neu "
                "erzeugen.";
         QTest::newRow("named pipe") << QByteArray() << "FIFO"
-                                    << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei";
+                                    << "Datei FIFO kann nicht geöffnet werden. Keine reguläre Datei.";
         QTest::newRow("endless device") << QByteArray() << "/dev/zero"
-                                        << "Datei /dev/zero kann nicht geöffnet werden. Keine reguläre Datei";
+                                        << "Datei /dev/zero kann nicht geöffnet werden. Keine reguläre Datei.";
         QTest::newRow("folder") << QByteArray() << "FOLDER"
-                                << "Datei FOLDER kann nicht geöffnet werden. Is a directory";
+                                << "Datei FOLDER kann nicht geöffnet werden. Das ist ein Ordner.";
         QTest::newRow("1 MiB and one byte")
             << QByteArray((1 << 20) + 1, '\n') << QString() << "Text überschreitet Memo-Kapazität";
         QTest::newRow("16 MiB of line ends")
@@ -155,10 +160,14 @@ private slots:
         QTest::newRow("record ending at word 942")
             << QByteArray(":0200000012C02C\r\n:04075A00000000009B\r\n:00000001FF\r\n")
             << QStringList{"page 0 written 1", "page 58 written 1"};
-        QTest::newRow("saved with a byte-order mark")
-            << fileBytes(BRENNWERK_TEST_DATA "/blink_bom.hex")
-            << QStringList{"page 0 written 1", "page 1 written 1", "page 2 written 1", "page 3 written 1",
-                           "page 58 written 1"};
+        const QStringList blinkPages{"page 0 written 1", "page 1 written 1", "page 2 written 1", "page 3 written 1",
+                                     "page 58 written 1"};
+        QTest::newRow("saved with a byte-order mark") << fileBytes(BRENNWERK_TEST_DATA "/blink_bom.hex") << blinkPages;
+        for (const char *name : {"utf16le_bom", "utf16le", "utf16be_bom", "utf16be"})
+            QTest::addRow("saved as UTF-16 (%s)", name)
+                << fileBytes(QString(BRENNWERK_TEST_DATA "/blink_%1.hex").arg(name)) << blinkPages;
+        QTest::newRow("a record twice, the same bytes")
+            << fileBytes(BRENNWERK_TEST_DATA "/blink_repeated.hex") << blinkPages;
     }
     void acceptsGoodFiles()
     {

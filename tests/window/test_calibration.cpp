@@ -131,7 +131,12 @@ private slots:
             run = calibrate(answerAfter, std::chrono::milliseconds(delay));
             QCOMPARE(run.boxes.size(), 1);
             QCOMPARE(run.boxes[0].caption, QString("Informationen"));
-            QCOMPARE(run.boxes[0].text, QString("Kalibrierung beendet"));
+            // The board's answer named; the field keeps the count of probes.
+            QVERIFY2(
+                run.boxes[0].text.startsWith(
+                    "Kalibrierung beendet\n\nDie Platine hat mit 90 (0x5A) geantwortet. Der Taktfinder sendet damit "
+                    "den Kalibrierwert, den er gefunden hat;"),
+                qPrintable(run.boxes[0].text));
             QCOMPARE(run.boxes[0].icon, QMessageBox::Information);
             QCOMPARE(run.probes, QByteArray(run.shown, char(85)));
             QCOMPARE(run.counter, run.shown + 1);
@@ -157,7 +162,9 @@ private slots:
         const RunResult run = calibrate(0);
         QCOMPARE(run.boxes.size(), 1);
         QCOMPARE(run.boxes[0].caption, QString("Fehler"));
-        QCOMPARE(run.boxes[0].text, QString("Kein OSCCAL-Wert gefunden"));
+        QVERIFY2(run.boxes[0].text.startsWith("Kein OSCCAL-Wert gefunden\n\n")
+                     && run.boxes[0].text.contains("Der Taktfinder antwortet nur einmal nach dem Einschalten"),
+                 qPrintable(run.boxes[0].text));
         QCOMPARE(run.boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(run.shown, 150);
         QCOMPARE(run.progress, 150);
@@ -165,14 +172,19 @@ private slots:
         QCOMPARE(run.probes, port ? QByteArray(150, char(85)) : QByteArray());
     }
 
+    // The answer is taken to be named; a byte that came after it, still
+    // waiting, is drained by the next run and does not end it.
     void secondRunDrainsTheOldAnswer()
     {
         start(3);
         calibrate(1);
-        QVERIFY(answerWaiting());
+        QVERIFY(!answerWaiting());
+        QCOMPARE(::write(m_pty->masterFd(), "\x5B", 1), ssize_t(1));
+        QVERIFY(waitUntil([this] { return answerWaiting(); }));
         const RunResult second = calibrate(3);
         QCOMPARE(second.boxes.size(), 1);
-        QCOMPARE(second.boxes[0].text, QString("Kalibrierung beendet"));
+        QVERIFY2(second.boxes[0].text.startsWith("Kalibrierung beendet\n\nDie Platine hat mit 90 (0x5A)"),
+                 qPrintable(second.boxes[0].text));
         QVERIFY2(second.shown >= 3, qPrintable(QString::number(second.shown)));
         QCOMPARE(second.probes.size(), second.shown);
     }
@@ -190,7 +202,7 @@ private slots:
             QVERIFY(m_fixture->waitForLine());
         });
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, QString("Kalibrierung beendet"));
+        QVERIFY2(boxes[0].text.startsWith("Kalibrierung beendet\n\n"), qPrintable(boxes[0].text));
         QVERIFY(osccal() < 40);
         QCOMPARE(window().toolsPage().kalZaehler(), osccal() + 1);
     }
@@ -233,7 +245,7 @@ private slots:
             QVERIFY(m_fixture->waitForLine());
         });
         QCOMPARE(run.size(), 1);
-        QCOMPARE(run[0].text, QString("Kein OSCCAL-Wert gefunden"));
+        QVERIFY2(run[0].text.startsWith("Kein OSCCAL-Wert gefunden\n\n"), qPrintable(run[0].text));
         QCOMPARE(board.received().mid(uploaded.size()), QByteArray(150, char(85)));
     }
 
@@ -249,7 +261,7 @@ private slots:
         });
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes[0].text, QString("Die Schnittstelle ist belegt: Es läuft gerade eine Kalibrierung."));
-        QCOMPARE(boxes[1].text, QString("Kalibrierung beendet"));
+        QVERIFY2(boxes[1].text.startsWith("Kalibrierung beendet\n\n"), qPrintable(boxes[1].text));
         QVERIFY(!control<QLabel>("Image1")->isVisible());
         QVERIFY(!control<QLabel>("Image2")->isVisible());
         // Only the run's probes went out.
@@ -263,7 +275,7 @@ private slots:
             QVERIFY(m_fixture->waitForLine());
         });
         QCOMPARE(upload.size(), 1);
-        QCOMPARE(upload[0].text, QString("Keine/Falsche Antwort vom Bootloader!"));
+        QVERIFY2(upload[0].text.startsWith("Keine/Falsche Antwort vom Bootloader!\n\n"), qPrintable(upload[0].text));
         QVERIFY(control<QLabel>("Image2")->isVisible());
         QTest::qWait(50);
         QCOMPARE(board.received(), QByteArray(osccal(), char(85)) + QByteArray("\0\xCB", 2));
@@ -284,7 +296,7 @@ private slots:
                 QVERIFY(m_fixture->waitForLine());
             });
             QCOMPARE(boxes.size(), 1);
-            QCOMPARE(boxes[0].text, QString("Kalibrierung beendet"));
+            QVERIFY2(boxes[0].text.startsWith("Kalibrierung beendet\n\n"), qPrintable(boxes[0].text));
             QTest::qWait(50);
             const QByteArray probes = board.received();
             QCOMPARE(probes.size() - probesBefore, osccal());

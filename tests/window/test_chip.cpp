@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -118,24 +119,36 @@ private slots:
             QVERIFY(m_fixture->waitForLine(30000));
         });
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, QString("Kalibrierung beendet"));
         // A real search: the first probes do not come through at the factory value.
         const int probes = window().findChild<TIntEdit *>("Osccaledit")->Number();
         QVERIFY2(probes > 3 && probes < 150, qPrintable(QString::number(probes)));
 
-        // The run leaves the chip's answer waiting: the value it found.
-        int found = -1;
-        QVERIFY(m_fixture->onLine([&found](brennwerk::ComLine &line) {
-            if (!line.pufferleer())
-                found = line.leseByte();
-        }));
-        QVERIFY(found >= 0);
+        // The box names the chip's answer: the value it found, not the probes' count.
+        const QRegularExpressionMatch answer
+            = QRegularExpression(
+                  "^Kalibrierung beendet\n\nDie Platine hat mit (\\d+) \\(0x[0-9A-F]{2}\\) geantwortet\\.")
+                  .match(boxes[0].text);
+        QVERIFY2(answer.hasMatch(), qPrintable(boxes[0].text));
+        const int found = answer.captured(1).toInt();
+        QVERIFY(found != probes);
         QTRY_COMPARE_WITH_TIMEOUT(sim.value("portb", "portb"), found, 5000);
         QCOMPARE(sim.value("portb", "ddr"), 0xFF);
         QCOMPARE(sim.value("eeprom 127", "127"), found);
         QCOMPARE(sim.value("stats", "osccal"), found);
         const double calibratedHz = sim.value("stats", "clock-hz");
         QVERIFY2(std::abs(calibratedHz - 1e6) < 20e3, qPrintable(QString::number(calibratedHz)));
+
+        // The Taktfinder answers once after switching on: a second run without
+        // that finds nothing, and the box says why and what to do.
+        const auto again = closingMessageBoxes([this] {
+            click("CalBtn");
+            QVERIFY(m_fixture->waitForLine(30000));
+        });
+        QCOMPARE(again.size(), 1);
+        QVERIFY2(again[0].text.startsWith("Kein OSCCAL-Wert gefunden\n\n")
+                     && again[0].text.contains("Der Taktfinder antwortet nur einmal nach dem Einschalten: die Platine "
+                                               "aus- und wieder einschalten"),
+                 qPrintable(again[0].text));
     }
 
     // The blinker converted and uploaded, then the board switched on again

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -189,19 +190,61 @@ private slots:
         }
     }
 
+    // A copy without the document: no error, but what was looked for and
+    // where, and the user's own folder for documents, which "Ordner öffnen"
+    // makes where it is missing and shows.
+    void missingDocumentNamesFileAndFolders_data()
+    {
+        QTest::addColumn<bool>("openFolder");
+        QTest::newRow("read and closed") << false;
+        QTest::newRow("folder opened") << true;
+    }
     void missingDocumentNamesFileAndFolders()
     {
+        QFETCH(bool, openFolder);
         QVERIFY(QFile::remove(m_home + "/verdrahtbild.jpg"));
         installRecordingOpener();
         start();
-        const auto boxes = closingMessageBoxes([&] { click("SchaltskizzeBtn"); });
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].caption, QString("Fehler"));
-        QCOMPARE(boxes[0].text,
-                 "Die Datei verdrahtbild.jpg wurde nicht gefunden. Gesucht in:\n" + m_home + "/\n"
-                     + m_temp->filePath("data-home/brennwerk/") + '\n' + m_temp->filePath("local/brennwerk/") + '\n'
-                     + m_temp->filePath("system/brennwerk/"));
-        QVERIFY(calls().isEmpty());
+        const QString userFolder = m_temp->filePath("data-home/brennwerk/");
+        QList<ShownBox> shown;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, [&] {
+            QMessageBox *box = shownMessageBox();
+            if (!box)
+                return;
+            ShownBox record{box->windowTitle(), box->text(), box->icon(), {}};
+            QAbstractButton *chosen = nullptr;
+            for (QAbstractButton *button : box->buttons()) {
+                record.buttons << button->text();
+                if (button->text() == (openFolder ? "Ordner öffnen" : "OK"))
+                    chosen = button;
+            }
+            shown << record;
+            chosen->click();
+        });
+        answering.start(5);
+        click("SchaltskizzeBtn");
+        QVERIFY(waitUntil([&] { return !shown.isEmpty() && !shownMessageBox(); }));
+        answering.stop();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].caption, QString("Informationen"));
+        QCOMPARE(shown[0].icon, QMessageBox::Information);
+        QCOMPARE(shown[0].buttons, (QStringList{"OK", "Ordner öffnen"}));
+        QCOMPARE(shown[0].text,
+                 "Die Datei verdrahtbild.jpg wurde nicht gefunden. Gesucht in:\n" + m_home + "/\n" + userFolder + '\n'
+                     + m_temp->filePath("local/brennwerk/") + '\n' + m_temp->filePath("system/brennwerk/")
+                     + "\n\nDiese Kopie von Brennwerk hat die Unterlage nicht dabei. Die Datei unter genau diesem "
+                       "Namen, etwa die Fassung der Schule, in den eigenen Ordner für die Unterlagen legen:\n"
+                     + userFolder + "\n„Ordner öffnen“ zeigt ihn und legt ihn an, wo er fehlt.");
+        if (!openFolder) {
+            QTest::qWait(200);
+            QVERIFY(calls().isEmpty());
+            QVERIFY(!QFileInfo::exists(userFolder));
+            return;
+        }
+        QVERIFY(waitUntil([this] { return !calls().isEmpty(); }));
+        QVERIFY(QFileInfo(userFolder).isDir());
+        QCOMPARE(argumentsOf(calls().constFirst()), QStringList{QDir::cleanPath(userFolder)});
     }
 
     // An installed copy finds its documents in the system's data folders.

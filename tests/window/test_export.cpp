@@ -10,6 +10,7 @@
 #include "gui/pages/terminalpage.h"
 #include "gui/widgets/com.h"
 #include "support/filebytes.h"
+#include "support/smalldisk.h"
 #include "support/windowtestbase.h"
 
 #include <QComboBox>
@@ -577,13 +578,13 @@ private slots:
         QCOMPARE(QFileInfo::exists(path), existed);
     }
 
-    // A workbook cut short is no workbook: what a failed write began goes,
-    // also when it replaced a file. A small table stops in the archive itself,
-    // which the library reports; a large one in the rows it keeps in a
-    // temporary file, whose failed writes it does not report. Nor does it
-    // report a part cut in its temporary file, which it then packs whole
-    // with a checksum that fits: only reading the workbook back finds it.
-    void failedWorkbookLeavesNoFile_data()
+    // A workbook cut short is no workbook: a failed write leaves the earlier
+    // file as it was, or none where there was none. A small table stops in
+    // the archive itself, which the library reports; a large one in the rows
+    // it keeps in a temporary file, whose failed writes it does not report.
+    // Nor does it report a part cut in its temporary file, which it then packs
+    // whole with a checksum that fits: only reading the workbook back finds it.
+    void failedWorkbookKeepsTheEarlierFile_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("limit");
@@ -601,17 +602,19 @@ private slots:
         QTest::newRow("sheet part, new file") << 60000 << 2030000 << false;
     }
 
-    void failedWorkbookLeavesNoFile()
+    void failedWorkbookKeepsTheEarlierFile()
     {
         QFETCH(int, count);
         QFETCH(int, limit);
         QFETCH(bool, replacing);
         SKIP_WITHOUT_WORKBOOKS();
-        const QString path = m_dir.filePath("werte.xlsx");
+        const QTemporaryDir folder;
+        const QString path = folder.filePath("werte.xlsx");
+        const QByteArray earlier(1000, 'x');
         if (replacing) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(1000, 'x'));
+            file.write(earlier);
         }
         ExportTable table;
         mache_Tabelle(byteValues(count), 3, table);
@@ -620,20 +623,23 @@ private slots:
             schreibe_Tabelle(table, path.toStdString(), ExportFormat::Xlsx);
             QFAIL("no error raised");
         } catch (const std::runtime_error &error) {
-            QVERIFY2(QString::fromUtf8(error.what()).contains("kann nicht geschrieben werden"), error.what());
+            QVERIFY2(QString::fromUtf8(error.what()).startsWith("Datei " + path + " kann nicht geschrieben werden. "),
+                     error.what());
         }
-        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), replacing ? QStringList{"werte.xlsx"} : QStringList());
+        if (replacing)
+            QCOMPARE(::fileBytes(path), earlier);
         // Without the limit the same table is written whole.
         schreibe_Tabelle(table, path.toStdString(), ExportFormat::Xlsx);
         if (!ssconvert().isEmpty())
             QCOMPARE(gnumericCells(path), expectedCells(byteValues(count), 3));
     }
 
-    // The .xls and the CSV are written through one buffer of 64 KiB: a write
-    // cut anywhere, in the first buffer, at its end or in the last flush, is
-    // reported, and the file holds no more than the disk took. Where the disk
-    // takes the whole file, it is written.
-    void shortWritesAreReported_data()
+    // The .xls and the CSV: a write cut anywhere, early, at the end of the
+    // stream's buffer or in its last flush, is reported and leaves the earlier
+    // file as it was and nothing else. Where the disk takes the whole file, it
+    // is written.
+    void shortWritesKeepTheEarlierFile_data()
     {
         QTest::addColumn<ExportFormat>("format");
         QTest::addColumn<qint64>("limit");
@@ -642,19 +648,26 @@ private slots:
                                                  std::tuple{"CSV", ExportFormat::Csv, qint64(92670)}}) {
             QTest::addRow("%s, nothing", name) << format << qint64(0);
             QTest::addRow("%s, within the first buffer", name) << format << qint64(1000);
-            QTest::addRow("%s, at the end of the first buffer", name) << format << qint64(65536);
+            QTest::addRow("%s, at the end of a buffer", name) << format << qint64(65536);
             QTest::addRow("%s, one byte short", name) << format << size - 1;
             QTest::addRow("%s, room for all", name) << format << size;
         }
     }
 
-    void shortWritesAreReported()
+    void shortWritesKeepTheEarlierFile()
     {
         QFETCH(ExportFormat, format);
         QFETCH(qint64, limit);
         ExportTable table;
         mache_Tabelle(byteValues(20000), 3, table);
-        const QString path = m_dir.filePath("gekuerzt");
+        const QTemporaryDir folder;
+        const QString path = folder.filePath("gekuerzt");
+        const QByteArray earlier("die Werte von gestern");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
         QString message;
         try {
             const FileSizeLimit disk{rlim_t(limit)};
@@ -662,16 +675,15 @@ private slots:
         } catch (const std::runtime_error &error) {
             message = QString::fromUtf8(error.what());
         }
-        const qint64 written = QFileInfo(path).size();
-        QVERIFY2(written <= limit, qPrintable(QString::number(written)));
         const QString whole = m_dir.filePath("ganz");
         schreibe_Tabelle(table, whole.toStdString(), format);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"gekuerzt"});
         if (QFileInfo(whole).size() <= limit) {
             QCOMPARE(message, QString());
             QCOMPARE(::fileBytes(path), ::fileBytes(whole));
         } else {
-            QVERIFY2(message.startsWith("Datei " + path + " kann nicht geschrieben werden. "), qPrintable(message));
-            QCOMPARE(::fileBytes(path), ::fileBytes(whole).left(written));
+            QCOMPARE(message, "Datei " + path + " kann nicht geschrieben werden. Die Datei würde zu groß.");
+            QCOMPARE(::fileBytes(path), earlier);
         }
     }
 
@@ -860,16 +872,17 @@ private slots:
     }
 
     // A save whose file does not reach the disk whole is no success: the box
-    // says "Fehler beim Export". The workbook, whose theme part is cut in its
-    // temporary file (as in tests/data/workbook_cut_part.xlsx) while its
-    // archive fits, goes; the .xls and the CSV keep what was written.
+    // says "Fehler beim Export", names the file and why. The workbook, whose
+    // theme part is cut in its temporary file (as in
+    // tests/data/workbook_cut_part.xlsx) while its archive fits, leaves no
+    // file, nor do the .xls and the CSV.
     void windowReportsAFailedSave_data()
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<int>("limit");
-        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("name");
         QTest::newRow("Excel") << "Excel (*.xls)" << 100 << "werte.xls";
-        QTest::newRow("workbook") << "Excel-Arbeitsmappe (*.xlsx)" << 6000 << "";
+        QTest::newRow("workbook") << "Excel-Arbeitsmappe (*.xlsx)" << 6000 << "werte.xlsx";
         QTest::newRow("CSV") << "CSV (*.csv)" << 10 << "werte.csv";
     }
 
@@ -877,7 +890,7 @@ private slots:
     {
         QFETCH(QString, filter);
         QFETCH(int, limit);
-        QFETCH(QString, kept);
+        QFETCH(QString, name);
         SKIP_WITHOUT_WORKBOOKS();
         openWindow();
         receive(50);
@@ -886,11 +899,64 @@ private slots:
             const FileSizeLimit disk{rlim_t(limit)};
             exportWith(dialogue);
         }
-        QCOMPARE(boxTexts(dialogue), QStringList{"Fehler beim Export"});
-        QCOMPARE(QDir(m_fixture->folder()).entryList({"werte*"}, QDir::Files),
-                 kept.isEmpty() ? QStringList() : QStringList{kept});
-        if (!kept.isEmpty())
-            QVERIFY(QFileInfo(m_fixture->filePath(kept)).size() <= limit);
+        QCOMPARE(dialogue.boxes.size(), 1);
+        const QString text = dialogue.boxes[0].text;
+        QVERIFY2(text.startsWith("Fehler beim Export\n\nDatei " + m_fixture->filePath(name)
+                                 + " kann nicht geschrieben werden. "),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith("noch einmal speichern."), qPrintable(text));
+        QCOMPARE(QDir(m_fixture->folder()).entryList({"werte*"}, QDir::Files), QStringList());
+    }
+
+    // On a full disk every type keeps the file it was to replace, byte for
+    // byte, and leaves nothing of its own; the box names the file and the
+    // full disk; the values stay, and once there is room they are saved.
+    void fullDiskKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Excel") << "Excel (*.xls)"
+                               << "werte.xls";
+        QTest::newRow("workbook") << "Excel-Arbeitsmappe (*.xlsx)"
+                                  << "werte.xlsx";
+        QTest::newRow("CSV") << "CSV (*.csv)"
+                             << "werte.csv";
+    }
+
+    void fullDiskKeepsTheEarlierFile()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, name);
+        SKIP_WITHOUT_WORKBOOKS();
+        SmallDisk disk;
+        if (!disk.ready())
+            QSKIP(qPrintable(disk.why()));
+        const QString path = disk.filePath(name);
+        const QByteArray earlier = QByteArray("die Werte von gestern\n").repeated(100);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        openWindow();
+        receive(600);
+        disk.fill();
+        ExportDialogue full{"3", path, filter};
+        exportWith(full);
+        const QString text = full.boxes.isEmpty() ? QString() : full.boxes.constLast().text;
+        QVERIFY2(text.startsWith("Fehler beim Export\n\nDatei " + path + " kann nicht "), qPrintable(text));
+        QVERIFY2(text.contains("Auf dem Datenträger ist kein Platz mehr."), qPrintable(text));
+        QCOMPARE(::fileBytes(path), earlier);
+        QCOMPARE(disk.files(), QStringList{name});
+
+        disk.free();
+        ExportDialogue roomy{"3", path, filter};
+        exportWith(roomy);
+        QCOMPARE(roomy.boxes.constLast().text, QString("Empfangene Daten gesichert"));
+        QCOMPARE(disk.files(), QStringList{name});
+        QVERIFY(::fileBytes(path) != earlier);
+        if (name.endsWith(".csv"))
+            QCOMPARE(::fileBytes(path).count('\n'), 200);
     }
 
     // Each type saved through the window's dialog opens in both readers with

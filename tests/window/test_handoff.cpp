@@ -5,6 +5,7 @@
 #include "gui/pages/uploadpage.h"
 #include "instance/filelock_unix.h"
 #include "instance/instancemanager.h"
+#include "support/filebytes.h"
 #include "support/windowtestbase.h"
 
 #include <QApplication>
@@ -16,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // The window of this process is the first copy; later copies are the real
 // program started beside it.
@@ -56,6 +60,29 @@ private slots:
         QCOMPARE(runLaterCopy({path, "ignored", "also ignored"}), 0);
         QCOMPARE(window().windowTitle(), "Brennwerk [" + fileName + "]");
         QCOMPARE(window().uploadPage().hexDatei(), path);
+        QVERIFY(memoText().startsWith(":10000000"));
+    }
+
+    // A name in Latin-1 on a system that speaks UTF-8, as old archives and
+    // USB sticks bring them: its bytes reach the file, and the title reads.
+    void latin1NameComesToTheFirstCopy()
+    {
+        const QByteArray folder = QFile::encodeName(m_fixture->folder());
+        const QByteArray blink = fileBytes(BRENNWERK_TEST_DATA "/blink.hex");
+        const int file = ::open((folder + "/caf\xE9.hex").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(file >= 0);
+        QCOMPARE(::write(file, blink.constData(), std::size_t(blink.size())), ssize_t(blink.size()));
+        ::close(file);
+
+        // The bytes themselves on the command line, as a shell passes them.
+        QProcess copy;
+        copy.setProcessChannelMode(QProcess::ForwardedChannels);
+        copy.start("/bin/sh",
+                   {"-c", R"sh(exec "$0" "$(printf '%b' "$1")")sh", BRENNWERK_BINARY_DIR "/brennwerk",
+                    QFile::decodeName(folder) + "/caf\\0351.hex"});
+        QVERIFY(waitUntil([&copy] { return copy.state() == QProcess::NotRunning; }, 20000));
+        QCOMPARE(copy.exitCode(), 0);
+        QCOMPARE(window().windowTitle(), QString::fromUtf8("Brennwerk [café.hex]"));
         QVERIFY(memoText().startsWith(":10000000"));
     }
 

@@ -64,8 +64,9 @@ private slots:
                                           << "5";
         QTest::newRow("port 0") << "0" << -1 << "COM ?"
                                 << "0";
+        // Kept for the user to mend; see unreadablePortSettingStays.
         QTest::newRow("garbage") << "drei" << 0 << ""
-                                 << "1";
+                                 << "drei";
         // 13 is the simulated board, where it is built.
         QTest::newRow("beyond the ports") << "14" << -1 << "COM ?"
                                           << "14";
@@ -211,7 +212,7 @@ private slots:
                               << "";
         QTest::newRow("missing file")
             << QStringList{"/nonexistent/x.hex"} << "Brennwerk"
-            << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory.";
+            << "Datei /nonexistent/x.hex kann nicht geöffnet werden. Datei oder Ordner nicht gefunden.";
     }
     void commandLine()
     {
@@ -412,6 +413,90 @@ private slots:
         QCOMPARE(table->columnDescription(1), QString("HB"));
         QCOMPARE(table->columnDescription(2), QString("OK?"));
         QCOMPARE(table->rowDescription(943), QString("943"));
+    }
+
+    // The port's panel shows why it is red wherever the pointer rests on it:
+    // no other control covers any of it.
+    void portPanelTakesThePointerOverItsWholeFace()
+    {
+        writeSettings("7");
+        start();
+        TCom *panel = com();
+        QCOMPARE(panel->state(), brennwerk::ComLine::State::OpenFailed);
+        QStringList covered;
+        for (int x = 0; x < panel->width(); x += 4) {
+            for (int y = 0; y < panel->height(); y += 3) {
+                QWidget *under = window().childAt(panel->mapTo(&window(), QPoint(x, y)));
+                if (under != panel)
+                    covered << QString("%1,%2: %3").arg(x).arg(y).arg(under ? under->objectName() : "nothing");
+            }
+        }
+        QVERIFY2(covered.isEmpty(), qPrintable(covered.join("; ")));
+        QVERIFY2(panel->toolTip().contains("ttyS6"), qPrintable(panel->toolTip()));
+    }
+
+    // Sending or receiving on a port that is not open interrupts nothing but
+    // says so in the window's bottom line, with the port's reason; the note
+    // goes once the port opens.
+    void unopenedPortIsNoted_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("note");
+        const QString why
+            = ", COM7 ist nicht offen (/nonexistent/ttyS6 gibt es nicht). Schnittstelle oben rechts wählen.";
+        QTest::newRow("Sende Text") << "SendeTextBtn"
+                                    << "Sende Text: nichts gesendet" + why;
+        QTest::newRow("Sende Zahl") << "SendeZahlBtn"
+                                    << "Sende Zahl: nichts gesendet" + why;
+        QTest::newRow("Sende CR") << "SendeCRBtn"
+                                  << "Sende CR: nichts gesendet" + why;
+        QTest::newRow("Empfang starten") << "EmpfangBtn"
+                                         << "Empfang starten: es kommt nichts an" + why;
+    }
+    void unopenedPortIsNoted()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, note);
+        writeSettings("7");
+        start();
+        window().findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+        window().findChild<QLineEdit *>("SendeTextEdit")->setText("A");
+        window().findChild<QLineEdit *>("SendeZahlEdit")->setText("65");
+        auto *shown = window().findChild<QLabel *>("StatusNote");
+        QCOMPARE(shown->text(), QString());
+        QVERIFY(closingMessageBoxes([&] { m_fixture->click(button); }).isEmpty());
+        // Whole over the line and for screen readers; on it, as much as fits.
+        QCOMPARE(shown->toolTip(), note);
+        QCOMPARE(shown->accessibleDescription(), note);
+        QVERIFY(!shown->text().isEmpty());
+        QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->width());
+        if (button == "EmpfangBtn")
+            m_fixture->click(button);
+        QVERIFY(m_fixture->waitForLine());
+
+        window().findChild<QComboBox *>("ComboBox1")->setCurrentIndex(2);
+        QVERIFY(waitUntil([this] { return com()->state() == brennwerk::ComLine::State::Open; }));
+        QCOMPARE(shown->text(), QString());
+    }
+
+    // A "com" value that is no number is not rewritten behind the user's back:
+    // the window says what it took instead, and only a port chosen replaces it.
+    void unreadablePortSettingStays()
+    {
+        writeSettings("abc");
+        start();
+        QCOMPARE(window().portNr(), 1);
+        QCOMPARE(window().findChild<QLabel *>("StatusNote")->toolTip(),
+                 QString("In brennwerk.ini ist „com=abc“ keine Schnittstelle: COM1 gewählt; der Eintrag bleibt bis "
+                         "zur Wahl oben rechts."));
+        window().close();
+        QCOMPARE(QSettings(settingsPath(), QSettings::IniFormat).value("Einstellungen/com").toString(), QString("abc"));
+
+        m_fixture->destroyWindow();
+        start();
+        window().findChild<QComboBox *>("ComboBox1")->setCurrentIndex(4);
+        window().close();
+        QCOMPARE(QSettings(settingsPath(), QSettings::IniFormat).value("Einstellungen/com").toString(), QString("5"));
     }
 
 private:

@@ -7,6 +7,8 @@
 #include "gui/pages/terminalpage.h"
 #include "gui/plot/plotview.h"
 #include "support/boardprocess.h"
+#include "support/filebytes.h"
+#include "support/smalldisk.h"
 #include "support/windowtestbase.h"
 
 #include <QAccessible>
@@ -14,6 +16,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -24,6 +27,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
@@ -342,6 +346,34 @@ private slots:
         QVERIFY(!scriptedTexts(view()->scene()).contains("Zeiger: Nr. 3"));
     }
 
+    // A board whose lines miss a label now and then, or send one that is no
+    // number: each value stays in the series of its label, the line without
+    // it is a gap there, on the page and in the saved values.
+    void labelledValuesStayInTheirSeries()
+    {
+        const QByteArray text = "a:1 b:10\r\na:2 b:20\r\nb:30\r\na:nan b:35\r\nb:45 a:4\r\n";
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write(text);
+        file.close();
+        startWith({"--send-file=" + file.fileName()});
+        m_fixture->click("RadioText");
+        QVERIFY(receiveOnThePlotPage(std::size_t(text.size())));
+
+        const QString description = accessible()->text(QAccessible::Description);
+        QVERIFY2(description.contains("a: 3 Werte, letzter 4, kleinster 1, größter 4"), qPrintable(description));
+        QVERIFY2(description.contains("b: 5 Werte, letzter 45, kleinster 10, größter 45"), qPrintable(description));
+        QList<ShownBox> boxes;
+        const QString csv
+            = saveThrough("WerteSpeichernBtn", "Werte speichern",
+                          brennwerk::valuesWorkbookWriter() ? QStringList{"Excel-Arbeitsmappe (*.xlsx)", "CSV (*.csv)"}
+                                                            : QStringList{"CSV (*.csv)"},
+                          m_fixture->filePath("werte.csv"), boxes);
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(::fileBytes(csv),
+                 QByteArray("\xEF\xBB\xBFNr.;a;b\r\n1;1;10\r\n2;2;20\r\n3;;30\r\n4;;35\r\n5;4;45\r\n"));
+    }
+
     // A board that sends a line every 50 ms and pauses 600 ms after every
     // ten: each value's time lies within one report of when its line ended,
     // and the pauses are gaps in time.
@@ -583,9 +615,84 @@ private slots:
             QVERIFY(boxes.isEmpty());
             QVERIFY(QFileInfo(workbook).size() > 0);
         }
-        saveThrough("WerteSpeichernBtn", "Werte speichern", filters, m_fixture->filePath("fehlt/verlauf.csv"), boxes);
+        const QString missing = m_fixture->filePath("fehlt/verlauf.csv");
+        saveThrough("WerteSpeichernBtn", "Werte speichern", filters, missing, boxes);
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, QString("Fehler beim Export"));
+        QVERIFY2(boxes[0].text.startsWith("Fehler beim Export\n\nDatei " + missing + " kann nicht angelegt werden. "),
+                 qPrintable(boxes[0].text));
+    }
+
+    // On a full disk neither the values nor the picture replace the file
+    // they were to replace: it stays byte for byte, nothing of theirs is
+    // left, the box names the file, its heading what failed; once there is
+    // room the same values are saved.
+    void fullDiskKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("values as CSV") << "WerteSpeichernBtn"
+                                       << "verlauf.csv"
+                                       << "Fehler beim Export";
+        if (brennwerk::valuesWorkbookWriter())
+            QTest::newRow("values as workbook") << "WerteSpeichernBtn"
+                                                << "verlauf.xlsx"
+                                                << "Fehler beim Export";
+        QTest::newRow("picture as PNG") << "BildSpeichernBtn"
+                                        << "verlauf.png"
+                                        << "Das Bild konnte nicht gespeichert werden.";
+        QTest::newRow("picture as SVG") << "BildSpeichernBtn"
+                                        << "verlauf.svg"
+                                        << "Das Bild konnte nicht gespeichert werden.";
+    }
+
+    void fullDiskKeepsTheEarlierFile()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QString, heading);
+        SmallDisk disk;
+        if (!disk.ready())
+            QSKIP(qPrintable(disk.why()));
+        const QString path = disk.filePath(name);
+        const QByteArray earlier = QByteArray("das Bild und die Werte von gestern\n").repeated(50);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        QByteArray lines;
+        for (int line = 0; line < 300; ++line)
+            lines += QByteArray::number(line) + ' ' + QByteArray::number(line * 7 % 100) + "\r\n";
+        const QTemporaryDir sent;
+        QFile sentFile(sent.filePath("zeilen.txt"));
+        QVERIFY(sentFile.open(QIODevice::WriteOnly));
+        sentFile.write(lines);
+        sentFile.close();
+        startWith({"--send-file=" + sentFile.fileName()});
+        m_fixture->click("RadioText");
+        QVERIFY(receiveOnThePlotPage(std::size_t(lines.size())));
+        const QStringList filters = button == "BildSpeichernBtn" ? QStringList{"PNG-Bild (*.png)", "SVG-Grafik (*.svg)"}
+            : brennwerk::valuesWorkbookWriter() ? QStringList{"Excel-Arbeitsmappe (*.xlsx)", "CSV (*.csv)"}
+                                                : QStringList{"CSV (*.csv)"};
+        const QString title = button == "BildSpeichernBtn" ? "Bild speichern" : "Werte speichern";
+        disk.fill();
+        QList<ShownBox> boxes;
+        QCOMPARE(saveThrough(button, title, filters, path, boxes), path);
+        const QString text = boxes.isEmpty() ? QString() : boxes.constLast().text;
+        QVERIFY2(text.startsWith(heading + "\n\nDatei " + path + " kann nicht "), qPrintable(text));
+        QVERIFY2(text.contains("Auf dem Datenträger ist kein Platz mehr."), qPrintable(text));
+        QCOMPARE(::fileBytes(path), earlier);
+        QCOMPARE(disk.files(), QStringList{name});
+
+        disk.free();
+        QCOMPARE(saveThrough(button, title, filters, path, boxes), path);
+        for (const ShownBox &box : boxes)
+            QVERIFY2(!box.text.startsWith(heading), qPrintable(box.text));
+        QCOMPARE(disk.files(), QStringList{name});
+        QVERIFY(::fileBytes(path) != earlier);
+        if (name.endsWith(".csv"))
+            QCOMPARE(::fileBytes(path).count('\n'), 301);
     }
 
     void accessibleNames()

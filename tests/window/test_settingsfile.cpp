@@ -4,6 +4,7 @@
 #include "common/pseudoterminal.h"
 #include "gui/mainform.h"
 #include "support/filebytes.h"
+#include "support/smalldisk.h"
 #include "support/windowtestbase.h"
 
 #include <QComboBox>
@@ -72,6 +73,31 @@ private slots:
         QCOMPARE(boxes[0].caption, QString("Fehler"));
         QVERIFY2(boxes[0].text.contains(path), qPrintable(boxes[0].text));
         QVERIFY(!window().isVisible());
+    }
+
+    // On a full disk the settings file stays as the user left it, and the
+    // box says where the choice could not be saved and why.
+    void fullDiskKeepsTheFile()
+    {
+        SmallDisk disk;
+        if (!disk.ready())
+            QSKIP(qPrintable(disk.why()));
+        makeFixture(disk.path());
+        m_fixture->rememberPort(0);
+        const QByteArray before = fileBytes(settingsPath());
+        QVERIFY(start().isEmpty());
+        disk.fill();
+        control<QComboBox>("ComboBox1")->setCurrentIndex(4);
+        const auto boxes = closingMessageBoxes([&] { window().close(); });
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.contains("Datei " + settingsPath()
+                                        + " kann nicht geschrieben werden. Auf dem "
+                                          "Datenträger ist kein Platz mehr."),
+                 qPrintable(boxes[0].text));
+        QCOMPARE(fileBytes(settingsPath()), before);
+        QCOMPARE(disk.files(), QStringList{"brennwerk.ini"});
+        // Closed while the disk is still there.
+        m_fixture.reset();
     }
 
 private:

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -146,15 +147,16 @@ private slots:
             QVERIFY(m_fixture->waitForLine(30000));
         });
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, QString("Kalibrierung beendet"));
         const int probes = control<TIntEdit>("Osccaledit")->Number();
         QVERIFY2(probes > 3 && probes < 150, qPrintable(QString::number(probes)));
 
-        int found = -1;
-        QVERIFY(m_fixture->onLine([&found](brennwerk::ComLine &line) {
-            if (!line.pufferleer())
-                found = line.leseByte();
-        }));
+        // The box names the chip's answer, the value it found.
+        const QRegularExpressionMatch answer
+            = QRegularExpression(
+                  "^Kalibrierung beendet\n\nDie Platine hat mit (\\d+) \\(0x[0-9A-F]{2}\\) geantwortet\\.")
+                  .match(boxes[0].text);
+        QVERIFY2(answer.hasMatch(), qPrintable(boxes[0].text));
+        const int found = answer.captured(1).toInt();
         QVERIFY(found > 54 && found < 80);
         // Port B holds the value the chip keeps, bit by bit on the LEDs.
         QTRY_COMPARE_WITH_TIMEOUT(ledByte(), found, 2000);

@@ -668,28 +668,53 @@ private slots:
         }
     }
 
+    // The text is composed first, so a letter and its combining accent go
+    // out as the one byte of the accented letter; a text the code page
+    // cannot carry is refused, naming what it lacks, and nothing goes out.
     void sendeText_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("sent");
-        QTest::newRow("plain") << "Hallo" << QByteArray("Hallo");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("plain") << "Hallo" << QByteArray("Hallo") << "";
         QTest::newRow("Windows-1252") << "Grüße €"
                                       << QByteArray("Gr\xFC\xDF"
-                                                    "e \x80");
-        QTest::newRow("outside the code page") << "→x" << QByteArray("?x");
+                                                    "e \x80")
+                                      << "";
+        QTest::newRow("a with a combining accent") << QString::fromUtf8("a\u0301b")
+                                                   << QByteArray("\xE1"
+                                                                 "b")
+                                                   << "";
+        QTest::newRow("Japanese") << QString::fromUtf8("日本") << QByteArray()
+                                  << "Diese Zeichen können nicht über die Schnittstelle gehen: „日“ (U+65E5), „本“ "
+                                     "(U+672C). Gesendet wurde nichts.";
+        QTest::newRow("an emoji") << QString::fromUtf8("OK \U0001F600") << QByteArray()
+                                  << "Dieses Zeichen kann nicht über die Schnittstelle gehen: „\U0001F600“ (U+1F600). "
+                                     "Gesendet wurde nichts.";
+        QTest::newRow("an arrow") << "→x" << QByteArray()
+                                  << "Dieses Zeichen kann nicht über die Schnittstelle gehen: „→“ (U+2192). Gesendet "
+                                     "wurde nichts.";
     }
     void sendeText()
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, sent);
+        QFETCH(QString, refusal);
         auto *field = window().findChild<QLineEdit *>("SendeTextEdit");
         // Typed through an input method: key clicks carry Latin-1 only.
         field->insert(text);
-        click("SendeTextBtn");
+        const auto boxes = closingMessageBoxes([this] { click("SendeTextBtn"); });
         click("SendeCRBtn");
         click("SendeCRBtn");
         QCOMPARE(receivedByBoard(sent.size() + 2), sent + "\r\r");
         QCOMPARE(field->text(), text);
+        if (refusal.isEmpty()) {
+            QVERIFY(boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].caption, QString("Fehler"));
+        QVERIFY2(boxes[0].text.startsWith(refusal), qPrintable(boxes[0].text));
     }
 
     void exportBytes_data()
@@ -784,7 +809,12 @@ private slots:
             QVERIFY(dialogue.boxes.isEmpty());
         } else {
             QCOMPARE(dialogue.boxes.size(), 1);
-            QCOMPARE(dialogue.boxes[0].text, message);
+            // A file that cannot be written is named beneath the heading.
+            const QStringList paragraphs = dialogue.boxes[0].text.split("\n\n");
+            QCOMPARE(paragraphs[0], message);
+            if (saveDialogShown)
+                QVERIFY2(paragraphs.value(1).startsWith("Datei " + m_fixture->filePath(fileName) + " kann nicht "),
+                         qPrintable(dialogue.boxes[0].text));
             QCOMPARE(dialogue.boxes[0].caption, QString("Brennwerk"));
             QCOMPARE(dialogue.boxes[0].icon, QMessageBox::NoIcon);
         }
@@ -801,7 +831,11 @@ private slots:
         ExportDialogue dialogue{"1", "voll.xls"};
         exportWith(dialogue);
         QCOMPARE(dialogue.boxes.size(), 2);
-        QCOMPARE(dialogue.boxes[1].text, QString("Fehler beim Export"));
+        QVERIFY2(dialogue.boxes[1].text.startsWith("Fehler beim Export\n\nDatei " + m_fixture->filePath("voll.xls")
+                                                   + " kann nicht geschrieben werden. Auf dem Datenträger ist kein "
+                                                     "Platz mehr."),
+                 qPrintable(dialogue.boxes[1].text));
+        QVERIFY(QFileInfo(m_fixture->filePath("voll.xls")).isSymLink());
         QCOMPARE(list(), std::vector<std::string>{"65"});
     }
 

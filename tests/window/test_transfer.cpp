@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -196,9 +197,15 @@ private slots:
         QTest::addColumn<int>("wordWithoutMark");
         QTest::addColumn<bool>("pagesWritten");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no bootloader") << "greeting-silent"
-                                       << "Keine/Falsche Antwort vom Bootloader!" << -1 << false
-                                       << "Bootloader antwortet nicht auf die Begrüßung";
+        // Beneath it what to do next, the handbook's first steps.
+        QTest::newRow("no bootloader")
+            << "greeting-silent"
+            << "Keine/Falsche Antwort vom Bootloader!\n\nDer Bootloader antwortet nur, wenn die Platine mit "
+               "gedrücktem Taster T1 eingeschaltet wurde; sonst läuft das alte Programm. Die Platine ausschalten, T1 "
+               "gedrückt halten, sie wieder einschalten und noch einmal „Alles übertragen -> “ drücken. Hilft das "
+               "nicht: Ist oben rechts die Schnittstelle gewählt, an der die Platine hängt? Steckt das Kabel an beiden "
+               "Enden fest, und hat die Platine Strom?"
+            << -1 << false << "Bootloader antwortet nicht auf die Begrüßung";
         QTest::newRow("wrong high echo") << "echo-wrong-high=1:3"
                                          << "" << 19 << true << "Echo falsch beim oberen Byte";
         QTest::newRow("end not answered") << "end-silent"
@@ -269,7 +276,9 @@ private slots:
         QVERIFY2(com()->toolTip().startsWith(reason), qPrintable(com()->toolTip()));
         QCOMPARE(boxes[0].text,
                  "Keine/Falsche Antwort vom Bootloader!\n\nSchnittstelle kann nicht geöffnet werden: "
-                     + com()->toolTip());
+                     + com()->toolTip()
+                     + "\n\nDer Bootloader wurde nicht gefragt. Was gegen diesen Grund hilft, steht im Handbuch (F1) "
+                       "unter „Schnittstelle“; danach die Schnittstelle oben rechts noch einmal wählen.");
         QVERIFY(image2()->isVisible());
     }
 
@@ -387,6 +396,100 @@ private slots:
         QVERIFY(board.pageLines().isEmpty());
         QVERIFY(!image1()->isVisible() && !image2()->isVisible());
         QCOMPARE(flashTable().word(0).low, wordZeroLow);
+    }
+
+    // The table goes out only for the file shown, compared by content: loaded
+    // after the conversion, another program is refused with a box naming both
+    // files, before a byte reaches the line; the same text, loaded again or
+    // under another name, is sent. After "Übernehmen ->" the new table goes.
+    void staleTableIsRefused_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("refusal");
+        // FIRST and SECOND stand for the names of the files loaded.
+        QTest::newRow("another program") << "other"
+                                         << "Die Tabelle stammt aus „FIRST“, angezeigt wird „SECOND“: Übertragen würde "
+                                            "das Programm aus „FIRST“. Bitte zuerst „Übernehmen ->“ klicken, dann "
+                                            "„Alles übertragen -> “.";
+        QTest::newRow("the file changed and loaded again")
+            << "changed"
+            << "Die Tabelle stammt aus „FIRST“, wie die Datei vor dem letzten Laden war; angezeigt wird ihr "
+               "jetziger Inhalt. Bitte zuerst „Übernehmen ->“ klicken, dann „Alles übertragen -> “.";
+        QTest::newRow("the same file loaded again") << "same"
+                                                    << "";
+        QTest::newRow("the same text under another name") << "copy"
+                                                          << "";
+    }
+    void staleTableIsRefused()
+    {
+        QFETCH(QString, second);
+        QFETCH(QString, refusal);
+        const QByteArray first = hexOfWords({{0, 0xC012}, {20, 0x1234}});
+        const QByteArray other = hexOfWords({{0, 0xC012}, {40, 0x5678}});
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        const QString firstPath = writeHex(first);
+        startWindow(board, firstPath);
+        if (second == "same") {
+            window().ladeHexDatei(firstPath);
+        } else if (second == "changed") {
+            QFile file(firstPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(other);
+            file.close();
+            window().ladeHexDatei(firstPath);
+        } else {
+            window().ladeHexDatei(writeHex(second == "copy" ? first : other));
+        }
+        refusal.replace("FIRST", QFileInfo(firstPath).fileName());
+        refusal.replace("SECOND", QFileInfo(window().uploadPage().hexDatei()).fileName());
+
+        const auto boxes = transferInWindow();
+        if (refusal.isEmpty()) {
+            QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+            QVERIFY(image1()->isVisible());
+            QCOMPARE(board.pageLines(), pageLinesFor(pagesUpTo(1)));
+            return;
+        }
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].caption, QString("Fehler"));
+        QCOMPARE(boxes[0].text, refusal);
+        QTest::qWait(200);
+        QVERIFY(board.received().isEmpty());
+        QVERIFY(!image1()->isVisible() && !image2()->isVisible());
+
+        m_fixture->click("UebernehmenBtn");
+        QVERIFY(transferInWindow().isEmpty());
+        QVERIFY(image1()->isVisible());
+        QCOMPARE(board.pageLines(), pageLinesFor(pagesUpTo(2)));
+    }
+
+    // The tick speaks of the file the table was made from: a file handed over
+    // while the upload runs is shown once its result is, and the tick goes
+    // with the other file; so does an earlier tick when another file is loaded.
+    void tickBelongsToTheFileShown()
+    {
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        const QString first = writeHex(hexOfWords({{0, 0xC012}, {941, 0x1111}}));
+        startWindow(board, first);
+        const QString other = writeHex(hexOfWords({{0, 0xC012}, {40, 0x5678}}));
+        QString titleDuringUpload;
+        QTimer::singleShot(300, &window(), [this, &other, &titleDuringUpload] {
+            window().ladeHexDatei(other);
+            titleDuringUpload = window().windowTitle();
+        });
+        const auto boxes = transferInWindow();
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).text));
+        QCOMPARE(titleDuringUpload, "Brennwerk [" + QFileInfo(first).fileName() + "]");
+        QCOMPARE(window().windowTitle(), "Brennwerk [" + QFileInfo(other).fileName() + "]");
+        QVERIFY(!image1()->isVisible() && !image2()->isVisible());
+
+        m_fixture->click("UebernehmenBtn");
+        QVERIFY(transferInWindow().isEmpty());
+        QVERIFY(image1()->isVisible());
+        window().ladeHexDatei(first);
+        QVERIFY(!image1()->isVisible());
     }
 
     // A receive run takes what comes in: no transfer may start inside it.
@@ -530,9 +633,17 @@ private slots:
         const auto run
             = upload(pace + QStringList{writeHex(hexOfWords({{0, 0xC012}, {40, 0xABCD}})), board.devicePath()});
         QCOMPARE(run.exitCode, fault.startsWith("hangup") ? 4 : 1);
-        QVERIFY2(run.lastLine.startsWith("brennwerk-upload: "), qPrintable(run.lastLine));
-        const QString shown = run.lastLine.mid(int(qstrlen("brennwerk-upload: ")));
+        // The reason in one line; where no bootloader answered, what to do next beneath it.
+        const bool silent = fault.startsWith("greeting");
+        const QString reasonLine = run.errorLines.value(run.errorLines.size() - (silent ? 2 : 1));
+        QVERIFY2(reasonLine.startsWith("brennwerk-upload: "), qPrintable(run.errorLines.join('\n')));
+        const QString shown = reasonLine.mid(int(qstrlen("brennwerk-upload: ")));
         QVERIFY2(QRegularExpression(reason).match(shown).hasMatch(), qPrintable(shown));
+        if (silent)
+            QVERIFY2(run.lastLine.startsWith("Der Bootloader antwortet nur, wenn die Platine mit gedrücktem Taster T1 "
+                                             "eingeschaltet wurde;")
+                         && run.lastLine.contains("brennwerk-upload --list"),
+                     qPrintable(run.lastLine));
     }
 
     void uploadRefuses_data()
@@ -549,7 +660,7 @@ private slots:
         QTest::newRow("port 0") << QStringList{good, "0"} << 2 << "keine Schnittstelle 0";
         QTest::newRow("missing file") << QStringList{
             "/nonexistent/x.hex",
-            "3"} << 3 << "Datei /nonexistent/x.hex kann nicht geöffnet werden. No such file or directory";
+            "3"} << 3 << "Datei /nonexistent/x.hex kann nicht geöffnet werden. Datei oder Ordner nicht gefunden.";
         QTest::newRow("too large") << QStringList{"LARGE", "3"} << 3 << "HEX-Datei zu groß!";
         QTest::newRow("malformed") << QStringList{"MALFORMED", "3"} << 3
                                    << "Unvollständiger Datensatz in Zeile 2: „:020000“. Die HEX-Datei ist beschädigt; "
@@ -590,6 +701,58 @@ private slots:
         const auto run = upload({writeHex(hexOfWords({{0, 0xC012}})), "5"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(board.pageLines(), pageLinesFor({0, 58}));
+    }
+
+    // The port as the window names it, in any case; "--" before a file whose
+    // name begins with "-"; and the progress counting every page the upload
+    // sends, page 58 among them, of as many.
+    void uploadTakesPortsAsTheWindowNamesThem_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("COM5") << "COM5";
+        QTest::newRow("com5") << "com5";
+        QTest::newRow("5") << "5";
+    }
+    void uploadTakesPortsAsTheWindowNamesThem()
+    {
+        QFETCH(QString, port);
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        m_fixture->mapPort(5, board.devicePath());
+        const QString dashed = m_fixture->filePath("-programm.hex");
+        QVERIFY(QFile::copy(writeHex(hexOfWords({{0, 0xC012}, {40, 0xABCD}})), dashed));
+
+        QProcess process;
+        process.setWorkingDirectory(m_fixture->folder());
+        process.start(uploadExecutable(), {"--", "-programm.hex", port});
+        QVERIFY(process.waitForFinished(60000));
+        const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(process.exitCode() == 0, qPrintable(lines.join('\n')));
+        QCOMPARE(lines,
+                 (QStringList{"Übertragen: Seite 1 von 4", "Übertragen: Seite 2 von 4", "Übertragen: Seite 3 von 4",
+                              "Übertragen: Seite 4 von 4", "Übertragung bestätigt: 4 Seiten"}));
+        QCOMPARE(board.pageLines(), pageLinesFor(pagesUpTo(2)));
+    }
+
+    // --list says what stands behind each number where it is no serial port.
+    void listNamesWhatIsNoPort()
+    {
+        BoardProcess board;
+        QVERIFY2(startBoard(board), qPrintable(board.errorString()));
+        const QString file = writeHex(hexOfWords({{0, 0xC012}}));
+        m_fixture->mapPort(1, file);
+        m_fixture->mapPort(2, "/dev/null");
+        m_fixture->mapPort(3, m_fixture->folder());
+        m_fixture->mapPort(4, board.devicePath());
+        const auto listed = upload({"--list"});
+        QCOMPARE(listed.exitCode, 0);
+        const QStringList lines = listed.output.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.mid(0, 6),
+                 (QStringList{"1\t" + file + "\tkeine Schnittstelle: eine gewöhnliche Datei",
+                              "2\t/dev/null\tkeine Schnittstelle: ein Gerät anderer Art",
+                              "3\t" + m_fixture->folder() + "\tkeine Schnittstelle: ein Ordner",
+                              "4\t" + board.devicePath() + "\tvorhanden", "5\t/nonexistent/ttyS4\tnicht vorhanden",
+                              "6\t/nonexistent/ttyS5\tnicht vorhanden"}));
     }
 
     // Healthy and faulty boards in one run: each ends with its own result and
@@ -730,7 +893,7 @@ private slots:
     {
         const auto run = upload({"--help"});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.output.startsWith("Aufruf: brennwerk-upload [--schnell] HEXDATEI PORT [PORT ...]"));
+        QVERIFY(run.output.startsWith("Aufruf: brennwerk-upload [--schnell] [--] HEXDATEI PORT [PORT ...]"));
         QVERIFY(run.output.contains("\n  --alle     "));
         QVERIFY(run.output.contains("\n  --schnell  "));
         for (const char *exitLine : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  "})

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // The window's _NET_WM_NAME; a null text when xprop gives none.
@@ -88,18 +91,41 @@ private slots:
         QCOMPARE(boxTitle, QString("Fehler"));
     }
 
-    // The program as it starts from a desktop.
+    // The program as it starts from a desktop, also with a file whose name
+    // is in Latin-1, its bytes on the command line as a shell passes them.
+    void program_data()
+    {
+        QTest::addColumn<QByteArray>("fileName");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("blink.hex") << QByteArray("blink.hex") << "Brennwerk [blink.hex]";
+        QTest::newRow("name in Latin-1") << QByteArray("caf\xE9.hex") << QString::fromUtf8("Brennwerk [café.hex]");
+    }
     void program()
     {
+        QFETCH(QByteArray, fileName);
+        QFETCH(QString, title);
         WindowFixture fixture;
         fixture.rememberPort(0);
         QTemporaryDir runtime;
+        const QByteArray path = QFile::encodeName(fixture.folder()) + '/' + fileName;
+        const QByteArray blink = [] {
+            QFile file(BRENNWERK_TEST_DATA "/blink.hex");
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(file >= 0);
+        QCOMPARE(::write(file, blink.constData(), std::size_t(blink.size())), ssize_t(blink.size()));
+        ::close(file);
+        QString escaped;
+        for (const char byte : path)
+            escaped += QString("\\0%1").arg(uint(quint8(byte)), 3, 8, QChar('0'));
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("BRENNWERK_RUNTIME_DIR", runtime.path());
         environment.insert("QT_QPA_PLATFORM", "xcb");
         program.setProcessEnvironment(environment);
-        program.start(BRENNWERK_BINARY_DIR "/brennwerk", {BRENNWERK_TEST_DATA "/blink.hex"});
+        program.start("/bin/sh",
+                      {"-c", R"sh(exec "$0" "$(printf '%b' "$1")")sh", BRENNWERK_BINARY_DIR "/brennwerk", escaped});
         QVERIFY(program.waitForStarted());
         QList<WId> windows;
         QVERIFY(waitUntil([&] {
@@ -107,7 +133,7 @@ private slots:
             return !windows.isEmpty();
         }));
         QCOMPARE(windows.size(), 1);
-        QCOMPARE(netWmName(windows[0]), QString("Brennwerk [blink.hex]"));
+        QCOMPARE(netWmName(windows[0]), title);
         program.terminate();
         QVERIFY(program.waitForFinished(10000));
     }

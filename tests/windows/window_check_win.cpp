@@ -24,6 +24,7 @@
 //                               files may grow to BRENNWERK_CHECK_SIZE_LIMIT bytes only
 //   BRENNWERK_CHECK_FIRMWARE    the folder of our firmware's HEX files, for the
 //                               simulated board
+//   BRENNWERK_SMALL_DISK        a small disk of its own, for the saves onto a full disk
 // The script checks the boards' flash and the exported files afterwards.
 
 #include "gui/board/chipstore.h"
@@ -36,6 +37,8 @@
 #include "gui/widgets/handbookwindow.h"
 #include "gui/widgets/intedit.h"
 #include "support/boardwindowaccess.h"
+#include "support/filebytes.h"
+#include "support/smalldisk.h"
 #include "support/windowtestbase.h"
 
 #include <QApplication>
@@ -55,6 +58,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -266,7 +270,8 @@ private slots:
     // Saved while the script lets files grow to a few kB only, as a disk
     // that fills up: an .xls or CSV cut short, or a workbook whose sheet part
     // is cut in its temporary file while its archive fits, is no success. The
-    // workbook goes; the others hold no more than the disk took.
+    // box names the file; the file it was to replace stays as it was, and
+    // nothing of the failed save is left beside it.
     void failedSave()
     {
         start("BRENNWERK_CHECK_ECHO");
@@ -277,13 +282,69 @@ private slots:
             QStringLiteral("RadioText"), [&] { send(QStringLiteral("SendeTextEdit"), text); }, count));
         const QString type = qEnvironmentVariable("BRENNWERK_CHECK_FAILED_TYPE");
         const QString path = outputPath(QStringLiteral("gescheitert.") + type);
-        QFile::remove(path);
+        const QByteArray earlier("die Werte von gestern");
+        writeFile(path, earlier);
         const SaveAnswers answers = save(path, type);
-        QVERIFY2(answers.seen.contains(QStringLiteral("Fehler beim Export")), qPrintable(answers.seen.join(", ")));
-        if (type == QLatin1String("xlsx"))
-            QVERIFY(!QFileInfo::exists(path));
-        else
-            QVERIFY(QFileInfo(path).size() <= qEnvironmentVariableIntValue("BRENNWERK_CHECK_SIZE_LIMIT"));
+        QVERIFY2(savedNot(answers.seen, path), qPrintable(answers.seen.join(", ")));
+        QCOMPARE(fileBytes(path), earlier);
+        QCOMPARE(QDir(outputPath({})).entryList({QFileInfo(path).fileName() + QLatin1Char('*')}, QDir::Files),
+                 QStringList{QFileInfo(path).fileName()});
+    }
+
+    // A full disk, the small one the script mounts: each type keeps the file
+    // it was to replace byte for byte and says the disk is full; with room
+    // again the same values are saved.
+    void fullDiskSave()
+    {
+        SmallDisk disk;
+        if (!disk.ready())
+            QSKIP(qPrintable(disk.why()));
+        start("BRENNWERK_CHECK_ECHO");
+        control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        QVERIFY(receiving(
+            QStringLiteral("RadioText"), [this] { send(QStringLiteral("SendeTextEdit"), QString(300, 'y')); }, 300));
+        const QByteArray earlier = QByteArray("die Werte von gestern\n").repeated(50);
+        const QStringList types = qEnvironmentVariable("BRENNWERK_CHECK_SAVE_TYPES").split(' ', Qt::SkipEmptyParts);
+        for (const QString &type : types) {
+            const QString path = disk.filePath(QStringLiteral("werte.") + type);
+            writeFile(path, earlier);
+            disk.fill();
+            const SaveAnswers full = save(path, type);
+            // The workbook's library writes with a C runtime of its own, whose errno the program does not see.
+            const QString reason
+                = type == QLatin1String("xlsx") ? QStringLiteral("ist er voll") : QStringLiteral("kein Platz mehr");
+            QVERIFY2(savedNot(full.seen, path) && full.seen.join('\n').contains(reason),
+                     qPrintable(full.seen.join(" | ")));
+            QCOMPARE(fileBytes(path), earlier);
+            QCOMPARE(disk.files(), QStringList{QFileInfo(path).fileName()});
+            disk.free();
+            const SaveAnswers roomy = save(path, type);
+            QVERIFY2(roomy.seen.contains(QStringLiteral("Empfangene Daten gesichert")),
+                     qPrintable(roomy.seen.join(", ")));
+            QVERIFY(fileBytes(path) != earlier);
+            QVERIFY(QFile::remove(path));
+        }
+    }
+
+    // "Sende Text" with characters the code page lacks: refused, naming
+    // them, and not a byte goes out; the CR after it does.
+    void codePageRefusal()
+    {
+        start("BRENNWERK_CHECK_ECHO");
+        control<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        QList<ShownBox> boxes;
+        QVERIFY(receiving(
+            QStringLiteral("RadioDezimal"),
+            [&] {
+                boxes = closingMessageBoxes([this] { send(QStringLiteral("SendeTextEdit"), QStringLiteral("日本")); });
+                click(QStringLiteral("SendeCRBtn"));
+            },
+            1));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral(
+                     "Diese Zeichen können nicht über die Schnittstelle gehen: „日“ (U+65E5), „本“ (U+672C).")),
+                 qPrintable(boxes[0].text));
+        QCOMPARE(window().terminalPage().empfangsListe(), std::vector<std::uint8_t>{13});
     }
 
     // Text lines echoed by the board are drawn on the page "Verlauf" while
@@ -351,7 +412,10 @@ private slots:
             QVERIFY(m_fixture->waitForLine(20000));
         });
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, QStringLiteral("Kalibrierung beendet"));
+        // The board's answer named (brennwerk-board answers 91), the count in the field.
+        QVERIFY2(boxes[0].text.startsWith(
+                     QStringLiteral("Kalibrierung beendet\n\nDie Platine hat mit 91 (0x5B) geantwortet.")),
+                 qPrintable(boxes[0].text));
         const int counted = control<TIntEdit>(QStringLiteral("Osccaledit"))->Number();
         // The board answers the fifth probe; a late answer counts one more.
         QVERIFY2(counted >= 4 && counted <= 6, qPrintable(QString::number(counted)));
@@ -457,14 +521,16 @@ private slots:
             QVERIFY(m_fixture->waitForLine(30000));
         });
         QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, QStringLiteral("Kalibrierung beendet"));
         const int probes = control<TIntEdit>(QStringLiteral("Osccaledit"))->Number();
         QVERIFY2(probes > 3 && probes < 150, qPrintable(QString::number(probes)));
-        int found = -1;
-        QVERIFY(m_fixture->onLine([&found](brennwerk::ComLine &line) {
-            if (!line.pufferleer())
-                found = line.leseByte();
-        }));
+        // The box names the chip's answer, the value it found.
+        const QRegularExpressionMatch answer
+            = QRegularExpression(
+                  QStringLiteral(
+                      R"(^Kalibrierung beendet\n\nDie Platine hat mit (\d+) \(0x[0-9A-F]{2}\) geantwortet\.)"))
+                  .match(boxes[0].text);
+        QVERIFY2(answer.hasMatch(), qPrintable(boxes[0].text));
+        const int found = answer.captured(1).toInt();
         QVERIFY2(found > 54 && found < 80, qPrintable(QString::number(found)));
         QTRY_COMPARE_WITH_TIMEOUT(ledByte(), found, 2000);
     }
@@ -632,6 +698,22 @@ private:
     }
 
     QLabel *image(const QString &name) const { return control<QLabel>(name); }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // Whether a box said the save failed and named the file.
+    static bool savedNot(const QStringList &seen, const QString &path)
+    {
+        return std::any_of(seen.begin(), seen.end(), [&path](const QString &text) {
+            return text.startsWith(QStringLiteral("Fehler beim Export\n\nDatei ") + path
+                                   + QStringLiteral(" kann nicht "));
+        });
+    }
 };
 
 int main(int argc, char *argv[])

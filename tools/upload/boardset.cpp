@@ -5,6 +5,7 @@
 
 #include "core/system/portnumbering.h"
 #include "upload/portidentity.h"
+#include "upload/portkind.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -54,8 +55,7 @@ std::vector<std::string> presentAdapterPorts(const PortTable::DeviceMap &deviceM
     std::vector<std::string> ports;
     for (int port = 1; port <= portnumbering::numberedPorts; ++port) {
         const std::string device = deviceMap ? deviceMap(port) : std::string();
-        std::error_code error;
-        if (!device.empty() && std::filesystem::exists(device, error))
+        if (portKind(device) == PortKind::Serial)
             ports.push_back(std::to_string(port));
     }
     return ports;

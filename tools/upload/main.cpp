@@ -17,8 +17,8 @@
 
 namespace {
 
-const char *const helpIntroduction = R"(Aufruf: brennwerk-upload [--schnell] HEXDATEI PORT [PORT ...]
-       brennwerk-upload [--schnell] --alle HEXDATEI
+const char *const helpIntroduction = R"(Aufruf: brennwerk-upload [--schnell] [--] HEXDATEI PORT [PORT ...]
+       brennwerk-upload [--schnell] --alle [--] HEXDATEI
        brennwerk-upload --list
        brennwerk-upload --help
        brennwerk-upload --version
@@ -49,11 +49,14 @@ erreichen, werden abgewiesen, bevor etwas gesendet wird.
              festen Pausen, die jeder Bootloader der Platine verträgt.
   --help     zeigt diese Hilfe
   --version  zeigt die Version und die Lizenz
+  --         beendet die Optionen: was folgt, ist Datei oder Port, auch
+             wenn es mit "-" beginnt
 )";
 
 const char *const helpConclusion = R"(
 Bei einer Platine steht der Fortschritt (gesendete Seiten) auf der
-Standardfehlerausgabe, ein Fehler dort als eine Zeile mit dem Grund.
+Standardfehlerausgabe, ein Fehler dort als eine Zeile mit dem Grund; hat
+kein Bootloader geantwortet, steht darunter, was zu tun ist.
 Bei mehreren (oder --alle) steht auf der Standardausgabe für jede Platine,
 sobald sie fertig ist, eine Zeile mit Port, Gerät, Ergebnis und Grund,
 durch Tabulatoren getrennt (Ergebnis: bestätigt, nicht bestätigt,
@@ -88,8 +91,12 @@ int uploadAlone(const brennwerk::FlashTable &table, const brennwerk::Board &boar
     ConsoleProgress progress(std::cerr, standardErrorIsTerminal());
     const auto outcome = brennwerk::uploadToBoard(table, board, progress, true, pace);
     progress.finish();
-    if (outcome.exitCode != brennwerk::exitVerified)
-        return failure(outcome.exitCode, outcome.message);
+    if (outcome.exitCode != brennwerk::exitVerified) {
+        failure(outcome.exitCode, outcome.message);
+        if (!outcome.advice.empty())
+            std::cerr << outcome.advice << '\n';
+        return outcome.exitCode;
+    }
     std::cerr << "Übertragung bestätigt: " << outcome.transfer.pagesSent << " Seiten\n";
     return outcome.exitCode;
 }
@@ -102,6 +109,14 @@ int uploadAll(const brennwerk::FlashTable &table, const std::vector<brennwerk::B
         std::cout << brennwerk::boardLine(board, outcome) << std::endl;
     });
     std::cout << brennwerk::summaryLine(outcomes) << std::endl;
+    // Once for all boards whose bootloader did not answer.
+    std::vector<std::string> advice;
+    for (const auto &outcome : outcomes) {
+        if (!outcome.advice.empty() && std::find(advice.begin(), advice.end(), outcome.advice) == advice.end())
+            advice.push_back(outcome.advice);
+    }
+    for (const std::string &next : advice)
+        std::cerr << next << '\n';
     return brennwerk::worstExitCode(outcomes);
 }
 
@@ -111,7 +126,12 @@ int main(int argc, char **argv)
 {
     prepareConsole();
     std::vector<std::string> arguments = brennwerk::commandArguments(argc, argv);
-    // As GNU programs do, the first of these answers whatever else the command line holds.
+    // As GNU programs do: after "--" every argument is a file or a port,
+    // also one that begins with "-".
+    const auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
+    std::vector<std::string> operands(optionsEnd == arguments.end() ? optionsEnd : optionsEnd + 1, arguments.end());
+    arguments.erase(optionsEnd, arguments.end());
+    // The first of these answers whatever else the command line holds.
     const auto answered = std::find_if(arguments.begin(), arguments.end(), [](const std::string &argument) {
         return argument == "--help" || argument == "-h" || argument == "--version";
     });
@@ -124,7 +144,7 @@ int main(int argc, char **argv)
     }
     const auto deviceMap = brennwerk::settingsDeviceMap();
     brennwerk::PortTable ports(deviceMap);
-    if (arguments.size() == 1 && arguments[0] == "--list") {
+    if (arguments.size() == 1 && arguments[0] == "--list" && operands.empty()) {
         brennwerk::listPorts(std::cout, ports);
         return brennwerk::exitVerified;
     }
@@ -140,6 +160,7 @@ int main(int argc, char **argv)
     for (const auto &argument : arguments)
         if (argument.size() > 1 && argument.front() == '-')
             return usageError("unbekannte Option " + argument);
+    arguments.insert(arguments.end(), operands.begin(), operands.end());
     if (alle && arguments.size() != 1)
         return usageError("--alle nimmt nur die HEX-Datei, keine Schnittstelle");
     if (arguments.size() < 2 && !alle)

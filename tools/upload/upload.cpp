@@ -3,6 +3,7 @@
 
 #include "upload/upload.h"
 
+#include "core/bootloader/greetingadvice.h"
 #include "core/hex/hexconversion.h"
 #include "core/hex/hexfile.h"
 #include "core/system/portnumbering.h"
@@ -10,10 +11,10 @@
 #include "core/values/intconv.h"
 #include "serial/comline.h"
 #include "serial/lineupload.h"
+#include "upload/portkind.h"
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <optional>
 
 namespace brennwerk {
@@ -38,23 +39,44 @@ PortTable::DeviceMap settingsDeviceMap()
     return [settingsFile, adapters](int port) { return programlocations::portDevice(settingsFile, port, adapters); };
 }
 
+std::string portKindText(PortKind kind)
+{
+    switch (kind) {
+    case PortKind::Serial:
+        return "vorhanden";
+    case PortKind::Missing:
+        return "nicht vorhanden";
+    case PortKind::File:
+        return "keine Schnittstelle: eine gewöhnliche Datei";
+    case PortKind::Folder:
+        return "keine Schnittstelle: ein Ordner";
+    case PortKind::OtherDevice:
+        return "keine Schnittstelle: ein Gerät anderer Art";
+    case PortKind::Other:
+        break;
+    }
+    return "keine Schnittstelle";
+}
+
 void listPorts(std::ostream &out, const PortTable &ports)
 {
     for (int port = 1; port <= portnumbering::numberedPorts; ++port) {
         const std::string device = ports.deviceOfPort(port);
-        std::error_code error;
-        out << port << '\t' << device << '\t'
-            << (std::filesystem::exists(device, error) ? "vorhanden" : "nicht vorhanden") << '\n';
+        out << port << '\t' << device << '\t' << portKindText(portKind(device)) << '\n';
     }
 }
 
 std::string deviceOfArgument(const PortTable &ports, const std::string &argument)
 {
-    const bool number = !argument.empty() && argument.size() <= 3
-        && std::all_of(argument.begin(), argument.end(), [](unsigned char c) { return std::isdigit(c); });
+    // "COM3" as the window names it, in any case, is port 3.
+    const bool named = argument.size() > 3 && (argument[0] | 0x20) == 'c' && (argument[1] | 0x20) == 'o'
+        && (argument[2] | 0x20) == 'm';
+    const std::string digits = named ? argument.substr(3) : argument;
+    const bool number = !digits.empty() && digits.size() <= 3
+        && std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); });
     if (!number)
         return argument;
-    const int port = strToInt(argument);
+    const int port = strToInt(digits);
     if (port < 1)
         return {};
     // A number beyond the table's ports reaches the platform's port of that number.
@@ -82,6 +104,9 @@ UploadOutcome uploadTable(const FlashTable &table, PortTable &ports, int port, T
     UploadOutcome outcome;
     outcome.transfer = upload.transfer;
     outcome.message = upload.reason();
+    if (upload.greetingFailed())
+        outcome.advice = upload.portFailure.empty() ? greetingAdvice(AdviceReader::CommandLine)
+                                                    : portFailureAdvice(AdviceReader::CommandLine);
     if (upload.success())
         outcome.exitCode = exitVerified;
     else if (!upload.portFailure.empty() || !upload.portLoss.empty())

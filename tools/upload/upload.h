@@ -25,11 +25,14 @@ enum UploadExitCode : int {
 struct UploadOutcome {
     int exitCode = exitTransferFailed;
     std::string message; // one line for the user; empty after a verified upload
+    // What to do next when no bootloader answered; empty otherwise.
+    std::string advice;
     TransferResult transfer;
 };
 
-// The device a port argument names: a number reaches what that port of the
-// table reaches (one beyond the table's the platform's port of that number),
+// The device a port argument names: a number, or COM and a number as the
+// window names the port (in any case), reaches what that port of the table
+// reaches (one beyond the table's the platform's port of that number),
 // anything else is a device path. Empty for a number below 1.
 std::string deviceOfArgument(const PortTable &ports, const std::string &argument);
 
@@ -37,7 +40,8 @@ std::string deviceOfArgument(const PortTable &ports, const std::string &argument
 // "Schnittstellen", else an adapter present, else the platform's port.
 PortTable::DeviceMap settingsDeviceMap();
 
-// One line per numbered port: its number, its device and whether that is there.
+// One line per numbered port: its number, its device and whether that is
+// there as a serial port, or what stands there instead.
 void listPorts(std::ostream &out, const PortTable &ports);
 
 // Converts the HEX file into the table as the window does; the message for

@@ -181,6 +181,7 @@ bool finishPage(LinePace &pace, int p, const Course &course, TransferResult &res
     ++result.pagesSent;
     if (result.pagesSent <= result.progressMaximum)
         course.events.progress(result.pagesSent, result.progressMaximum);
+    course.events.pageSent(result.pagesSent, result.pageCount);
     // The bootloader closes a page with one more byte once it has written it.
     const bool closed = awaitByte(course.line, pace);
     if (closed)
@@ -278,6 +279,8 @@ void exchange(const FlashTable &table, const Course &course, TransferPace linePa
     LinePace pace(course.line, linePace);
     const int last = letzteSeite(table);
     result.progressMaximum = last + 1;
+    // Pages 0 to the last used one, then page 58.
+    result.pageCount = last + 2;
     course.events.progress(0, result.progressMaximum);
     course.checkpoint();
 

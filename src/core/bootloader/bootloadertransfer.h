@@ -25,6 +25,9 @@ public:
     // Pages sent of `total` (letzteSeite + 1): 0 at the start, then one more
     // for each page, never beyond the total.
     virtual void progress(int /*processed*/, int /*total*/) {}
+    // A page went out: the count so far of all `total` the transfer sends,
+    // page 58 included, which the progress above does not count.
+    virtual void pageSent(int /*sent*/, int /*total*/) {}
     // Both bytes of the word came back as sent.
     virtual void wordConfirmed(int /*word*/) {}
     virtual void statusChanged(TransferStatus /*status*/) {}
@@ -59,6 +62,7 @@ struct TransferResult {
     bool stopped = false; // the line ended the transfer early; no end command went out
     int pagesSent = 0;
     int progressMaximum = 0;
+    int pageCount = 0; // the pages the transfer sends after the greeting
 
     // The board confirmed everything: the tick.
     bool success() const;

@@ -62,7 +62,7 @@ void BiffWriter::writeEof()
 
 void BiffWriter::close()
 {
-    m_file.close();
+    m_file.commit();
 }
 
 std::int32_t rkInteger(int value)

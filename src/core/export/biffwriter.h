@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/export/exportfile.h"
+#include "core/system/atomicfile.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +23,7 @@ public:
     void close();
 
 private:
-    ExportFile m_file;
+    AtomicFile m_file;
 };
 
 // The RK encoding of an integer: value * 4 + 2, wrapped to 32 bits.

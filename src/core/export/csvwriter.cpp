@@ -67,7 +67,7 @@ void CsvWriter::endRow()
 
 void CsvWriter::close()
 {
-    m_file.close();
+    m_file.commit();
 }
 
 } // namespace brennwerk

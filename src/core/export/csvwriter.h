@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/export/exportfile.h"
+#include "core/system/atomicfile.h"
 
 #include <string>
 
@@ -30,7 +30,7 @@ public:
 private:
     void startCell(int column);
 
-    ExportFile m_file;
+    AtomicFile m_file;
     std::string m_row;
     int m_separators = 0;
 };

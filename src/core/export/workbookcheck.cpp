@@ -3,7 +3,7 @@
 
 #include "core/export/workbookcheck.h"
 
-#include "core/export/exportfile.h"
+#include "core/system/atomicfile.h"
 
 #include <algorithm>
 #include <array>
@@ -81,20 +81,21 @@ bool readsWhole(zip_t *archive, zip_uint64_t index, const std::string &name)
 
 } // namespace
 
-void verifyWorkbook(const std::string &path)
+void verifyWorkbook(const std::string &path, const std::string &named)
 {
+    const std::string &shown = named.empty() ? path : named;
     int error = 0;
     const std::unique_ptr<zip_t, void (*)(zip_t *)> archive(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error),
                                                             &zip_discard);
     if (!archive)
-        throw incomplete(path, "ihr Inhaltsverzeichnis ist nicht lesbar");
+        throw incomplete(shown, "ihr Inhaltsverzeichnis ist nicht lesbar");
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
         const char *name = zip_get_name(archive.get(), index, ZIP_FL_ENC_RAW);
         if (!name)
-            throw incomplete(path, "ihr Inhaltsverzeichnis ist nicht lesbar");
+            throw incomplete(shown, "ihr Inhaltsverzeichnis ist nicht lesbar");
         if (!readsWhole(archive.get(), index, name))
-            throw incomplete(path, "der Teil " + std::string(name) + " ist beschädigt");
+            throw incomplete(shown, "der Teil " + std::string(name) + " ist beschädigt");
     }
 }
 

@@ -3,20 +3,17 @@
 
 #include "core/export/workbookwriter.h"
 
-#include "core/export/exportfile.h"
 #include "core/export/exporttable.h"
 #include "core/export/savedvalues.h"
 #include "core/export/workbookcheck.h"
-#include "core/system/systempath.h"
+#include "core/system/atomicfile.h"
+#include "core/system/systemerror.h"
 #include "core/values/intconv.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include <xlsxwriter.h>
@@ -25,23 +22,49 @@ namespace brennwerk {
 
 namespace {
 
+// The system's reason where a failed call left one. A library with a C
+// runtime of its own (the DLL on Windows) leaves none in ours: then what its
+// error tells, where that concerns the file, else the library's own words.
+std::string failureOf(lxw_error error)
+{
+    if (errno != 0)
+        return errnoText(errno);
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return errnoText(ENOMEM);
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return "Die Arbeitsmappe ließ sich nicht ganz auf den Datenträger schreiben; ist er voll oder "
+               "schreibgeschützt?";
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return "Die Zwischendatei der Arbeitsmappe im Ordner für temporäre Dateien ließ sich nicht schreiben oder "
+               "lesen; ist er voll?";
+    default:
+        return "Meldung von libxlsxwriter: " + std::string(lxw_strerror(error)) + ".";
+    }
+}
+
 // A workbook of one sheet in the library's constant-memory mode: each row goes
 // to a temporary file once the next one starts, so a long capture costs no
 // more memory than a short one. Rows must come in order.
 class Workbook {
 public:
+    // Written to writtenAt, its errors naming the user's file path.
     // sheetName: null for the library's "Sheet1".
-    explicit Workbook(const std::string &path, const char *sheetName = nullptr)
+    Workbook(const std::string &writtenAt, const std::string &path, const char *sheetName = nullptr)
         : m_path(path)
     {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
-        m_workbook = workbook_new_opt(path.c_str(), &options);
+        m_workbook = workbook_new_opt(writtenAt.c_str(), &options);
         if (!m_workbook)
-            throw writeError(path, std::strerror(ENOMEM));
+            throw writeError(path, errnoText(ENOMEM));
         m_sheet = workbook_add_worksheet(m_workbook, sheetName);
         if (!m_sheet)
-            throw writeError(path, "Keine temporäre Datei für die Zeilen");
+            throw writeError(path, "Keine temporäre Datei für die Zeilen.");
     }
 
     ~Workbook()
@@ -79,14 +102,14 @@ public:
     {
         lxw_chart *chart = workbook_add_chart(m_workbook, LXW_CHART_SCATTER_STRAIGHT);
         if (!chart)
-            throw writeError(m_path, std::strerror(ENOMEM));
+            throw writeError(m_path, errnoText(ENOMEM));
         const char *sheet = m_sheet->name;
         const auto lastRow = static_cast<lxw_row_t>(rows);
         for (std::size_t column = 1; column < columns; ++column) {
             const auto col = static_cast<lxw_col_t>(column);
             lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
             if (!series)
-                throw writeError(m_path, std::strerror(ENOMEM));
+                throw writeError(m_path, errnoText(ENOMEM));
             chart_series_set_categories(series, sheet, 1, 0, lastRow, 0);
             chart_series_set_values(series, sheet, 1, col, lastRow, col);
             chart_series_set_name_range(series, sheet, 0, col);
@@ -105,17 +128,18 @@ public:
         // a full temporary folder would silently cut the sheet short.
         std::FILE *rows = m_sheet->optimize_tmpfile;
         if (std::fflush(rows) != 0 || std::ferror(rows))
-            throw writeError(m_path, std::strerror(errno));
+            throw writeError(m_path, errnoText(errno));
+        errno = 0;
         const lxw_error error = workbook_close(std::exchange(m_workbook, nullptr));
         if (error != LXW_NO_ERROR)
-            throw writeError(m_path, lxw_strerror(error));
+            throw writeError(m_path, failureOf(error));
     }
 
 private:
     void check(lxw_error error) const
     {
         if (error != LXW_NO_ERROR)
-            throw writeError(m_path, lxw_strerror(error));
+            throw writeError(m_path, failureOf(error));
     }
 
     std::string m_path;
@@ -123,10 +147,10 @@ private:
     lxw_worksheet *m_sheet = nullptr;
 };
 
-void writeRows(const ExportTable &table, const std::string &path)
+void writeRows(const ExportTable &table, const std::string &writtenAt, const std::string &path)
 {
     const int usedColumns = table.usedColumnCount();
-    Workbook workbook(path);
+    Workbook workbook(writtenAt, path);
     for (int row = 0; row < table.rowCount(); ++row) {
         for (int column = 0; column < usedColumns; ++column) {
             const std::string &text = table.cell(column, row);
@@ -137,9 +161,9 @@ void writeRows(const ExportTable &table, const std::string &path)
     workbook.close();
 }
 
-void writeValueRows(const SavedValues &values, const std::string &path)
+void writeValueRows(const SavedValues &values, const std::string &writtenAt, const std::string &path)
 {
-    Workbook workbook(path, "Werte");
+    Workbook workbook(writtenAt, path, "Werte");
     const std::size_t columns = values.seriesCount() + 1;
     for (std::size_t column = 0; column < columns; ++column)
         workbook.writeText(0, column, values.header(column));
@@ -154,33 +178,27 @@ void writeValueRows(const SavedValues &values, const std::string &path)
     workbook.close();
 }
 
-// The library opens the file only once everything else is done; created
-// here, a file that cannot be created is told apart from a failed write.
+// The library writes the file by its name, once everything else is done: it
+// writes the new file beside the earlier one, which is replaced only by a
+// workbook that reads back whole.
 template <typename Write>
 void writeChecked(const std::string &path, Write write)
 {
-    ExportFile(path).close();
-    try {
-        write();
-        verifyWorkbook(path);
-    } catch (...) {
-        // Half a zip archive is no workbook. Devices such as /dev/full stay.
-        std::error_code ignored;
-        const std::filesystem::path written = systemPath(path);
-        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(written, ignored)))
-            std::filesystem::remove(written, ignored);
-        throw;
-    }
+    AtomicFile file(path);
+    const std::string &writtenAt = file.handOver();
+    write(writtenAt);
+    verifyWorkbook(writtenAt, path);
+    file.commit();
 }
 
 void writeXlsx(const ExportTable &table, const std::string &path)
 {
-    writeChecked(path, [&] { writeRows(table, path); });
+    writeChecked(path, [&](const std::string &writtenAt) { writeRows(table, writtenAt, path); });
 }
 
 void writeValuesXlsx(const SavedValues &values, const std::string &path)
 {
-    writeChecked(path, [&] { writeValueRows(values, path); });
+    writeChecked(path, [&](const std::string &writtenAt) { writeValueRows(values, writtenAt, path); });
 }
 
 } // namespace

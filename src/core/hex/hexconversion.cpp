@@ -155,6 +155,15 @@ std::string ConversionResult::message() const
                "an das Ende des Programmspeichers verlegt; ohne ihn startet das Programm nie. Das Programm muss "
                "an Adresse 0 mit einem Sprung (RJMP) zu seinem Start beginnen, wie ihn die Vektortabelle jedes "
                "Compilers enthält; in Assembler als ersten Befehl „rjmp“ zum Start schreiben.";
+    case FillResult::Contradiction: {
+        char text[96];
+        std::snprintf(text, sizeof text, "der Adresse 0x%04X verschiedene Bytes (%02X und %02X)",
+                      static_cast<unsigned>(address), static_cast<unsigned>(earlierByte),
+                      static_cast<unsigned>(laterByte));
+        return "Zeile " + std::to_string(earlierLine) + " und Zeile " + std::to_string(line) + " geben " + text
+            + ". Zwei Programme überlappen sich, etwa zwei aneinandergehängte HEX-Dateien oder Abschnitte, die der "
+              "Linker übereinandergelegt hat. Bitte die HEX-Datei neu erzeugen.";
+    }
     case FillResult::OutsideFlash: {
         char shown[16];
         std::snprintf(shown, sizeof shown, "0x%X", static_cast<unsigned>(address));
@@ -170,6 +179,8 @@ ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &ta
     TDatensatz satz;
     std::uint32_t base = 0;
     bool ended = false;
+    // The record line that gave each byte of the program area, 0 for none yet.
+    std::vector<int> givenBy(programBytes, 0);
     for (std::size_t number = 1; number <= lines.size(); ++number) {
         const std::string &line = lines[number - 1];
         std::optional<std::vector<std::uint8_t>> bytes;
@@ -201,7 +212,18 @@ ConversionResult fillTable(const std::vector<std::string> &lines, FlashTable &ta
         for (int k = 0; k < satz.anzahl; ++k) {
             const int address = satz.adresse + k;
             FlashWord word = table.word(address / 2);
-            (address % 2 == 0 ? word.low : word.high) = (*bytes)[std::size_t(k)];
+            int &byte = address % 2 == 0 ? word.low : word.high;
+            const int given = (*bytes)[std::size_t(k)];
+            int &earlier = givenBy[std::size_t(address)];
+            if (earlier != 0 && byte != given)
+                return {.fill = FillResult::Contradiction,
+                        .address = std::uint32_t(address),
+                        .line = static_cast<int>(number),
+                        .earlierLine = earlier,
+                        .earlierByte = byte,
+                        .laterByte = given};
+            earlier = static_cast<int>(number);
+            byte = given;
             table.setWord(address / 2, word);
         }
     }

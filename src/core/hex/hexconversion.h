@@ -32,6 +32,9 @@ void removeNonRecordLines(std::vector<std::string> &lines);
 // BadCharacter: a record field holds a character that is no hex digit.
 // CutShort: the line ends inside one of its record's fields.
 // NoRecords: not one line begins with a record; the file is of another kind.
+// Contradiction: two records give one byte address different bytes, as two
+// programs joined or a linker's overlapping sections do (the same bytes twice
+// are fine).
 enum class FillResult {
     Complete,
     TooLarge,
@@ -43,12 +46,14 @@ enum class FillResult {
     BadAddressRecord,
     BadCharacter,
     CutShort,
-    NoRecords
+    NoRecords,
+    Contradiction
 };
 
 struct ConversionResult {
     FillResult fill = FillResult::Complete;
-    // Full address of the refused record's first byte, for OutsideFlash.
+    // Full address of the refused record's first byte, for OutsideFlash; for
+    // Contradiction the address of the byte given twice.
     std::uint32_t address = 0;
     // For BadChecksum, AfterEndRecord and BadAddressRecord: the record's line
     // among the record lines, counted from 1, and the record up to its
@@ -60,6 +65,11 @@ struct ConversionResult {
     std::string record = {};
     // For NoRecords: what the file seems to be.
     ForeignFormat format = ForeignFormat::Text;
+    // For Contradiction: the record line that gave the byte first (line is
+    // the later one), and the two bytes.
+    int earlierLine = 0;
+    int earlierByte = 0;
+    int laterByte = 0;
 
     bool complete() const { return fill == FillResult::Complete; }
     // The text of the error box; empty when complete.

@@ -39,6 +39,9 @@ std::vector<std::string> readHexFile(const std::string &path)
     }
     if (!content)
         throw std::runtime_error("Text überschreitet Memo-Kapazität");
+    // Notepad's "Unicode": the same records, two bytes a character.
+    if (const std::optional<std::string> text = utf16ToUtf8(*content))
+        return splitLines(*text);
     // Editors on Windows save text with a UTF-8 byte-order mark in front; it
     // is no part of the first record.
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";

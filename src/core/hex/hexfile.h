@@ -18,7 +18,8 @@ std::vector<std::string> splitLines(std::string_view text);
 constexpr std::size_t hexFileCapacity = std::size_t(1) << 20;
 
 // Reads a whole file, in the Windows-1252 code page, as UTF-8 lines; a UTF-8
-// byte-order mark at its start is skipped. Raises
+// byte-order mark at its start is skipped, and text saved as UTF-16 is read
+// as such (see utf16ToUtf8). Raises
 // std::runtime_error with "Datei <path> kann nicht geöffnet werden. <reason>"
 // for a file that cannot be read or is no regular file (a pipe, a device, a
 // folder), and "Text überschreitet Memo-Kapazität" for a file larger than

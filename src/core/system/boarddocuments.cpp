@@ -16,12 +16,16 @@ std::string paintCommandLine(BoardPicture picture, const std::string &folder)
     return "mspaint.exe" + blanks + '"' + folder + pictureFileName(picture) + '"';
 }
 
-std::string missingDocumentText(const std::string &fileName, const std::vector<std::string> &folders)
+std::string missingDocumentText(const std::string &fileName, const std::vector<std::string> &folders,
+                                const std::string &userFolder)
 {
     std::string text = "Die Datei " + fileName + " wurde nicht gefunden. Gesucht in:";
     for (const std::string &folder : folders)
         text += "\n" + folder;
-    return text;
+    return text
+        + "\n\nDiese Kopie von Brennwerk hat die Unterlage nicht dabei. Die Datei unter genau diesem Namen, etwa "
+          "die Fassung der Schule, in den eigenen Ordner für die Unterlagen legen:\n"
+        + userFolder + "\n„Ordner öffnen“ zeigt ihn und legt ihn an, wo er fehlt.";
 }
 
 } // namespace brennwerk

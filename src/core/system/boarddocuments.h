@@ -19,7 +19,9 @@ inline const std::string dataSheetFileName = "chipblatt.pdf";
 // blanks after the program name as well as in the file.
 std::string paintCommandLine(BoardPicture picture, const std::string &folder);
 
-// What the user reads when a document lies in none of the folders (UTF-8).
-std::string missingDocumentText(const std::string &fileName, const std::vector<std::string> &folders);
+// What the user reads when a document lies in none of the folders: what was
+// looked for and where, and where the user's own copy of it belongs (UTF-8).
+std::string missingDocumentText(const std::string &fileName, const std::vector<std::string> &folders,
+                                const std::string &userFolder);
 
 } // namespace brennwerk

@@ -3,6 +3,7 @@
 
 #include "core/system/inifile.h"
 
+#include "core/system/atomicfile.h"
 #include "core/system/systempath.h"
 
 #include <filesystem>
@@ -162,15 +163,18 @@ std::optional<IniFile> readIniFile(const std::string &path)
     return IniFile(std::move(text));
 }
 
-bool writeIniFile(const std::string &path, const IniFile &file)
+std::string writeIniFile(const std::string &path, const IniFile &file)
 {
-    const std::filesystem::path target = systemPath(path);
-    std::error_code error;
-    std::filesystem::create_directories(target.parent_path(), error);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(file.text().data(), static_cast<std::streamsize>(file.text().size()));
-    out.close();
-    return !out.fail();
+    std::error_code ignored;
+    std::filesystem::create_directories(systemPath(path).parent_path(), ignored);
+    try {
+        AtomicFile written(path);
+        written.write(file.text().data(), file.text().size());
+        written.commit();
+    } catch (const std::runtime_error &error) {
+        return error.what();
+    }
+    return {};
 }
 
 } // namespace brennwerk

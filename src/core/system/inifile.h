@@ -36,7 +36,9 @@ private:
 
 // A missing file reads as empty text; nullopt when it exists but cannot be read.
 std::optional<IniFile> readIniFile(const std::string &path);
-// Writes the whole text; false when the file cannot be written.
-bool writeIniFile(const std::string &path, const IniFile &file);
+// Writes the whole text beside the file and then puts it in the file's place,
+// making the folder when it is missing; empty when that worked, else why not,
+// naming the file. A failure leaves the file as it was.
+std::string writeIniFile(const std::string &path, const IniFile &file);
 
 } // namespace brennwerk

@@ -62,4 +62,10 @@ std::vector<std::string> documentFolders(const std::string &executableFolder)
     return folders;
 }
 
+std::string userDocumentFolder(const std::string &executableFolder)
+{
+    const std::vector<std::string> data = dataFolders();
+    return withSeparator(data.empty() ? homeOverride().value_or(executableFolder) : data.front());
+}
+
 } // namespace brennwerk::programlocations

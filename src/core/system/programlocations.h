@@ -28,6 +28,9 @@ std::string settingsFile(const std::string &executableFolder);
 std::string portDevice(const std::string &settingsFile, int port, const std::string &serialFolder);
 // Where documents are looked for, in this order.
 std::vector<std::string> documentFolders(const std::string &executableFolder);
+// The one of them where the user puts documents of their own: the user's
+// data folder, where the system has such folders, else the program's folder.
+std::string userDocumentFolder(const std::string &executableFolder);
 
 // What the platform file answers.
 std::string executableFolder();

@@ -4,9 +4,9 @@
 #include "core/system/regularfile.h"
 
 #include "core/system/filedescriptor_unix.h"
+#include "core/system/systemerror.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,16 +18,16 @@ namespace {
 
 FileReadError systemError(int error)
 {
-    return FileReadError(std::strerror(error));
+    return FileReadError(errnoText(error));
 }
 
-// A folder keeps the system's text; pipes, devices and sockets have none of their own.
+// Pipes, devices and sockets have no errno of their own.
 void requireRegular(const struct stat &status)
 {
     if (S_ISDIR(status.st_mode))
         throw systemError(EISDIR);
     if (!S_ISREG(status.st_mode))
-        throw FileReadError("Keine reguläre Datei");
+        throw FileReadError("Keine reguläre Datei.");
 }
 
 } // namespace

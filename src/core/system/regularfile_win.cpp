@@ -3,6 +3,7 @@
 
 #include "core/system/regularfile.h"
 
+#include "core/system/systemerror_win.h"
 #include "core/system/widetext_win.h"
 
 #include <memory>
@@ -15,15 +16,7 @@ namespace {
 
 FileReadError systemError(DWORD error)
 {
-    wchar_t *text = nullptr;
-    const DWORD length
-        = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                         nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    const std::unique_ptr<wchar_t, HLOCAL (*)(HLOCAL)> owned(text, &LocalFree);
-    std::wstring wide(text ? text : L"", length);
-    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' '))
-        wide.pop_back();
-    return FileReadError(utf8Text(wide));
+    return FileReadError(windowsErrorText(error));
 }
 
 } // namespace
@@ -43,7 +36,7 @@ std::optional<std::string> readRegularFile(const std::string &path, std::size_t 
         throw systemError(GetLastError());
     const std::unique_ptr<void, BOOL (*)(HANDLE)> file(handle, &CloseHandle);
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
-        throw FileReadError("Keine reguläre Datei");
+        throw FileReadError("Keine reguläre Datei.");
     LARGE_INTEGER fileSize{};
     if (!GetFileSizeEx(file.get(), &fileSize))
         throw systemError(GetLastError());

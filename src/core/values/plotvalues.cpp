@@ -18,15 +18,25 @@ void PlotValues::addSample(std::span<const ReadValue> values, double seconds)
     constexpr double largest = std::numeric_limits<float>::max();
     if (m_firstNumberClock && !values.empty())
         keep(m_firstNumbers, std::clamp(values.front().value, -largest, largest));
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        if (k == m_series.size())
-            m_series.emplace_back(m_sampleCount);
-        PlotSeries &series = m_series[k];
-        series.add(m_sampleCount, values[k].value);
-        if (!values[k].label.empty() && values[k].label != series.label())
-            series.setLabel(values[k].label);
+    for (std::size_t position = 0; position < values.size(); ++position) {
+        PlotSeries &series = m_series[seriesOf(values[position].label, position)];
+        // A label twice in one line: its first value counts.
+        if (series.endSample() <= m_sampleCount)
+            series.add(m_sampleCount, values[position].value);
     }
     ++m_sampleCount;
+}
+
+std::size_t PlotValues::seriesOf(const std::string &label, std::size_t position)
+{
+    const std::size_t next = m_series.size();
+    const std::size_t index = label.empty() ? m_byPosition.try_emplace(position, next).first->second
+                                            : m_byLabel.try_emplace(label, next).first->second;
+    if (index == next) {
+        m_series.emplace_back(m_sampleCount);
+        m_series.back().setLabel(label);
+    }
+    return index;
 }
 
 namespace {

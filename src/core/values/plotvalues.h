@@ -6,6 +6,7 @@
 #include "core/values/plotseries.h"
 
 #include <cstddef>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,18 +56,26 @@ public:
     // The first sample at or after `seconds` on an axis over time; sampleCount() when there is none.
     std::size_t firstSampleFrom(double seconds, PlotAxis axis) const;
 
-    // The next sample, at `seconds` (or the time before, if that is later):
-    // values[k] goes to series k, which begins here when it is new; a label
-    // names its series from then on.
+    // The next sample, at `seconds` (or the time before, if that is later),
+    // as Arduino's serial plotter reads a line: a value with a label goes to
+    // the series of that label wherever it stands in the line, one without to
+    // the series of unlabelled values at its place; a series begins where its
+    // first value comes, and a sample without a value for it is a gap there.
     void addSample(std::span<const ReadValue> values, double seconds);
     void skipLine() { ++m_skippedLines; }
     // No values, the clocks kept.
     void clear();
 
 private:
+    // The series of a value, begun here when it is new.
+    std::size_t seriesOf(const std::string &label, std::size_t position);
+
     bool m_firstNumberClock;
     std::size_t m_sampleCount = 0;
     std::vector<PlotSeries> m_series;
+    // Where each label's series, and each place's unlabelled one, is in m_series.
+    std::map<std::string, std::size_t> m_byLabel;
+    std::map<std::size_t, std::size_t> m_byPosition;
     std::size_t m_skippedLines = 0;
     // When the samples came, and each sample's first number as the board's
     // time. A float keeps a millisecond for four hours and a tenth of one

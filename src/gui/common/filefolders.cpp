@@ -46,12 +46,13 @@ void startIn(QFileDialog &dialog, Kind kind)
 void remember(QWidget *parent, Kind kind, const QString &chosenFile)
 {
     const QString folder = QDir::toNativeSeparators(QFileInfo(chosenFile).absolutePath());
-    if (programfiles::writeSettings({{keyOf(kind), folder}}))
+    const std::string failure = programfiles::writeSettings({{keyOf(kind), folder}});
+    if (failure.empty())
         return;
     messages::fehler(parent,
                      QStringLiteral("Die Einstellungen können nicht in %1 gespeichert werden; "
-                                    "der gewählte Ordner geht verloren.")
-                         .arg(QDir::toNativeSeparators(programfiles::settingsFile())));
+                                    "der gewählte Ordner geht verloren.\n\n%2")
+                         .arg(QDir::toNativeSeparators(programfiles::settingsFile()), QString::fromStdString(failure)));
 }
 
 } // namespace filefolders

@@ -49,6 +49,13 @@ void unhandled(QWidget *parent, const QString &text, Wait wait)
     box(parent, QMessageBox::Critical, QCoreApplication::applicationName(), shown, wait);
 }
 
+QString saveFailureText(const QString &heading, const std::exception &error)
+{
+    return heading + QStringLiteral("\n\n") + QString::fromUtf8(error.what())
+        + QStringLiteral("\n\nEine frühere Datei dieses Namens ist unverändert, und was gespeichert werden sollte, "
+                         "ist noch da: Platz schaffen oder einen anderen Ort wählen und noch einmal speichern.");
+}
+
 void guarded(QWidget *parent, const std::function<void()> &handler)
 {
     try {

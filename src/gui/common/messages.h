@@ -27,6 +27,10 @@ void plain(QWidget *parent, const QString &text);
 // error icon, and a full stop added where the text does not end in one.
 void unhandled(QWidget *parent, const QString &text, Wait wait = Wait::ForOk);
 
+// A save that failed: the heading, why (naming the file), and what is true
+// now and what to do next.
+QString saveFailureText(const QString &heading, const std::exception &error);
+
 // Runs a handler; an error it raises ends it and is shown by unhandled().
 void guarded(QWidget *parent, const std::function<void()> &handler);
 

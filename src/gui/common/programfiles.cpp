@@ -45,9 +45,22 @@ QStringList documentFolders()
     return folders;
 }
 
-int readPortNr()
+QString userDocumentFolder()
 {
-    return brennwerk::strToIntDef(setting(settingsSection, "com").value_or(""), 1);
+    return QString::fromStdString(locations::userDocumentFolder(locations::executableFolder()));
+}
+
+PortSetting readPortSetting()
+{
+    const std::string stored = setting(settingsSection, "com").value_or("");
+    PortSetting read;
+    try {
+        read.portNr = brennwerk::strToInt(stored);
+    } catch (const brennwerk::ConversionError &) {
+        if (stored.find_first_not_of(" \t") != std::string::npos)
+            read.unreadable = QString::fromStdString(stored);
+    }
+    return read;
 }
 
 bool readSchnell()
@@ -60,29 +73,32 @@ QString readSetting(const std::string &key)
     return QString::fromStdString(setting(settingsSection, key).value_or(""));
 }
 
-bool writeSettings(const Settings &settings)
+std::string writeSettings(const Settings &settings)
 {
     const std::string path = settingsPath();
     // A file that exists but cannot be read is not overwritten: that would lose it.
     std::optional<brennwerk::IniFile> file = brennwerk::readIniFile(path);
     if (!file)
-        return false;
+        return "Die Datei ist nicht lesbar.";
     const std::string before = file->text();
     for (const auto &[key, value] : settings)
         file->setValue(settingsSection, key, value.toStdString());
-    return file->text() == before || brennwerk::writeIniFile(path, *file);
+    return file->text() == before ? std::string() : brennwerk::writeIniFile(path, *file);
 }
 
-void writePortNr(QWidget *parent, int portNr, const Settings &others)
+void writePortNr(QWidget *parent, std::optional<int> portNr, const Settings &others)
 {
-    Settings settings{{"com", QString::number(portNr)}};
+    Settings settings;
+    if (portNr)
+        settings.emplace_back("com", QString::number(*portNr));
     settings.insert(settings.end(), others.begin(), others.end());
-    if (writeSettings(settings))
+    const std::string failure = writeSettings(settings);
+    if (failure.empty())
         return;
     messages::fehler(parent,
                      QStringLiteral("Die Einstellungen können nicht in %1 gespeichert werden; "
-                                    "die gewählte Schnittstelle geht verloren.")
-                         .arg(QDir::toNativeSeparators(settingsFile())));
+                                    "die gewählte Schnittstelle geht verloren.\n\n%2")
+                         .arg(QDir::toNativeSeparators(settingsFile()), QString::fromStdString(failure)));
 }
 
 std::string portDevice(int port)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,19 +19,28 @@ namespace programfiles {
 QString settingsFile();
 // Where documents are looked for, in order; each ends in a path separator.
 QStringList documentFolders();
+// Among them the one for the user's own copies.
+QString userDocumentFolder();
 
 // Settings under "Einstellungen" besides the port, by key.
 using Settings = std::vector<std::pair<std::string, QString>>;
 
-// "brennwerk.ini": section "Einstellungen", key "com".
-int readPortNr();
-// With the other settings, in one write. A file that cannot be written is
-// reported to the user in a box over parent.
-void writePortNr(QWidget *parent, int portNr, const Settings &others = {});
+// "brennwerk.ini": section "Einstellungen", key "com": the port number, 1
+// where the file, the key or a number is missing; and the value as it
+// stands when it is there but no number ("com=abc"), else empty.
+struct PortSetting {
+    int portNr = 1;
+    QString unreadable;
+};
+PortSetting readPortSetting();
+// With the other settings, in one write; no port leaves "com" as it stands.
+// A file that cannot be written is reported to the user in a box over parent.
+void writePortNr(QWidget *parent, std::optional<int> portNr, const Settings &others = {});
 // A setting under "Einstellungen"; empty when the file holds none.
 QString readSetting(const std::string &key);
-// Writes the settings at once; false when the file cannot be written (or read).
-bool writeSettings(const Settings &settings);
+// Writes the settings at once; why it failed, empty when it did not (a file
+// that cannot be read is not written).
+std::string writeSettings(const Settings &settings);
 // "Einstellungen", key "schnell": 1 asks for the upload at the line's own
 // pace; anything else, or no key, for the fixed pace.
 bool readSchnell();

@@ -54,10 +54,11 @@ bool CalibrationRun::step()
     // A line that takes nothing would hold the probe for a second; the kill ends that wait.
     m_line.sendeByte(probeByte);
     m_line.warte(answerTime);
-    // The answer byte itself means nothing; it stays for the next drain.
     const bool answered = !m_line.pufferleer();
     m_job->reportProbe(m_probe);
     if (answered) {
+        // The Taktfinder answers with the value it found: the user is told it.
+        m_job->reportAnswer(m_line.leseByte());
         m_job->reportResult(LineJob::NoError);
         return false;
     }

@@ -73,3 +73,8 @@ void CalibrationJob::reportProbe(int number)
 {
     post([this, number] { emit probe(number); });
 }
+
+void CalibrationJob::reportAnswer(int byte)
+{
+    post([this, byte] { emit answered(byte); });
+}

@@ -145,7 +145,11 @@ public:
 
     // For the line's thread: probe `number` went out.
     void reportProbe(int number);
+    // For the line's thread: the byte the board answered with.
+    void reportAnswer(int byte);
 
 signals:
     void probe(int number);
+    // The board's answer, right before the result of a run it ended.
+    void answered(int byte);
 };

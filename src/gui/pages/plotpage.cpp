@@ -4,6 +4,7 @@
 #include "gui/pages/plotpage.h"
 
 #include "core/export/savedvalues.h"
+#include "core/system/atomicfile.h"
 #include "gui/common/filefolders.h"
 #include "gui/common/messages.h"
 #include "gui/line/linejob.h"
@@ -12,11 +13,10 @@
 #include "gui/plot/plotsvg.h"
 #include "gui/plot/plotview.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -38,18 +38,26 @@ constexpr std::size_t shownCounts[] = {100, 1000, 10000, 100000, 0};
 const QString pngFilter = QStringLiteral("PNG-Bild (*.png)");
 const QString svgFilter = QStringLiteral("SVG-Grafik (*.svg)");
 
-bool writePicture(const PlotScene &scene, const QString &fileName, bool svgFile)
+// Both types go to the disk as the exports do: beside the earlier file, and
+// in its place only once whole.
+void writePicture(const PlotScene &scene, const QString &fileName, bool svgFile)
 {
+    QByteArray bytes;
     if (svgFile) {
-        QFile file(fileName);
-        const QByteArray svg = toSvg(scene);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(svg) == svg.size() && file.flush();
+        bytes = toSvg(scene);
+    } else {
+        QImage image(scene.size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        paintScene(painter, scene);
+        painter.end();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            throw std::runtime_error("Das Bild lässt sich nicht als PNG schreiben.");
     }
-    QImage image(scene.size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    paintScene(painter, scene);
-    painter.end();
-    return image.save(fileName, "PNG");
+    brennwerk::AtomicFile file(fileName.toStdString());
+    file.write(bytes.constData(), std::size_t(bytes.size()));
+    file.commit();
 }
 
 } // namespace
@@ -222,10 +230,11 @@ void PlotPage::BildSpeichernBtnClick()
     const auto [fileName, svgFile] = askPictureFile();
     if (fileName.isEmpty())
         return;
-    if (!writePicture(m_controls.VerlaufView->scene(), fileName, svgFile)) {
-        messages::fehler(
-            m_window,
-            QStringLiteral("Das Bild konnte nicht gespeichert werden:\n%1").arg(QDir::toNativeSeparators(fileName)));
+    try {
+        writePicture(m_controls.VerlaufView->scene(), fileName, svgFile);
+    } catch (const std::exception &error) {
+        messages::fehler(m_window,
+                         messages::saveFailureText(QStringLiteral("Das Bild konnte nicht gespeichert werden."), error));
         return;
     }
     filefolders::remember(m_window, filefolders::Kind::Picture, fileName);
@@ -247,7 +256,14 @@ void PlotPage::WerteSpeichernBtnClick()
         for (const ShownSeries &one : shownSeries(m_values, shown))
             names.push_back(one.name.toStdString());
         const brennwerk::SavedValues saved(m_values, shown.axis, std::move(names));
-        brennwerk::writeSavedValues(saved, fileName.toStdString(), format);
+        try {
+            brennwerk::writeSavedValues(saved, fileName.toStdString(), format);
+        } catch (const brennwerk::ExportLimitError &) {
+            throw;
+        } catch (const std::exception &error) {
+            messages::plain(m_window, messages::saveFailureText(QStringLiteral("Fehler beim Export"), error));
+            return;
+        }
         filefolders::remember(m_window, filefolders::Kind::Export, fileName);
     } catch (const brennwerk::ExportLimitError &error) {
         messages::plain(m_window, QString::fromStdString(error.what()));

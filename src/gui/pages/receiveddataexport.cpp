@@ -52,7 +52,14 @@ void ReceivedDataExport::SpeichernBtnClick()
                                                       QStringLiteral("SaveDialog1"), choice.formats);
         if (fileName.isEmpty())
             return;
-        schreibe_Tabelle(m_StringGrid2, fileName, format);
+        try {
+            schreibe_Tabelle(m_StringGrid2, fileName, format);
+        } catch (const brennwerk::ExportLimitError &) {
+            throw;
+        } catch (const std::exception &error) {
+            messages::plain(m_window, messages::saveFailureText(QStringLiteral("Fehler beim Export"), error));
+            return;
+        }
         filefolders::remember(m_window, filefolders::Kind::Export, fileName);
         messages::plain(m_window, QStringLiteral("Empfangene Daten gesichert"));
     } catch (const brennwerk::ExportLimitError &error) {

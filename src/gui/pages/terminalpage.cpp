@@ -3,10 +3,10 @@
 
 #include "gui/pages/terminalpage.h"
 
-#include "core/system/codepage.h"
 #include "core/values/intconv.h"
 #include "core/values/lineending.h"
 #include "core/values/numberfield.h"
+#include "core/values/sendtext.h"
 #include "core/values/terminalformat.h"
 #include "gui/common/messages.h"
 #include "gui/line/linejob.h"
@@ -140,9 +140,15 @@ void TerminalPage::SendeTextBtnClick()
     // Enter in an empty field sends nothing, as the button cannot be pressed then.
     if (m_controls.SendeTextEdit->text().isEmpty() || m_lineState.refuseWhileHeld(m_window))
         return;
+    const brennwerk::SendText text = brennwerk::sendText(
+        m_controls.SendeTextEdit->text().normalized(QString::NormalizationForm_C).toStdU32String());
+    if (!text.refusal.empty()) {
+        messages::fehler(m_window, QString::fromStdString(text.refusal));
+        return;
+    }
     const auto ending = brennwerk::LineEnding(std::max(0, m_controls.ZeilenendeBox->currentIndex()));
-    m_worker.send(QByteArray::fromStdString(brennwerk::toWindows1252(m_controls.SendeTextEdit->text().toStdU32String())
-                                            + std::string(brennwerk::lineEndingBytes(ending))));
+    emit lineUsed(m_controls.SendeTextBtn->text(), false);
+    m_worker.send(QByteArray::fromStdString(text.bytes + std::string(brennwerk::lineEndingBytes(ending))));
 }
 
 void TerminalPage::SendeZahlBtnClick()
@@ -152,6 +158,7 @@ void TerminalPage::SendeZahlBtnClick()
     try {
         const std::vector<std::uint8_t> bytes
             = brennwerk::numberFieldBytes(m_controls.SendeZahlEdit->text().toStdString());
+        emit lineUsed(m_controls.SendeZahlBtn->text(), false);
         m_worker.send(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
     } catch (const brennwerk::ByteRangeError &error) {
         QString text = QStringLiteral("Zahl außerhalb des zulässigen Bereichs!");
@@ -170,6 +177,7 @@ void TerminalPage::SendeCRBtnClick()
 {
     if (m_lineState.refuseWhileHeld(m_window))
         return;
+    emit lineUsed(m_controls.SendeCRBtn->text(), false);
     m_worker.send(QByteArray(1, '\r'));
 }
 
@@ -181,6 +189,7 @@ void TerminalPage::EmpfangBtnClick()
         m_controls.SpeichernBtn->setEnabled(false);
         m_empfangAktiv = true;
         m_controls.EmpfangBtn->setText(QStringLiteral("Empfang stoppen"));
+        emit lineUsed(QStringLiteral("Empfang starten"), true);
         m_receiveLines.emplace_back(displayForm());
         m_receiveJob = m_worker.startReceive();
         // A stopped run's last bytes may still come after the next run began: each run's own job brings them.

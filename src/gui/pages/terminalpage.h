@@ -83,6 +83,9 @@ signals:
     void receiveStarted(const ReceiveJob &job, brennwerk::DisplayForm form);
     // "Löschen" cleared the view and the list.
     void cleared();
+    // The control's bytes are about to go to the port, or, receiving, its run
+    // to read from it: the window notes it when the port is not open.
+    void lineUsed(const QString &control, bool receiving);
 
 private:
     void takeReceived(const QByteArray &bytes, const brennwerk::Arrivals &arrivals);

@@ -14,6 +14,27 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+namespace {
+
+// The Taktfinder sends the calibration value it found as its answer; the
+// field "OSCCAL:" keeps the number of probes sent.
+QString foundText(int answer)
+{
+    return QStringLiteral("Kalibrierung beendet\n\nDie Platine hat mit %1 (0x%2) geantwortet. Der Taktfinder sendet "
+                          "damit den Kalibrierwert, den er gefunden hat; er steht auch auf Port B und im EEPROM unter "
+                          "Adresse 127. Im Feld „OSCCAL:“ steht, wie viele Prüfbytes bis zur Antwort gesendet wurden.")
+        .arg(QString::number(answer), QString::number(answer, 16).toUpper().rightJustified(2, QLatin1Char('0')));
+}
+
+// The Taktfinder answers once after the board is switched on.
+const QString notFoundHint = QStringLiteral(
+    "\n\nDie Platine hat auf keins der 150 Prüfbytes geantwortet. Der Taktfinder antwortet nur einmal nach dem "
+    "Einschalten: die Platine aus- und wieder einschalten, während Taktfinder.hex auf dem Chip ist, dann noch einmal "
+    "„Kalibrierung starten“. Hilft das nicht: Ist oben rechts die Schnittstelle gewählt, an der die Platine hängt, und "
+    "steckt das Kabel?");
+
+} // namespace
+
 ToolsPage::ToolsPage(const ToolsControls &controls, LineWorker &worker, LineState &lineState, QWidget *window)
     : QObject(window)
     , m_controls(controls)
@@ -39,9 +60,11 @@ void ToolsPage::CalBtnClick()
         m_calibration->kill();
     }
     m_kalZaehler = 1;
+    m_answer = -1;
     m_calibration = m_worker.startCalibration();
     CalibrationJob *job = m_calibration.get();
     connect(job, &CalibrationJob::probe, this, &ToolsPage::showProbe);
+    connect(job, &CalibrationJob::answered, this, [this](int byte) { m_answer = byte; });
     // The bar shows the last probe that found no answer.
     connect(job, &LineJob::progressChanged, m_controls.ProgressBar2, &QProgressBar::setValue);
     connect(job, &LineJob::result, this, &ToolsPage::showEnd);
@@ -62,10 +85,10 @@ void ToolsPage::showEnd(const LineJob *job)
     m_calibration.reset();
     switch (error) {
     case LineJob::NoError:
-        messages::information(m_window, QStringLiteral("Kalibrierung beendet"), messages::Wait::No);
+        messages::information(m_window, foundText(m_answer), messages::Wait::No);
         return;
     case CalibrationJob::NotFoundError:
-        messages::fehler(m_window, text, messages::Wait::No);
+        messages::fehler(m_window, text + notFoundHint, messages::Wait::No);
         return;
     default:
         // Killed, or ended by an error the worker reports itself.

@@ -51,6 +51,8 @@ private:
     LineState &m_lineState;
     QWidget *m_window;
     int m_kalZaehler = 0;
+    // The byte the board answered the run with.
+    int m_answer = -1;
     // The run shown; one started again no longer is.
     std::shared_ptr<CalibrationJob> m_calibration;
 };

@@ -4,17 +4,20 @@
 #include "gui/pages/uploadpage.h"
 
 #include "core/bootloader/bootloadertransfer.h"
+#include "core/bootloader/greetingadvice.h"
 #include "core/hex/hexconversion.h"
 #include "core/hex/hexfile.h"
 #include "gui/common/filefolders.h"
 #include "gui/common/messages.h"
 #include "gui/common/programfiles.h"
+#include "gui/common/systemnames.h"
 #include "gui/line/linejob.h"
 #include "gui/line/linestate.h"
 #include "gui/line/lineworker.h"
 #include "gui/widgets/chippicture.h"
 #include "gui/widgets/flashtablemodel.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -23,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <utility>
 
 namespace {
 
@@ -33,6 +37,13 @@ QString viewText(const std::vector<std::string> &lines)
     for (const auto &line : lines)
         shown << QString::fromStdString(line);
     return shown.join(QLatin1Char('\n'));
+}
+
+// A file's name, or its whole path where both have the same name.
+QString shownName(const QString &path, const QString &other)
+{
+    const QString name = QFileInfo(path).fileName();
+    return systemnames::shown(name == QFileInfo(other).fileName() ? QDir::toNativeSeparators(path) : name);
 }
 
 } // namespace
@@ -73,9 +84,18 @@ UploadPage::UploadPage(const UploadControls &controls, LineWorker &worker, LineS
 
 void UploadPage::ladeHexDatei(const QString &path)
 {
+    if (m_upload) {
+        m_waitingFile = path;
+        return;
+    }
     m_hexDatei = path;
-    m_controls.Memo1->setPlainText(viewText(brennwerk::readHexFile(path.toStdString())));
-    emit hexFileLoaded(QFileInfo(path).fileName());
+    LoadedFile loaded{path, brennwerk::readHexFile(systemnames::toSystem(path))};
+    m_controls.Memo1->setPlainText(viewText(loaded.lines));
+    // A tick or a cross beside another file would speak of a file not shown.
+    if (loaded.lines != m_shownFile.lines)
+        hidePictures();
+    m_shownFile = std::move(loaded);
+    emit hexFileLoaded(systemnames::shown(QFileInfo(path).fileName()));
 }
 
 void UploadPage::OpenhexBtnClick()
@@ -131,7 +151,23 @@ void UploadPage::UebernehmenBtnClick()
         messages::fehler(m_window, QString::fromStdString(result.message()));
         return;
     }
+    m_tableFile = m_shownFile;
     m_controls.UebertragenBtn->setEnabled(true);
+}
+
+QString UploadPage::staleTableRefusal() const
+{
+    if (!m_tableFile || m_tableFile->lines == m_shownFile.lines)
+        return {};
+    const QString next = QStringLiteral("Bitte zuerst „Übernehmen ->“ klicken, dann „Alles übertragen -> “.");
+    if (m_tableFile->path == m_shownFile.path)
+        return QStringLiteral("Die Tabelle stammt aus „%1“, wie die Datei vor dem letzten Laden war; angezeigt wird "
+                              "ihr jetziger Inhalt. %2")
+            .arg(systemnames::shown(QFileInfo(m_shownFile.path).fileName()), next);
+    const QString table = shownName(m_tableFile->path, m_shownFile.path);
+    return QStringLiteral("Die Tabelle stammt aus „%1“, angezeigt wird „%2“: Übertragen würde das Programm aus "
+                          "„%1“. %3")
+        .arg(table, shownName(m_shownFile.path, m_tableFile->path), next);
 }
 
 void UploadPage::UebertragenBtnClick()
@@ -141,6 +177,10 @@ void UploadPage::UebertragenBtnClick()
     // its bootloader.
     if (!m_flashTable.conversionComplete()) {
         messages::fehler(m_window, QString::fromUtf8(brennwerk::halfConvertedRefusal));
+        return;
+    }
+    if (const QString refusal = staleTableRefusal(); !refusal.isEmpty()) {
+        messages::fehler(m_window, refusal);
         return;
     }
     if (!m_lineState.start(LineState::Activity::Uploading, m_window))
@@ -156,10 +196,14 @@ void UploadPage::UebertragenBtnClick()
     connect(job, &UploadJob::statusChanged, this,
             [this](brennwerk::TransferStatus status) { m_flashTable.setStatus(status.step, status.index); });
     connect(job, &UploadJob::greetingFailed, this, [this](const QString &portFailure) {
+        using brennwerk::AdviceReader;
+        const QString advice
+            = QString::fromStdString(portFailure.isEmpty() ? brennwerk::greetingAdvice(AdviceReader::Window)
+                                                           : brennwerk::portFailureAdvice(AdviceReader::Window));
         QString text = QStringLiteral("Keine/Falsche Antwort vom Bootloader!");
         if (!portFailure.isEmpty())
             text += QStringLiteral("\n\n") + portFailure;
-        messages::fehler(m_window, text, messages::Wait::No);
+        messages::fehler(m_window, text + QStringLiteral("\n\n") + advice, messages::Wait::No);
     });
     connect(job, &LineJob::result, this, &UploadPage::showResult);
     m_lineState.follow(*job);
@@ -178,4 +222,6 @@ void UploadPage::showResult(const LineJob *job)
     m_controls.Image2->setAccessibleDescription(reason);
     m_controls.Image1->setVisible(success);
     m_controls.Image2->setVisible(!success);
+    if (const auto waiting = std::exchange(m_waitingFile, std::nullopt))
+        messages::guarded(m_window, [this, &waiting] { ladeHexDatei(*waiting); });
 }

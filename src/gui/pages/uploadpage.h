@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QPlainTextEdit;
@@ -46,10 +49,13 @@ public:
     // The upload running, until its result is shown; null otherwise.
     const UploadJob *upload() const { return m_upload.get(); }
 
+    // While an upload runs, the file is shown once its result is: the result
+    // belongs to the file the table was made from.
     void ladeHexDatei(const QString &path);
     void OpenhexBtnClick();
     void UebernehmenBtnClick();
-    // Refuses a table whose last conversion did not complete.
+    // Refuses a table whose last conversion did not complete, and a table made
+    // from another file than the one shown.
     void UebertragenBtnClick();
     // Resets the table and hides both result pictures.
     void init();
@@ -59,14 +65,28 @@ signals:
     void hexFileLoaded(const QString &fileName);
 
 private:
+    // A HEX file as it was loaded; the table is sent only for the file it was
+    // made from, compared by content.
+    struct LoadedFile {
+        QString path;
+        std::vector<std::string> lines;
+    };
+
     void hidePictures();
     void showResult(const LineJob *job);
+    // Why the table must not be sent for the file shown; empty when it may.
+    QString staleTableRefusal() const;
 
     UploadControls m_controls;
     LineWorker &m_worker;
     LineState &m_lineState;
     QWidget *m_window;
     QString m_hexDatei;
+    LoadedFile m_shownFile;
+    // The file shown at the last conversion that completed.
+    std::optional<LoadedFile> m_tableFile;
+    // Handed over during an upload.
+    std::optional<QString> m_waitingFile;
     brennwerk::FlashTable m_flashTable;
     FlashTableModel *m_flashTableModel;
     std::shared_ptr<UploadJob> m_upload;

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace documentopener {
 
@@ -21,7 +23,23 @@ QString locate(QWidget *owner, const std::string &fileName)
     std::vector<std::string> shown;
     for (const QString &folder : folders)
         shown.push_back(QDir::toNativeSeparators(folder).toStdString());
-    messages::fehler(owner, QString::fromStdString(brennwerk::missingDocumentText(fileName, shown)));
+    const QString userFolder = programfiles::userDocumentFolder();
+    // A fresh copy has none: the usual state, no error.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Informationen"),
+                    QString::fromStdString(brennwerk::missingDocumentText(
+                        fileName, shown, QDir::toNativeSeparators(userFolder).toStdString())),
+                    QMessageBox::Ok, owner);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    QPushButton *show = box.addButton(QStringLiteral("Ordner öffnen"), QMessageBox::ActionRole);
+    box.exec();
+    if (box.clickedButton() != show)
+        return {};
+    if (!QDir().mkpath(userFolder)) {
+        messages::fehler(
+            owner, QStringLiteral("Der Ordner %1 lässt sich nicht anlegen.").arg(QDir::toNativeSeparators(userFolder)));
+        return {};
+    }
+    openFolder(owner, userFolder);
     return {};
 }
 

@@ -19,7 +19,10 @@ void openPicture(QWidget *owner, brennwerk::BoardPicture picture);
 void openDataSheet(QWidget *owner);
 
 // The path of the document in the first folder that holds it. Empty when none
-// does, after a box that names the file and the folders searched.
+// does, after a box that names the file, the folders searched and the
+// user's own folder for documents, which it offers to open.
 QString locate(QWidget *owner, const std::string &fileName);
+// Shows a folder in the system's file manager; a failure in a box over owner.
+void openFolder(QWidget *owner, const QString &folder);
 
 } // namespace documentopener

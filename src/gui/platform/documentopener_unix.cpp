@@ -7,6 +7,7 @@
 #include "core/system/programstart.h"
 #include "gui/common/messages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -185,6 +186,14 @@ void open(QWidget *owner, const std::string &fileName)
 }
 
 } // namespace
+
+void openFolder(QWidget *owner, const QString &folder)
+{
+    // Without its last separator, so that a failure names the folder.
+    const int result = startOpener(owner, QDir::cleanPath(folder));
+    if (brennwerk::startFailed(result))
+        messages::fehler(owner, QString::fromStdString(brennwerk::startFailureText(result)));
+}
 
 void openPicture(QWidget *owner, brennwerk::BoardPicture picture)
 {

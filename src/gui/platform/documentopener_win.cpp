@@ -51,6 +51,16 @@ int startProgram(const std::string &commandLine)
 
 } // namespace
 
+void openFolder(QWidget *owner, const QString &folder)
+{
+    const std::wstring path = brennwerk::wideText(nativePath(folder));
+    const HWND window = owner ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
+    const auto result
+        = reinterpret_cast<INT_PTR>(::ShellExecuteW(window, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result <= 32)
+        messages::fehler(owner, QString::fromStdString(brennwerk::startFailureText(static_cast<int>(result))));
+}
+
 void openPicture(QWidget *owner, brennwerk::BoardPicture picture)
 {
     const QString path = locate(owner, brennwerk::pictureFileName(picture));

@@ -20,6 +20,8 @@ public:
     brennwerk::ComLine::State state() const { return m_port.state; }
     // "COM n" or "COM ?".
     std::string caption() const { return m_port.caption.toStdString(); }
+    // Why the last open failed or the port was lost, else the device tried.
+    QString reason() const { return m_port.reason; }
     int comNr() const { return m_port.comNr; }
 
 protected:
