@@ -8,8 +8,10 @@
 #include "core/values/receiveview.h"
 #include "core/values/terminalformat.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -97,6 +99,8 @@ private:
     brennwerk::ViewOptions viewOptions() const;
     // Raises the capacity error, after showing what came before, when the view cannot take it.
     void addToMemo2(const QString &text);
+    // Shows the text received now, or once the next showing is due.
+    void showPendingSoon();
     void showPendingText();
     QString askColumnCount();
 
@@ -113,6 +117,8 @@ private:
     std::deque<brennwerk::ReceiveView> m_receiveLines;
     // Received text the view has yet to show.
     QString m_pendingText;
+    QTimer m_showTimer;
+    QElapsedTimer m_sinceShown;
     int m_spaltenzahl = 0;
     // The never-shown table the received values are laid out in for export.
     brennwerk::ExportTable m_StringGrid2;
