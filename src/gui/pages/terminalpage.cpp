@@ -34,9 +34,8 @@ namespace {
 constexpr qsizetype memo2Capacity = 1 << 24;
 
 // A stream's text is shown 12.5 times a second at most, as the plot draws:
-// each showing costs a relayout of the view's end, about twice as much once
-// its lines are wider than the view (time stamps at the least size), and
-// faster than this reads no better. A byte after a quiet spell shows at once.
+// each showing costs a relayout of the view's end, and faster than this
+// reads no better. A byte after a quiet spell shows at once.
 constexpr int leastShowingMs = 80;
 
 // What the view shows for a byte, made once for every form and value.
