@@ -430,6 +430,21 @@ private slots:
         QCOMPARE(list(), (std::vector<std::string>{"17", "18"}));
     }
 
+    // A stream's text waits for the view's next showing; "Löschen" drops
+    // what waits too, so nothing received before it shows after it.
+    void clearDropsTheTextNotShownYet()
+    {
+        QVERIFY(receiveRun({
+            Step{{}, [&] { sendFromBoard("AAAA"); }},
+            Step{[this] { return received() == 4; }, [&] { sendFromBoard("BBBB"); }},
+            Step{[this] { return received() == 8; }, [this] { click("ClearBtn"); }},
+            Step{{}, [] { QTest::qWait(200); }},
+            Step{{}, [&] { sendFromBoard("C"); }},
+            Step{[this] { return received() == 1; }, {}},
+        }));
+        QCOMPARE(memo()->toPlainText(), QString("C\n"));
+    }
+
     // A start right after the stop, while the stopped run is still ending,
     // is taken: the new run gets what the board sends next.
     void restartWhileTheRunEnds()

@@ -32,6 +32,11 @@ namespace {
 // Far above the four million characters a run of a million bytes shows.
 constexpr qsizetype memo2Capacity = 1 << 24;
 
+// A stream's text is shown 12.5 times a second at most, as the plot draws:
+// each showing costs a relayout of the view's end, and faster than this
+// reads no better. A byte after a quiet spell shows at once.
+constexpr int leastShowingMs = 80;
+
 // What the view shows for a byte, made once for every form and value.
 const QString &shownPiece(brennwerk::DisplayForm form, int byte)
 {
@@ -79,6 +84,8 @@ TerminalPage::TerminalPage(const TerminalControls &controls, LineWorker &worker,
     m_controls.Memo2->installEventFilter(new NoLineBreaks(m_controls.Memo2));
     // A run appends millions of pieces; keeping each for undo would only cost memory.
     m_controls.Memo2->setUndoRedoEnabled(false);
+    m_showTimer.setSingleShot(true);
+    connect(&m_showTimer, &QTimer::timeout, this, &TerminalPage::showPendingText);
 
     using messages::connectGuarded;
     connectGuarded(m_controls.SendeTextEdit, &QLineEdit::textChanged, this, &TerminalPage::SendeTextEditChange, window);
@@ -251,7 +258,7 @@ void TerminalPage::takeReceived(const QByteArray &bytes, const brennwerk::Arriva
         }
         return;
     }
-    showPendingText();
+    showPendingSoon();
 }
 
 void TerminalPage::endReceived()
@@ -277,10 +284,23 @@ void TerminalPage::addToMemo2(const QString &text)
     m_pendingText += text;
 }
 
+void TerminalPage::showPendingSoon()
+{
+    if (m_showTimer.isActive())
+        return;
+    const qint64 wait = m_sinceShown.isValid() ? leastShowingMs - m_sinceShown.elapsed() : 0;
+    if (wait > 0)
+        m_showTimer.start(int(wait));
+    else
+        showPendingText();
+}
+
 void TerminalPage::showPendingText()
 {
+    m_showTimer.stop();
     if (m_pendingText.isEmpty())
         return;
+    m_sinceShown.start();
     // The view follows the new text only when it showed the end already,
     // so a user reading further up is not pulled away; unticked, it stays.
     QScrollBar *scroll = m_controls.Memo2->verticalScrollBar();
@@ -302,6 +322,7 @@ void TerminalPage::Button1Click()
 
 void TerminalPage::ClearBtnClick()
 {
+    m_pendingText.clear();
     m_controls.Memo2->clear();
     m_empfangsListe.clear();
     m_controls.SpeichernBtn->setEnabled(false);

@@ -8,8 +8,10 @@
 #include "core/values/terminalformat.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -94,6 +96,8 @@ private:
     brennwerk::ViewOptions viewOptions() const;
     // Raises the capacity error, after showing what came before, when the view cannot take it.
     void addToMemo2(const QString &text);
+    // Shows the text received now, or once the next showing is due.
+    void showPendingSoon();
     void showPendingText();
     // The port stays at `kept`: the box shows it, and the user is told.
     void showRefusedSpeed(const QString &device, int refused, int kept);
@@ -111,4 +115,6 @@ private:
     std::deque<brennwerk::ReceiveView> m_receiveLines;
     // Received text the view has yet to show.
     QString m_pendingText;
+    QTimer m_showTimer;
+    QElapsedTimer m_sinceShown;
 };
