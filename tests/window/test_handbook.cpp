@@ -6,15 +6,15 @@
 
 #include <QFile>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
-#include <QToolButton>
-#include <QImage>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolButton>
 
 namespace {
 

@@ -127,7 +127,8 @@ private slots:
         const QSize least = view->size();
         window().showMaximized();
         QVERIFY(waitUntil([this] { return window().isMaximized(); }));
-        QVERIFY(waitUntil([&] { return view->width() > least.width() + 200 && view->height() > least.height() + 200; }));
+        QVERIFY(
+            waitUntil([&] { return view->width() > least.width() + 200 && view->height() > least.height() + 200; }));
         QTest::qWait(300);
         QVERIFY(window().grab().save(outputPath(QStringLiteral("terminal-maximised.png"))));
 
