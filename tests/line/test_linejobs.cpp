@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Brennwerk developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/hex/hexconversion.h"
 #include "gui/line/linejob.h"
 #include "gui/line/lineworker.h"
 #include "serial/porttable.h"
 #include "support/boardprocess.h"
+#include "support/uploadprograms.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,22 +16,6 @@
 namespace {
 
 enum class Exchange { Upload, Receive, Calibration, Send };
-
-// Page 0 only: the upload sends pages 0 and 58, in a quarter of a second.
-const QStringList smallProgram{":0200000012C02C", ":00000001FF"};
-// Page 0 and page 58: every page of the flash goes, an upload of seconds.
-const QStringList fullProgram{":0200000012C02C", ":02075A0011117B", ":00000001FF"};
-
-brennwerk::FlashTable converted(const QStringList &program)
-{
-    brennwerk::FlashTable table;
-    std::vector<std::string> lines;
-    for (const QString &line : program)
-        lines.push_back(line.toStdString());
-    if (!brennwerk::convertHex(lines, table).complete())
-        qFatal("the program does not convert");
-    return table;
-}
 
 // What a job told, on the window's thread.
 struct Heard {

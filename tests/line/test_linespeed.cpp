@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "common/pseudoterminal.h"
-#include "core/hex/hexconversion.h"
 #include "gui/line/linejob.h"
 #include "gui/line/lineworker.h"
 #include "serial/porttable.h"
 #include "support/boardprocess.h"
 #include "support/lineworkeraccess.h"
+#include "support/uploadprograms.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,20 +19,6 @@ namespace {
 
 enum class Exchange { Upload, Calibration };
 enum class During { Nothing, Kill, ChooseSpeed };
-
-// Page 0 and page 58: every page of the flash goes, an upload of seconds.
-const QStringList fullProgram{":0200000012C02C", ":02075A0011117B", ":00000001FF"};
-
-brennwerk::FlashTable converted(const QStringList &program)
-{
-    brennwerk::FlashTable table;
-    std::vector<std::string> lines;
-    for (const QString &line : program)
-        lines.push_back(line.toStdString());
-    if (!brennwerk::convertHex(lines, table).complete())
-        qFatal("the program does not convert");
-    return table;
-}
 
 // A board of the bootloader's or the calibration firmware's that hears
 // and answers only at 9600 Bd, as the real one does.

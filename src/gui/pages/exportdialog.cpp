@@ -4,6 +4,7 @@
 #include "gui/pages/exportdialog.h"
 
 #include "gui/common/filefolders.h"
+#include "gui/common/messages.h"
 
 #include <QFileDialog>
 #include <QList>
@@ -57,4 +58,18 @@ std::pair<QString, brennwerk::ExportFormat> askExportFile(QWidget *parent, const
     const QString fileName = dialog.selectedFiles().constFirst();
     return {fileName,
             brennwerk::exportFormatOf(fileName.toStdString(), offerOf(dialog.selectedNameFilter()).format, among)};
+}
+
+bool writeExportFile(QWidget *parent, const QString &fileName, const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const brennwerk::ExportLimitError &) {
+        throw;
+    } catch (const std::exception &error) {
+        messages::plain(parent, messages::saveFailureText(QStringLiteral("Fehler beim Export"), error));
+        return false;
+    }
+    filefolders::remember(parent, filefolders::Kind::Export, fileName);
+    return true;
 }

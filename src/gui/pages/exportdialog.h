@@ -6,6 +6,7 @@
 #include "core/export/exporttable.h"
 
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -20,3 +21,8 @@ std::pair<QString, brennwerk::ExportFormat>
 askExportFile(QWidget *parent, const QString &title, const QString &objectName,
               const std::vector<brennwerk::ExportFormat> &formats,
               const std::vector<brennwerk::ExportFormat> &among = brennwerk::writtenFormats());
+
+// Writes the chosen file by `write`: true once it is whole, when its folder
+// is remembered; false after a box "Fehler beim Export" that says why. An
+// ExportLimitError goes on to the caller, which refuses the export.
+bool writeExportFile(QWidget *parent, const QString &fileName, const std::function<void()> &write);

@@ -256,15 +256,9 @@ void PlotPage::WerteSpeichernBtnClick()
         for (const ShownSeries &one : shownSeries(m_values, shown))
             names.push_back(one.name.toStdString());
         const brennwerk::SavedValues saved(m_values, shown.axis, std::move(names));
-        try {
-            brennwerk::writeSavedValues(saved, fileName.toStdString(), format);
-        } catch (const brennwerk::ExportLimitError &) {
-            throw;
-        } catch (const std::exception &error) {
-            messages::plain(m_window, messages::saveFailureText(QStringLiteral("Fehler beim Export"), error));
-            return;
-        }
-        filefolders::remember(m_window, filefolders::Kind::Export, fileName);
+        writeExportFile(m_window, fileName, [&saved, &file = fileName, &as = format] {
+            brennwerk::writeSavedValues(saved, file.toStdString(), as);
+        });
     } catch (const brennwerk::ExportLimitError &error) {
         messages::plain(m_window, QString::fromStdString(error.what()));
     } catch (const std::exception &) {

@@ -4,7 +4,6 @@
 #include "gui/pages/receiveddataexport.h"
 
 #include "core/values/intconv.h"
-#include "gui/common/filefolders.h"
 #include "gui/common/messages.h"
 #include "gui/line/linestate.h"
 #include "gui/pages/exportdialog.h"
@@ -52,15 +51,9 @@ void ReceivedDataExport::SpeichernBtnClick()
                                                       QStringLiteral("SaveDialog1"), choice.formats);
         if (fileName.isEmpty())
             return;
-        try {
-            schreibe_Tabelle(m_StringGrid2, fileName, format);
-        } catch (const brennwerk::ExportLimitError &) {
-            throw;
-        } catch (const std::exception &error) {
-            messages::plain(m_window, messages::saveFailureText(QStringLiteral("Fehler beim Export"), error));
+        if (!writeExportFile(m_window, fileName,
+                             [this, &file = fileName, &as = format] { schreibe_Tabelle(m_StringGrid2, file, as); }))
             return;
-        }
-        filefolders::remember(m_window, filefolders::Kind::Export, fileName);
         messages::plain(m_window, QStringLiteral("Empfangene Daten gesichert"));
     } catch (const brennwerk::ExportLimitError &error) {
         messages::plain(m_window, QString::fromStdString(error.what()));
