@@ -256,6 +256,7 @@ void TForm1::showPortNr()
     const int portNr = m_lineState->portNr();
     m_ui->ComboBox1->setCurrentIndex(portNr >= 1 && portNr <= m_ui->ComboBox1->count() ? portNr - 1 : -1);
     m_ui->ComboBox1->blockSignals(false);
+    placePortSelector();
 }
 
 void TForm1::ComboBox1Change()
@@ -270,6 +271,7 @@ void TForm1::ComboBox1Change()
     m_lineState->setPortNr(n);
     m_simulatedPort->choose(n);
     m_worker->openPort(n);
+    placePortSelector();
 }
 
 void TForm1::showHandbook()
@@ -293,7 +295,15 @@ void TForm1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_com->move(width() - 83, 19);
-    m_ui->ComboBox1->move(m_com->x() - 4 - m_ui->ComboBox1->width(), 20);
+    placePortSelector();
+}
+
+// Left of the panel, as wide as the port's name needs ("Simulierte Platine"
+// does not fit the 97 pixels of a COM port's).
+void TForm1::placePortSelector()
+{
+    const int width = m_ui->ComboBox1->fittingWidth(97);
+    m_ui->ComboBox1->setGeometry(m_com->x() - 4 - width, 20, width, m_ui->ComboBox1->height());
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

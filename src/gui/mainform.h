@@ -91,6 +91,7 @@ private:
     void FormActivate();
     void FormClose();
     void ComboBox1Change();
+    void placePortSelector();
     // A receive run ends when its page is left for one that does not show it.
     void PageControl1Change();
     void showPortNr();

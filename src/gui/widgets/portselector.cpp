@@ -8,6 +8,7 @@
 #include "serial/porttable.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -46,6 +47,12 @@ void PortSelector::offerSimulatedBoard(int port)
 {
     if (port == count() + 1)
         addItem(QStringLiteral("Simulierte Platine"));
+}
+
+int PortSelector::fittingWidth(int least) const
+{
+    const int frame = lineEdit() ? width() - lineEdit()->width() : 0;
+    return std::max(least, fontMetrics().horizontalAdvance(currentText()) + frame + 8);
 }
 
 void PortSelector::refreshDevices()

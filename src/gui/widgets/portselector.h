@@ -29,6 +29,8 @@ public:
     // is a port (its number is that item's).
     void offerSimulatedBoard(int port);
     void refreshDevices();
+    // As wide as the text shown needs, and at least `least`.
+    int fittingWidth(int least) const;
     void showPopup() override;
 
 signals:
