@@ -4,17 +4,54 @@
 // Received bytes through the export: laid out in a column count taken from
 // the first two bytes, written as Excel and as CSV, and read back.
 #include "core/export/exporttable.h"
-#include "fuzz/memoryfile.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
 using brennwerk::ExportFormat;
+
+// A file in a folder of its own: the export puts a new file in place by
+// renaming it, which a file in memory has no folder for.
+class ScratchFile {
+public:
+    ScratchFile()
+    {
+        const char *temporary = std::getenv("TMPDIR");
+        std::string folder = std::string(temporary && *temporary ? temporary : "/tmp") + "/brennwerk-fuzz-XXXXXX";
+        if (!::mkdtemp(folder.data()))
+            std::abort();
+        m_folder = folder;
+        m_path = m_folder + "/export";
+    }
+    ~ScratchFile()
+    {
+        clear();
+        ::rmdir(m_folder.c_str());
+    }
+    ScratchFile(const ScratchFile &) = delete;
+    ScratchFile &operator=(const ScratchFile &) = delete;
+
+    const std::string &path() const { return m_path; }
+    void clear() const { ::unlink(m_path.c_str()); }
+    // Empty where no file was written.
+    std::string read() const
+    {
+        std::ifstream file(m_path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::string m_folder;
+    std::string m_path;
+};
 
 struct Cell {
     unsigned row;
@@ -92,11 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::stable_sort(columnByColumn.begin(), columnByColumn.end(),
                      [](const Cell &a, const Cell &b) { return a.column < b.column; });
 
-    static MemoryFile file;
+    static ScratchFile file;
     const brennwerk::ExportChoice choice = brennwerk::exportChoice(liste.size(), columns);
     for (const ExportFormat format : {ExportFormat::Excel, ExportFormat::Csv}) {
         const bool offered = std::find(choice.formats.begin(), choice.formats.end(), format) != choice.formats.end();
-        file.fill(nullptr, 0);
+        file.clear();
         try {
             brennwerk::schreibe_Tabelle(table, file.path(), format);
         } catch (const brennwerk::ExportLimitError &) {

@@ -26,9 +26,11 @@ constexpr int programBytes = 1886; // words 0 to 942
 struct Expected {
     // Every record whole, its checksum right, its data in the program area,
     // every extended address record two bytes long, none after the end record
-    // and none behind other characters in its line, and no ELF header in front.
+    // and none behind other characters in its line, no ELF header in front,
+    // and no byte given twice with different values.
     bool sound = true;
-    std::array<int, programBytes> bytes{}; // later records winning
+    std::array<int, programBytes> bytes{};
+    std::array<bool, programBytes> given{};
 };
 
 // The bytes of a record line: its hex digits after the colon, up to the first
@@ -109,8 +111,16 @@ Expected expectedBytes(const std::vector<std::string> &lines)
             expected.sound = false;
             return expected;
         }
-        for (int i = 0; i < count; ++i)
-            expected.bytes[std::size_t(address) + std::size_t(i)] = (*bytes)[4 + std::size_t(i)];
+        for (int i = 0; i < count; ++i) {
+            const std::size_t at = std::size_t(address) + std::size_t(i);
+            const int byte = (*bytes)[4 + std::size_t(i)];
+            if (expected.given[at] && expected.bytes[at] != byte) {
+                expected.sound = false;
+                return expected;
+            }
+            expected.given[at] = true;
+            expected.bytes[at] = byte;
+        }
     }
     return expected;
 }
