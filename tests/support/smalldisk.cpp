@@ -41,6 +41,15 @@ QString SmallDisk::filePath(const QString &name) const
     return QDir(m_path).filePath(name);
 }
 
+QString SmallDisk::placeFile(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("%s cannot be written on the small disk", qPrintable(path));
+    return path;
+}
+
 QStringList SmallDisk::files() const
 {
     QStringList names = QDir(m_path).entryList(QDir::Files | QDir::Hidden | QDir::System);

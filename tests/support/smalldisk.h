@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -22,6 +23,8 @@ public:
     QString why() const { return m_why; }
     QString path() const { return m_path; }
     QString filePath(const QString &name) const;
+    // Writes a file of the user's that a save is to replace; its path.
+    QString placeFile(const QString &name, const QByteArray &bytes) const;
     // The files on it, the filler left out.
     QStringList files() const;
 

@@ -931,13 +931,8 @@ private slots:
         SmallDisk disk;
         if (!disk.ready())
             QSKIP(qPrintable(disk.why()));
-        const QString path = disk.filePath(name);
         const QByteArray earlier = QByteArray("die Werte von gestern\n").repeated(100);
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(earlier);
-        }
+        const QString path = disk.placeFile(name, earlier);
         openWindow();
         receive(600);
         disk.fill();

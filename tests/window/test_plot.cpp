@@ -654,13 +654,8 @@ private slots:
         SmallDisk disk;
         if (!disk.ready())
             QSKIP(qPrintable(disk.why()));
-        const QString path = disk.filePath(name);
         const QByteArray earlier = QByteArray("das Bild und die Werte von gestern\n").repeated(50);
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(earlier);
-        }
+        const QString path = disk.placeFile(name, earlier);
         QByteArray lines;
         for (int line = 0; line < 300; ++line)
             lines += QByteArray::number(line) + ' ' + QByteArray::number(line * 7 % 100) + "\r\n";
